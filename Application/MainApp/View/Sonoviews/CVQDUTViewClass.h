@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Application/Control/Reading/CUTReadingUtil.h"
 #include "Application/MainApp/View/Menuframe/CVQDViewClass.h"
@@ -17,6 +18,7 @@
 #include "Application/MainApp/View/Sonoviews/ProbeIdentification.h"
 #include "Application/MainApp/View/Sonoviews/SkewReadingCalculator.h"
 #include "Application/MainApp/View/Sonoviews/UltrasoundScans.h"
+#include "Application/Plotcore/PlotcoreTypes.h"
 #include "Application/Signalworks/CCScanDataProcessorUltrasound.h"
 
 class CAScanDataProcessorUltrasound;
@@ -107,6 +109,9 @@ class CVQDUTViewClass : public CVQDViewClass {
 
   // Readings.
   static CString ValidateReadingValue(int state, const CString& text);
+  // The reading's value in base units through the member that computes it; false, with
+  // kNoReadingValue, without a value and for an identifier outside the readings.
+  bool GetReadingValue(const EReading& reading, HDATA& request, double* value);
   // Between probe and patch coordinates of a probe at (base x, base y) skewed on the part.
   static void ConvertProbePositionToPatchPosition(const double& x, const double& y, const double& baseX,
                                                   const double& baseY, const double& skewDegrees, double& outX,
@@ -257,6 +262,9 @@ class CVQDUTViewClass : public CVQDViewClass {
   static constexpr double kNoReadingValue = 1.7976931348623157e308;
   bool GetGatePositionInSecond(const HDATA& request, const EGate& gate, const EGateMeasurementMode& mode,
                                CCScanDataProcessorUltrasound::ECScanDataState* state, double* seconds);
+  // As above, in the gate's measurement mode of the group's current context.
+  bool GetGatePositionInCurrentContext(const HDATA& request, const unsigned long& group, const EGate& gate,
+                                       CCScanDataProcessorUltrasound::ECScanDataState* state, double* seconds);
   bool GetReadingValue_GateAmplitude(const HDATA& request, const CCScanDataProcessorUltrasound::eGate& gate,
                                      double* value, CCScanDataProcessorUltrasound::ECScanDataState* state);
   bool GetReadingValue_RatioGateSignalVsGateLevel(const HDATA& request,
@@ -294,6 +302,93 @@ class CVQDUTViewClass : public CVQDViewClass {
                                    CUTReadingUtil::E_AWSD_Angle* angle);
   // The instrument's ultrasound specimen manager, or null without a container.
   CSpecimenManagerUltrasound* SpecimenManager();
+
+  using SReferenceSource = CCScanDataProcessorUltrasound::SReferenceSource;
+  enum eEnvelopeReading : int32_t { eEnvelope3dB = 0, eEnvelope6dB = 1, eEnvelope12dB = 2, eEnvelope20dB = 3 };
+  // For each gate (I, A, B) of the group's context: whether it is synchronised on another gate,
+  // on which, and that gate's measurement mode.
+  void GetAllGateReference(const unsigned long& group, const unsigned long& context, SReferenceSource references[3]);
+  bool GetGatePositionInDisplayedUnit(const HDATA& request, const EReading& reading, const EGate& gate,
+                                      const SReferenceSource* references, const ePathID& path,
+                                      const unsigned long& group, IVqdUT_Beam* beam,
+                                      CCScanDataProcessorUltrasound::ECScanDataState* state, double* value);
+  // A gate time from the pulse made relative to the detected echo of the gate's synchronisation
+  // gate; left absolute in time mode.
+  bool ConvertAbsoluteGatePositionToReferenceRelative(HDATA& request, const EGate& gate, const ePathID& path,
+                                                      const SReferenceSource* references, double* value);
+  bool GetReadingValue_GatePosition(HDATA& request, const EGate& gate, double* value,
+                                    CCScanDataProcessorUltrasound::ECScanDataState* state);
+  bool GetReadingValue_MaterialLoss(const HDATA& request, double* value,
+                                    CCScanDataProcessorUltrasound::ECScanDataState* state);
+  bool GetReadingValue_TotalSoundPath(const HDATA& request, const EGate& gate, double* value,
+                                      CCScanDataProcessorUltrasound::ECScanDataState* state);
+  bool GetReadingValue_SkipQty(const HDATA& request, const EGate& gate, double* value,
+                               CCScanDataProcessorUltrasound::ECScanDataState* state);
+  bool GetReadingValue_VS(const EReading& reading, const HDATA& request, double* value,
+                          CCScanDataProcessorUltrasound::ECScanDataState* state);
+  bool GetReadingValue_VI(const EReading& reading, const HDATA& request, double* value,
+                          CCScanDataProcessorUltrasound::ECScanDataState* state);
+  bool FillVsReadingInfo(const EReading& reading, IGroupUT* group, const unsigned long& groupIndex, IVqdUT_Beam* beam,
+                         const HDATA& request, CCScanDataProcessorUltrasound::ECScanDataState* state,
+                         CSkewReadingCalculator::SVsReadingsInputInformation& information);
+  bool FillViReadingInfo(const EReading& reading, IGroupUT* group, const unsigned long& groupIndex, IVqdUT_Beam* beam,
+                         const HDATA& request, CCScanDataProcessorUltrasound::ECScanDataState* state,
+                         CSkewReadingCalculator::SViReadingsInputInformation& information);
+  // VS (scan axis) or VI: the record filled and computed.
+  bool GetPatchAxisReading(const EReading& reading, const HDATA& request, double* value,
+                           CCScanDataProcessorUltrasound::ECScanDataState* state, const bool& scanAxis);
+  // The exit point's and the probe's positions on the patch axis, metres.
+  void FillPatchAxis(IGroupUT* group, const unsigned long& groupIndex, IVqdUT_Beam* beam, const bool& scanAxis,
+                     double& axisOffset, double& probePosition);
+  // The current encoder positions in displayed units, as the scan graphics hold them.
+  virtual void CalculEncodersPosition(double* scan, double* index);
+
+  // Cursor readings: cursors 2 (reference) and 3 (measure) only.
+  bool GetReadingValue_AmplitudeCursor(const ePlotcore_Axis_Base_Pos_Index& index, double* value);
+  bool GetReadingValue_AMR(double* value);
+  bool GetReadingValue_UltrasoundCursor(const unsigned char& group, const ePlotcore_Axis_Base_Pos_Index& index,
+                                        double* value);
+  bool GetReadingValue_UMR(double* value);
+  bool GetReadingValue_ProbeCursor(const ePlotcore_Axis_Base_Pos_Index& index, double* value);
+  bool GetReadingValue_PMR(double* value);
+  bool GetReadingValue_ScanAxisCursor(const unsigned char& group, const ePlotcore_Axis_Base_Pos_Index& index,
+                                      double* value);
+  bool GetReadingValue_SMR(double* value);
+  bool GetReadingValue_IndexAxisCursor(const unsigned char& group, const ePlotcore_Axis_Base_Pos_Index& index,
+                                       double* value);
+  bool GetReadingValue_IMR(double* value);
+  bool GetReadingValue_TOFDCursor(const ePlotcore_Axis_Base_Pos_Index& index, double* value);
+  bool GetReadingValue_TOFDLength(double* value);
+  bool GetReadingValue_AmplitudeAtUSoundCursorPosition(const unsigned char& group,
+                                                       const ePlotcore_Axis_Base_Pos_Index& index, double* value);
+  // The A-scan point buffer of the amplitude at the ultrasound cursor, kept while the point
+  // quantity stays.
+  unsigned long GetAScanPointBufferSize() const { return m_ascanPointQty; }
+
+  // Envelope readings of gate A.
+  bool GetReadingValue_EPercent(double* value);
+  bool GetReadingValue_EPosition(HDATA& request, double* value);
+  bool GetReadingValue_DistanceBetweenEnvelopeLowerPoints(const eEnvelopeReading& kind, double* value);
+  bool GetReadingValue_APIDL(double* value);
+  bool GetReadingValue_APIHW(double* value);
+  double GetGateEnvelopeAmplitudePeakInPercent(const CCScanDataProcessorUltrasound::eGate& gate);
+  // The envelope peak's time from the A-scan's material start, s.
+  bool GetGateEnvelopePeakAndPosition(const CCScanDataProcessorUltrasound::eGate& gate, double* position);
+  // The width of the gate-A envelope at the level, in the ultrasound axis' displayed unit; 0
+  // without a pair of points below the level around the peak.
+  double GetGateADistanceBetweenEnvelopeLowerPoints(const eEnvelopeReading& kind);
+  // Points between the first points on either side of the peak that fall below the fraction of
+  // the peak; 0 when a side has none.
+  static unsigned long EnvelopeSpanBelowFraction(const std::vector<double>& percent, double fraction);
+  // The current group's gate-A envelope: amplitudes in percent from the gate's first point, that
+  // point's time from the A-scan's material start and the time between points. The board draws
+  // the envelope and hands the view none, so without an override there is no envelope.
+  virtual bool GetGateAEnvelope(std::vector<double>& percent, double& firstPointTime, double& pointTime);
+  // The skip count of an ultrasound-axis value of the current group.
+  double GetLALBReadings(const double& value);
+  // A position in the displayed unit of the scan (3008) or index (3004) axis to its patch cell.
+  bool ConvertPositionInDisplayedUnitToCorrectedPatchIndex(const unsigned char& group, const uint32_t& axisId,
+                                                           const double& position, long* cell);
   // The beam of the current group's current context, and the group; E_POINTER when one is missing.
   IVqdUT_BeamPtr CurrentBeam(IGroupUTPtr& group);
 
@@ -322,6 +417,10 @@ class CVQDUTViewClass : public CVQDViewClass {
 
   CAScanDataProcessorUltrasound* m_ascans = nullptr;
   CCScanDataProcessorUltrasound* m_cscans = nullptr;
+  std::unique_ptr<BYTE[]> m_ascanPoints;
+  unsigned long m_ascanPointQty = 0;
+  // How deep the gate-position readings call each other along a synchronisation chain.
+  int m_gateChainDepth = 0;
   std::unique_ptr<CGViewScans> m_ownScans;
   sonoviews::CScanGraphics m_scanGraphics;
   CUTDrvLink* m_drvLink = nullptr;

@@ -1,25 +1,16 @@
 // The readings' values in base units: seconds, metres, percent and decibels. The displayed unit
 // is the formatting's business.
 #include <cmath>
+#include <limits>
 
 #include "Application/Instrument/CInstrumentContainer.h"
 #include "Application/Instrument/CSpecimenManagerUltrasound.h"
 #include "Application/MainApp/View/Sonoviews/CVQDUTViewClass.h"
-
-namespace {
+#include "Application/MainApp/View/Sonoviews/ReadingHelpers.h"
 
 using CScan = CCScanDataProcessorUltrasound;
-
-constexpr double kReadingEpsilon = 5e-10;
-
-// The setup's objects a reading needs; a missing one is a failed call.
-template <class Pointer>
-Pointer Required(Pointer pointer) {
-  if (!pointer) _com_issue_error(E_POINTER);
-  return pointer;
-}
-
-}  // namespace
+using sonoviews::kReadingEpsilon;
+using sonoviews::Required;
 
 bool CVQDUTViewClass::GetGatePositionInSecond(const HDATA& request, const EGate& gate, const EGateMeasurementMode& mode,
                                               CScan::ECScanDataState* state, double* seconds) {
@@ -33,6 +24,15 @@ bool CVQDUTViewClass::GetGatePositionInSecond(const HDATA& request, const EGate&
   }
   *seconds = nanoseconds / 1e9;
   return true;
+}
+
+bool CVQDUTViewClass::GetGatePositionInCurrentContext(const HDATA& request, const unsigned long& group,
+                                                      const EGate& gate, CScan::ECScanDataState* state,
+                                                      double* seconds) {
+  if (request == 0) return false;
+  IVqdUT_ContextPtr context = Required(Required(Group(group))->GetContextValue(GetCurrentContextIndex(group, true)));
+  const EGateMeasurementMode mode = Required(context->GetGateValue(gate))->GetMeasurementModeValue();
+  return GetGatePositionInSecond(request, gate, mode, state, seconds);
 }
 
 bool CVQDUTViewClass::GetReadingValue_GateAmplitude(const HDATA& request, const CScan::eGate& gate, double* value,
@@ -127,9 +127,8 @@ bool CVQDUTViewClass::GetReadingValue_DepthInGate(const HDATA& request, const EG
   const uint16_t contextIndex = GetCurrentContextIndex(current, true);
   IGroupUTPtr group = Required(Group(current));
   IVqdUT_ContextPtr context = Required(group->GetContextValue(contextIndex));
-  const EGateMeasurementMode mode = Required(context->GetGateValue(gate))->GetMeasurementModeValue();
   double t = 0;
-  if (!GetGatePositionInSecond(request, gate, mode, state, &t)) return false;
+  if (!GetGatePositionInCurrentContext(request, current, gate, state, &t)) return false;
   const double delay = GetBeamAndWedgeDelay(current, contextIndex);
   // An echo inside the wedge has no depth in the part.
   if (!(delay < t)) return false;
@@ -258,4 +257,237 @@ IVqdUT_BeamPtr CVQDUTViewClass::CurrentBeam(IGroupUTPtr& group) {
 CSpecimenManagerUltrasound* CVQDUTViewClass::SpecimenManager() {
   CInstrumentContainer* instrument = GetInstrumentContainer();
   return instrument ? dynamic_cast<CSpecimenManagerUltrasound*>(instrument->GetSpecimenManager()) : nullptr;
+}
+
+void CVQDUTViewClass::GetAllGateReference(const unsigned long& group, const unsigned long& context,
+                                          SReferenceSource references[3]) {
+  IVqdUT_ContextPtr c = Required(Required(Group(group))->GetContextValue(static_cast<ULONG>(context)));
+  for (int gate = eGate_I; gate <= eGate_B; ++gate) {
+    SReferenceSource& reference = references[gate];
+    reference = {0, CScan::eNoGate, CScan::eNoMeasurement};
+    const EGate source = Required(c->GetGateValue(static_cast<EGate>(gate)))->GetSynchronisationValue();
+    // Gates are timed from the pulse unless they follow another gate's echo.
+    if (source < eGate_I || source > eGate_B || source == gate) continue;
+    reference.synchronized = 1;
+    reference.gate = static_cast<CScan::eGate>(source);
+    reference.measurement =
+        static_cast<CScan::eMeasurementIndex>(Required(c->GetGateValue(source))->GetMeasurementModeValue());
+  }
+}
+
+bool CVQDUTViewClass::GetGatePositionInDisplayedUnit(const HDATA& request, const EReading& reading, const EGate& gate,
+                                                     const SReferenceSource* references, const ePathID& path,
+                                                     const unsigned long& group, IVqdUT_Beam* beam,
+                                                     CScan::ECScanDataState* state, double* value) {
+  static const CUTReadingUtil util;
+  if (request == 0) return false;
+  IGroupUTPtr g = Required(Group(group));
+  double seconds = 0;
+  if (!GetGatePositionInCurrentContext(request, group, gate, state, &seconds)) {
+    *value = kNoReadingValue;
+    return false;
+  }
+  const bool twoGates = g->GetThicknessGate1Value() != g->GetThicknessGate2Value();
+  *value = util.ConvertInDisplayedUnit(seconds, reading, GetDistanceFactor(), GetBeamAndWedgeDelayFromBeam(g, beam),
+                                       g->GetMaterialVelocityValue(), IVqdUT_BeamPtr(beam)->GetRefractedAngleValue(),
+                                       twoGates, path, references);
+  return *value != kNoReadingValue;
+}
+
+bool CVQDUTViewClass::ConvertAbsoluteGatePositionToReferenceRelative(HDATA& request, const EGate& gate,
+                                                                     const ePathID& path,
+                                                                     const SReferenceSource* references,
+                                                                     double* value) {
+  // In time the position stays measured from the pulse.
+  if (path == eTime) return true;
+  // Each source reading walks its own chain; a chain longer than the gates is a loop.
+  if (m_gateChainDepth >= static_cast<int>(CScan::kGateCount)) return false;
+  struct Depth {
+    int& depth;
+    explicit Depth(int& d) : depth(d) { ++depth; }
+    ~Depth() { --depth; }
+  } depth(m_gateChainDepth);
+  bool result = true;
+  int current = gate;
+  for (DWORD step = 0; step < CScan::kGateCount; ++step) {
+    if (current < eGate_I || current > eGate_B || references[current].synchronized == 0) break;
+    const int source = references[current].gate;
+    if (source == current) break;
+    double position = kNoReadingValue;
+    result = false;
+    if (source == eGate_I || source == eGate_A) {
+      result = GetReadingValue(source == eGate_I ? eReading_IPosition : eReading_APosition, request, &position);
+      if (result) *value -= position;
+    }
+    current = source;
+  }
+  return result;
+}
+
+bool CVQDUTViewClass::GetReadingValue_GatePosition(HDATA& request, const EGate& gate, double* value,
+                                                   CScan::ECScanDataState* state) {
+  *value = kNoReadingValue;
+  if (request == 0) return false;
+  const unsigned char current = GetCurrentGroupIndex();
+  const uint16_t contextIndex = GetCurrentContextIndex(current, true);
+  IGroupUTPtr group = Required(Group(current));
+  SReferenceSource references[3];
+  GetAllGateReference(current, contextIndex, references);
+  double seconds = 0;
+  if (!GetGatePositionInCurrentContext(request, current, gate, state, &seconds)) return false;
+  if (!ConvertAbsoluteGatePositionToReferenceRelative(request, gate, group->GetSoundPathValue(), references, &seconds))
+    return false;
+  *value = seconds;
+  return true;
+}
+
+bool CVQDUTViewClass::GetReadingValue_MaterialLoss(const HDATA& request, double* value, CScan::ECScanDataState* state) {
+  static const CUTReadingUtil util;
+  *value = kNoReadingValue;
+  double thickness = 0;
+  if (!GetReadingValue_Thickness(request, &thickness, state)) return false;
+  const unsigned char current = GetCurrentGroupIndex();
+  const uint16_t contextIndex = GetCurrentContextIndex(current, true);
+  IGroupUTPtr group = Required(Group(current));
+  IVqdUT_BeamPtr beam = Required(Required(GetInspectionFile())->GetUTBeamPointerValue(current, contextIndex));
+  SReferenceSource references[3];
+  GetAllGateReference(current, contextIndex, references);
+  const bool twoGates = group->GetThicknessGate1Value() != group->GetThicknessGate2Value();
+  const double measured = util.ConvertInDisplayedUnit(
+      thickness, eReading_Thickness, GetDistanceFactor(), GetBeamAndWedgeDelay(current, contextIndex),
+      group->GetMaterialVelocityValue(), beam->GetRefractedAngleValue(), twoGates, group->GetSoundPathValue(),
+      references);
+  const double nominal = GetSpecimenThicknessInDisplayUnit();
+  // A part without a thickness has no loss to compare with.
+  if (measured == kNoReadingValue || std::abs(nominal) < kReadingEpsilon) return false;
+  *value = (nominal - measured) / nominal * 100.0;
+  return true;
+}
+
+bool CVQDUTViewClass::GetReadingValue_TotalSoundPath(const HDATA& request, const EGate& gate, double* value,
+                                                     CScan::ECScanDataState* state) {
+  *value = kNoReadingValue;
+  if (request == 0 || (gate != eGate_A && gate != eGate_B)) return false;
+  const unsigned char current = GetCurrentGroupIndex();
+  SReferenceSource references[3];
+  GetAllGateReference(current, GetCurrentContextIndex(current, true), references);
+  IGroupUTPtr group;
+  IVqdUT_BeamPtr beam = CurrentBeam(group);
+  double displayed = 0;
+  if (!GetGatePositionInDisplayedUnit(request, gate == eGate_A ? eReading_APosition : eReading_BPosition, gate,
+                                      references, eHalfPath, current, beam, state, &displayed))
+    return false;
+  if (GetDistanceFactor() == 0) return false;
+  *value = displayed / GetDistanceFactor();
+  return true;
+}
+
+double CVQDUTViewClass::GetLALBReadings(const double& value) {
+  // The skips before the echo: its depth along the ultrasound axis over the part's thickness.
+  const double thickness = GetSpecimenThicknessInDisplayUnit();
+  if (!(thickness > 0)) return 0;
+  IGroupUTPtr group;
+  const double angle = CurrentBeam(group)->GetRefractedAngleValue() * 3.141592653589793 / 180.0;
+  double depth = value;
+  switch (group->GetSoundPathValue()) {
+    case eHalfPath: depth = value * std::cos(angle); break;
+    case eFullPath: depth = value * 0.5 * std::cos(angle); break;
+    default: break;
+  }
+  return std::floor(std::abs(depth) / thickness);
+}
+
+bool CVQDUTViewClass::GetReadingValue_SkipQty(const HDATA& request, const EGate& gate, double* value,
+                                              CScan::ECScanDataState* state) {
+  *value = kNoReadingValue;
+  if (request == 0) return false;
+  const unsigned char current = GetCurrentGroupIndex();
+  const uint16_t contextIndex = GetCurrentContextIndex(current, true);
+  IGroupUTPtr group = Required(Group(current));
+  if (group->GetSoundPathValue() == eTime) return false;
+  double t = 0;
+  if (!GetGatePositionInCurrentContext(request, current, gate, state, &t)) return false;
+  const double u = (t - GetBeamAndWedgeDelay(current, contextIndex)) * GetUSoundAxisFactor(current);
+  *value = GetLALBReadings(u);
+  return true;
+}
+
+void CVQDUTViewClass::CalculEncodersPosition(double* scan, double* index) {
+  double s = 0, i = 0;
+  sonoviews::GetCurrentCoderPos(m_scans, GetCurrentGroupIndex(), i, s);
+  if (scan) *scan = s;
+  if (index) *index = i;
+}
+
+void CVQDUTViewClass::FillPatchAxis(IGroupUT* group, const unsigned long& groupIndex, IVqdUT_Beam* beam,
+                                    const bool& scanAxis, double& axisOffset, double& probePosition) {
+  // The beam's exit point on the patch, from the probe's offsets about the group's interface.
+  IGroupUTPtr g(group);
+  IVqdUT_BeamPtr b(beam);
+  double exit[2] = {};
+  ConvertProbePositionToPatchPosition(b->GetPrimaryOffsetValue(), b->GetSecondaryOffsetCenteredValue(),
+                                      g->GetInterfaceScanOffsetValue(), g->GetInterfaceIndexOffsetValue(),
+                                      g->GetInterfaceSkewAngleValue(), exit[0], exit[1]);
+  axisOffset = exit[scanAxis ? 0 : 1];
+  double scan = 0, index = 0;
+  if (IsAnalysis()) {
+    sonoviews::GetCurrentCoderPos(m_scans, static_cast<uint8_t>(groupIndex), index, scan);
+  } else {
+    CalculEncodersPosition(scanAxis ? &scan : nullptr, scanAxis ? nullptr : &index);
+  }
+  const double probe = scanAxis ? scan : index;
+  probePosition = GetDistanceFactor() != 0 ? probe / GetDistanceFactor() : 0;
+}
+
+bool CVQDUTViewClass::FillVsReadingInfo(const EReading& reading, IGroupUT* group, const unsigned long& groupIndex,
+                                        IVqdUT_Beam* beam, const HDATA& request, CScan::ECScanDataState* state,
+                                        CSkewReadingCalculator::SVsReadingsInputInformation& information) {
+  if (!FillVReadingInfo(reading, group, beam, request, state, information)) return false;
+  if (*state == CScan::eDetection)
+    FillPatchAxis(group, groupIndex, beam, true, information.axisOffset, information.probePosition);
+  return true;
+}
+
+bool CVQDUTViewClass::FillViReadingInfo(const EReading& reading, IGroupUT* group, const unsigned long& groupIndex,
+                                        IVqdUT_Beam* beam, const HDATA& request, CScan::ECScanDataState* state,
+                                        CSkewReadingCalculator::SViReadingsInputInformation& information) {
+  if (!FillVReadingInfo(reading, group, beam, request, state, information)) return false;
+  if (*state == CScan::eDetection)
+    FillPatchAxis(group, groupIndex, beam, false, information.axisOffset, information.probePosition);
+  return true;
+}
+
+bool CVQDUTViewClass::GetPatchAxisReading(const EReading& reading, const HDATA& request, double* value,
+                                          CScan::ECScanDataState* state, const bool& scanAxis) {
+  *value = kNoReadingValue;
+  const bool belongs = scanAxis ? (reading == eReading_VsA || reading == eReading_VsB)
+                                : (reading == eReading_ViA || reading == eReading_ViB);
+  if (!belongs) return false;
+  IGroupUTPtr group;
+  IVqdUT_BeamPtr beam = CurrentBeam(group);
+  const CSkewReadingCalculator calculator(SpecimenManager());
+  if (scanAxis) {
+    CSkewReadingCalculator::SVsReadingsInputInformation information;
+    if (!FillVsReadingInfo(reading, group, GetCurrentGroupIndex(), beam, request, state, information) ||
+        *state != CScan::eDetection)
+      return false;
+    calculator.ComputeScanPosition(information, *value);
+  } else {
+    CSkewReadingCalculator::SViReadingsInputInformation information;
+    if (!FillViReadingInfo(reading, group, GetCurrentGroupIndex(), beam, request, state, information) ||
+        *state != CScan::eDetection)
+      return false;
+    calculator.ComputeIndexPosition(information, *value);
+  }
+  return *value != kNoReadingValue;
+}
+
+bool CVQDUTViewClass::GetReadingValue_VS(const EReading& reading, const HDATA& request, double* value,
+                                         CScan::ECScanDataState* state) {
+  return GetPatchAxisReading(reading, request, value, state, true);
+}
+
+bool CVQDUTViewClass::GetReadingValue_VI(const EReading& reading, const HDATA& request, double* value,
+                                         CScan::ECScanDataState* state) {
+  return GetPatchAxisReading(reading, request, value, state, false);
 }

@@ -49,6 +49,19 @@ void SetScanGroupQty(CGViewScans* scans, uint8_t groups) {
   if (scans) scans->SetGroupQty(groups);
 }
 
+bool GetCurrentCoderPos(CGViewScans* scans, uint8_t group, double& index, double& scan) {
+  auto* ut = dynamic_cast<CGViewScansUT*>(scans);
+  return ut && !PlotcoreFailed(ut->GetCurrentCoderPos(group, index, scan));
+}
+
+bool GetPatchCell(CGViewScans* scans, uint8_t group, bool scanAxis, double position, int32_t& cell) {
+  auto* ut = dynamic_cast<CGViewScansUT*>(scans);
+  if (!ut) return false;
+  if (scanAxis) return !PlotcoreFailed(ut->GetPatchScanIndexFromScanPosition(group, position, cell));
+  uint16_t context = 0;
+  return !PlotcoreFailed(ut->GetPatchIndexAndContextIndexFromIndexPosition(group, position, cell, context));
+}
+
 struct CScanGraphics::Parts {
   CGViewScansUT* container = nullptr;
   std::unique_ptr<CUTBaseComponent> ascan;
@@ -67,6 +80,14 @@ CScanGraphics::~CScanGraphics() { Destroy(); }
 
 bool CScanGraphics::IsCreated() const { return m_parts != nullptr; }
 CDataDisplayUpdates* CScanGraphics::Updates() { return m_parts ? &m_parts->updates : nullptr; }
+
+CAxis* CScanGraphics::AmplitudeAxis() const {
+  return m_parts ? m_parts->ascan->GetAxisPointer(CUTBaseComponent::eAmplitudeAxis) : nullptr;
+}
+
+CAxis* CScanGraphics::ProbeAxis() const {
+  return m_parts && m_parts->pa ? m_parts->pa->GetAxisPointer(CPABaseComponent::eProbeAxis) : nullptr;
+}
 uint32_t CScanGraphics::Layout() const { return m_parts ? m_parts->container->GetLayout() : 0; }
 
 bool CScanGraphics::Create(CGViewScans* scans, CWnd* owner, CViewportManager* viewports, bool phasedArray,

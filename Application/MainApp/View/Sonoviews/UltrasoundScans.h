@@ -10,6 +10,7 @@
 
 class CAScanDataProcessorUltrasound;
 class CAcquisition;
+class CAxis;
 class CCScanDataProcessorUltrasound;
 class CDataDisplayUpdates;
 class CGViewScans;
@@ -23,6 +24,10 @@ std::unique_ptr<CGViewScans> MakeUltrasoundScans(CAScanDataProcessorUltrasound* 
                                                  CCScanDataProcessorUltrasound* cscans);
 // The container's group quantity.
 void SetScanGroupQty(CGViewScans* scans, uint8_t groups);
+// The group's encoder positions as the scans show them (displayed units); false without scans.
+bool GetCurrentCoderPos(CGViewScans* scans, uint8_t group, double& index, double& scan);
+// The patch cell under a scan-axis or index-axis position in the displayed unit.
+bool GetPatchCell(CGViewScans* scans, uint8_t group, bool scanAxis, double position, int32_t& cell);
 
 // A gate of the current context: start and range in seconds of sound path, level in percent.
 struct ScanGate {
@@ -70,6 +75,10 @@ class CScanGraphics {
   bool IsShown(char kind) const;
 
   CDataDisplayUpdates* Updates();
+  // The A-scan component's amplitude axis and the phased-array component's probe axis; null
+  // without the component.
+  CAxis* AmplitudeAxis() const;
+  CAxis* ProbeAxis() const;
 
  private:
   struct Parts;

@@ -3,108 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
-#include "Application/Instrument/CInstrumentContainerUltrasound.h"
-#include "Application/Instrument/CSpecimenManagerUltrasound.h"
-#include "Application/MainApp/View/Sonoviews/CMainViews.h"
-#include "Application/MainApp/View/Sonoviews/tests/CScanCell.h"
-#include "Application/MainApp/View/Sonoviews/tests/SetupDocument.h"
-#include "Application/Signalworks/CCScanDataProcessorUltrasound.h"
+#include "Application/MainApp/View/Sonoviews/tests/ReadingFixture.h"
 
 namespace gatereadingtest {
-
-using P = CCScanDataProcessorUltrasound;
-
-class CReadingView : public CUTMainView {
- public:
-  using CVQDUTViewClass::GetGatePositionInSecond;
-  using CVQDUTViewClass::GetReadingValue_AWSDA;
-  using CVQDUTViewClass::GetReadingValue_AWSDB;
-  using CVQDUTViewClass::GetReadingValue_AWSDC;
-  using CVQDUTViewClass::GetReadingValue_AWSDClass;
-  using CVQDUTViewClass::GetReadingValue_AWSDClassCL;
-  using CVQDUTViewClass::GetReadingValue_AWSDD;
-  using CVQDUTViewClass::GetReadingValue_DepthInGate;
-  using CVQDUTViewClass::GetReadingValue_None;
-  using CVQDUTViewClass::GetReadingValue_ScaleFactor;
-  using CVQDUTViewClass::GetReadingValue_Thickness;
-  using CVQDUTViewClass::GetReadingValue_GateAmplitude;
-  using CVQDUTViewClass::GetReadingValue_P;
-  using CVQDUTViewClass::GetReadingValue_R;
-  using CVQDUTViewClass::GetReadingValue_RatioGateSignalVsGateLevel;
-  using CVQDUTViewClass::GetReadingValue_RatioGateSignalVsReference;
-  using CVQDUTViewClass::kNoReadingValue;
-};
-
-// An instrument of the setup document and its specimen alone: the readings need no board.
-class CReadingInstrument : public CInstrumentContainerUltrasound {
- public:
-  CReadingInstrument() { CreateSpecimenManager(); }
-  void UpdateInspectionFile() override { GetSpecimenManager()->Initialize(GetInspectionFile()); }
-};
-
-constexpr DWORD kPresent = sonoviewstest::CScanCell::kPresent;
-constexpr DWORD kDetected = sonoviewstest::CScanCell::kDetected;
-constexpr double kPi = 3.141592653589793;
-double Deg(double degrees) { return degrees * kPi / 180.0; }
-
-class GateReading : public ::testing::Test {
- protected:
-  void SetUp() override {
-    processor.SetAmplitude(request, P::eGateA, 6250);
-    processor.SetAmplitude(request, P::eGateB, 2500);
-    processor.SetPosition(request, P::eGateA, P::ePeak, 2000);  // 20 us
-    processor.SetPosition(request, P::eGateA, P::eEdge, 1200);  // 12 us
-    processor.SetPosition(request, P::eGateB, P::ePeak, 3000);  // 30 us
-    // The amplitudes as the processor stores them, in hundredths of a percent.
-    Status(P::eGateA, kPresent | kDetected);
-    Status(P::eGateB, kPresent | kDetected);
-    P::ECScanDataState state;
-    processor.GetAmplitude(request, P::eGateA, state, amplitudeA);
-    processor.GetAmplitude(request, P::eGateB, state, amplitudeB);
-
-    ISpecimenPtr part = document.root->GetSetupGroupValue()->GetSpecimenValue(0);
-    ASSERT_EQ(part->GetSpecimenInformationGroupValue()->SetType(Specimen_INFO_PLATE), S_OK);
-    ASSERT_EQ(part->GetSpecimenDimensionGroupValue()->SetZ2(0.025), S_OK);
-    IGroupUTPtr group = document.Group(0);
-    ASSERT_EQ(group->SetMaterialVelocity(3240.0), S_OK);
-    ASSERT_EQ(group->SetWedgeDelay(1e-6), S_OK);
-    ASSERT_EQ(group->SetGain(30.0), S_OK);
-    ASSERT_EQ(group->SetReferenceGain(24.0), S_OK);
-    IVqdUT_ContextPtr context = group->GetContextValue(0);
-    ASSERT_EQ(context->SetReferenceGainOffset(1.0), S_OK);
-    ASSERT_EQ(context->SetReferenceAmplitudeGateA(80.0), S_OK);
-    ASSERT_EQ(context->SetReferenceAmplitudeGateB(0.0), S_OK);
-    ASSERT_EQ(context->GetGateValue(P::eGateA)->SetLevel(40), S_OK);
-    ASSERT_EQ(context->GetGateValue(P::eGateB)->SetLevel(0), S_OK);
-    IVqdUT_BeamPtr beam = context->GetBeamGroupValue();
-    ASSERT_EQ(beam->SetGainOffset(2.0), S_OK);
-    ASSERT_EQ(beam->SetDelayInWedge(2e-6), S_OK);
-    ASSERT_EQ(beam->SetRefractedAngle(45.67), S_OK);
-    ASSERT_EQ(beam->SetSkewAngle(-12.34), S_OK);
-    ASSERT_EQ(beam->SetPrimaryOffset(-0.015), S_OK);
-
-    instrument.SetInspectionFile(document.root);
-    view.SetInstrumentContainer(&instrument);
-    view.SetDataProcessors(nullptr, &processor);
-  }
-  void TearDown() override {
-    view.SetInstrumentContainer(nullptr);
-    instrument.ReleaseObjects();
-  }
-
-  void Status(P::eGate gate, DWORD bits) { cell.Status(gate, bits); }
-
-  sonoviewstest::SetupDocument document;
-  sonoviewstest::CScanCell cell;
-  P& processor = cell.processor;
-  HDATA& request = cell.request;
-  LONG amplitudeA = 0, amplitudeB = 0;
-  CReadingInstrument instrument;
-  CReadingView view;
-};
 
 enum class Kind { Amplitude, RatioToLevel, RatioToReference, R, P };
 
