@@ -26,6 +26,8 @@ class CCScanDataProcessorUltrasound;
 class CUTDrvLink;
 
 enum EGuiGate : int32_t { eGuiGate_A = 0, eGuiGate_B = 1, eGuiGate_I = 2 };
+// How the acquisition's DSP measures a thickness gate.
+enum TUtThicknessGateMode : int32_t { eUtThicknessGateMode_Edge = 0, eUtThicknessGateMode_Peak = 1 };
 
 class CVQDUTViewClass : public CVQDViewClass {
  public:
@@ -112,6 +114,12 @@ class CVQDUTViewClass : public CVQDViewClass {
   // The reading's value in base units through the member that computes it; false, with
   // kNoReadingValue, without a value and for an identifier outside the readings.
   bool GetReadingValue(const EReading& reading, HDATA& request, double* value);
+  // The reading's text: its value in the displayed unit, or "ND", "NS" or "---" without one.
+  void GetFormatedReadingValue(const EReading& reading, HDATA& request, CString* text);
+  // The cursor readings' text; "---" for any other reading.
+  void GetFormatedCursorReadingValue(const EReading& reading, CString* text);
+  // One value in the displayed unit of the current group and context.
+  void FormatReadingValue(const double& value, const EReading& reading, CString* text);
   // Between probe and patch coordinates of a probe at (base x, base y) skewed on the part.
   static void ConvertProbePositionToPatchPosition(const double& x, const double& y, const double& baseX,
                                                   const double& baseY, const double& skewDegrees, double& outX,
@@ -361,6 +369,69 @@ class CVQDUTViewClass : public CVQDViewClass {
   bool GetReadingValue_TOFDLength(double* value);
   bool GetReadingValue_AmplitudeAtUSoundCursorPosition(const unsigned char& group,
                                                        const ePlotcore_Axis_Base_Pos_Index& index, double* value);
+  // Reading texts.
+  static TUtThicknessGateMode ConvertGateMeasurementModeToDSP(const EGateMeasurementMode& mode);
+  static CCScanDataProcessorUltrasound::eMeasurementIndex ConvertGateMeasurementModeToCScanDataProcessor(
+      const EGateMeasurementMode& mode);
+  static CCScanDataProcessorUltrasound::eGate ConvertGate(const EGate& gate);
+  void GetFormatedReadingValue_GateAmplitude(const HDATA& request, const CCScanDataProcessorUltrasound::eGate& gate,
+                                             const EReading& reading, CString* text);
+  void GetFormatedReadingValue_RatioGateSignalVsGateLevel(const HDATA& request,
+                                                          const CCScanDataProcessorUltrasound::eGate& gate,
+                                                          const EReading& reading, CString* text);
+  void GetFormatedReadingValue_RatioGateSignalVsReference(const HDATA& request,
+                                                          const CCScanDataProcessorUltrasound::eGate& gate,
+                                                          const EReading& reading, CString* text);
+  void GetFormatedReadingValue_GatePosition(HDATA& request, const EGate& gate, const EReading& reading, CString* text);
+  void GetFormatedReadingValue_DepthInGate(const HDATA& request, const EGate& gate, const EReading& reading,
+                                           CString* text);
+  void GetFormatedReadingValue_TotalSoundPath(const HDATA& request, const EGate& gate, const EReading& reading,
+                                              CString* text);
+  void GetFormatedReadingValue_SkipQty(const HDATA& request, const EGate& gate, const EReading& reading,
+                                       CString* text);
+  void GetFormatedReadingValue_Thickness(const HDATA& request, CString* text);
+  void GetFormatedReadingValue_MaterialLoss(const HDATA& request, CString* text);
+  void GetFormatedReadingValue_AWSDA(const HDATA& request, CString* text);
+  void GetFormatedReadingValue_AWSDB(CString* text);
+  void GetFormatedReadingValue_AWSDC(const HDATA& request, CString* text);
+  void GetFormatedReadingValue_AWSDD(const HDATA& request, CString* text);
+  void GetFormatedReadingValue_AWSDClass(const HDATA& request, const CUTReadingUtil::E_AWSD_Angle& angle,
+                                         const EReading& reading, CString* text);
+  void GetFormatedReadingValue_AWSDClassCL(const HDATA& request, CString* text);
+  void GetFormatedReadingValue_R(const EReading& reading, const HDATA& request, CString* text);
+  void GetFormatedReadingValue_P(const EReading& reading, const HDATA& request, CString* text);
+  void GetFormatedReadingValue_VS(const EReading& reading, const HDATA& request, CString* text);
+  void GetFormatedReadingValue_VI(const EReading& reading, const HDATA& request, CString* text);
+  void GetFormatedReadingValue_AmplitudeCursor(const ePlotcore_Axis_Base_Pos_Index& index, const EReading& reading,
+                                               CString* text);
+  void GetFormatedReadingValue_UltrasoundCursor(const unsigned char& group, const ePlotcore_Axis_Base_Pos_Index& index,
+                                                const EReading& reading, CString* text);
+  void GetFormatedReadingValue_ProbeCursor(const ePlotcore_Axis_Base_Pos_Index& index, const EReading& reading,
+                                           CString* text);
+  void GetFormatedReadingValue_ScanAxisCursor(const unsigned char& group, const ePlotcore_Axis_Base_Pos_Index& index,
+                                              const EReading& reading, CString* text);
+  void GetFormatedReadingValue_IndexAxisCursor(const unsigned char& group, const ePlotcore_Axis_Base_Pos_Index& index,
+                                               const EReading& reading, CString* text);
+  void GetFormatedReadingValue_TOFDCursor(const ePlotcore_Axis_Base_Pos_Index& index, const EReading& reading,
+                                          CString* text);
+  void GetFormatedReadingValue_AMR(CString* text);
+  void GetFormatedReadingValue_UMR(CString* text);
+  void GetFormatedReadingValue_PMR(CString* text);
+  void GetFormatedReadingValue_SMR(CString* text);
+  void GetFormatedReadingValue_IMR(CString* text);
+  void GetFormatedReadingValue_TOFDLength(CString* text);
+  void GetFormatedReadingValue_ScaleFactor(CString* text);
+  void GetFormatedReadingValue_EPercent(CString* text);
+  void GetFormatedReadingValue_EPosition(HDATA& request, CString* text);
+  void GetFormatedReadingValue_DistanceBetweenEnvelopeLowerPoints(const eEnvelopeReading& kind,
+                                                                  const EReading& reading, CString* text);
+  void GetFormatedReadingValue_APIDL(CString* text);
+  void GetFormatedReadingValue_APIHW(CString* text);
+  void GetFormatedReadingValue_AmplitudeAtUSoundCursorPosition(const unsigned char& group,
+                                                               const ePlotcore_Axis_Base_Pos_Index& index,
+                                                               const EReading& reading, CString* text);
+  void GetFormatedReadingValue_None(CString* text);
+
   // The A-scan point buffer of the amplitude at the ultrasound cursor, kept while the point
   // quantity stays.
   unsigned long GetAScanPointBufferSize() const { return m_ascanPointQty; }

@@ -106,3 +106,108 @@ bool CVQDUTViewClass::GetReadingValue(const EReading& reading, HDATA& request, d
   if (!result) *value = kNoReadingValue;
   return result;
 }
+
+void CVQDUTViewClass::GetFormatedReadingValue(const EReading& reading, HDATA& request, CString* text) {
+  switch (reading) {
+    case eReading_APercent: GetFormatedReadingValue_GateAmplitude(request, CScan::eGateA, reading, text); break;
+    case eReading_BPercent: GetFormatedReadingValue_GateAmplitude(request, CScan::eGateB, reading, text); break;
+    case eReading_AdBA:
+      GetFormatedReadingValue_RatioGateSignalVsGateLevel(request, CScan::eGateA, reading, text);
+      break;
+    case eReading_BdBB:
+      GetFormatedReadingValue_RatioGateSignalVsGateLevel(request, CScan::eGateB, reading, text);
+      break;
+    case eReading_AdBR:
+      GetFormatedReadingValue_RatioGateSignalVsReference(request, CScan::eGateA, reading, text);
+      break;
+    case eReading_BdBR:
+      GetFormatedReadingValue_RatioGateSignalVsReference(request, CScan::eGateB, reading, text);
+      break;
+    case eReading_APosition: GetFormatedReadingValue_GatePosition(request, eGate_A, reading, text); break;
+    case eReading_BPosition: GetFormatedReadingValue_GatePosition(request, eGate_B, reading, text); break;
+    case eReading_IPosition:
+    case eReading_IPositionWater: GetFormatedReadingValue_GatePosition(request, eGate_I, reading, text); break;
+    case eReading_Thickness: GetFormatedReadingValue_Thickness(request, text); break;
+    case eReading_MaterialLoss: GetFormatedReadingValue_MaterialLoss(request, text); break;
+    case eReading_RA:
+    case eReading_RB: GetFormatedReadingValue_R(reading, request, text); break;
+    case eReading_PA:
+    case eReading_PB: GetFormatedReadingValue_P(reading, request, text); break;
+    case eReading_DA: GetFormatedReadingValue_DepthInGate(request, eGate_A, reading, text); break;
+    case eReading_DB: GetFormatedReadingValue_DepthInGate(request, eGate_B, reading, text); break;
+    case eReading_SA: GetFormatedReadingValue_TotalSoundPath(request, eGate_A, reading, text); break;
+    case eReading_SB: GetFormatedReadingValue_TotalSoundPath(request, eGate_B, reading, text); break;
+    case eReading_VsA:
+    case eReading_VsB: GetFormatedReadingValue_VS(reading, request, text); break;
+    case eReading_LA: GetFormatedReadingValue_SkipQty(request, eGate_A, reading, text); break;
+    case eReading_LB: GetFormatedReadingValue_SkipQty(request, eGate_B, reading, text); break;
+    case eReading_EPercent: GetFormatedReadingValue_EPercent(text); break;
+    case eReading_EPosition: GetFormatedReadingValue_EPosition(request, text); break;
+    case eReading_E3dB:
+      GetFormatedReadingValue_DistanceBetweenEnvelopeLowerPoints(eEnvelope3dB, reading, text);
+      break;
+    case eReading_E6dB:
+      GetFormatedReadingValue_DistanceBetweenEnvelopeLowerPoints(eEnvelope6dB, reading, text);
+      break;
+    case eReading_E12dB:
+      GetFormatedReadingValue_DistanceBetweenEnvelopeLowerPoints(eEnvelope12dB, reading, text);
+      break;
+    case eReading_E20dB:
+      GetFormatedReadingValue_DistanceBetweenEnvelopeLowerPoints(eEnvelope20dB, reading, text);
+      break;
+    case eReading_API_DL: GetFormatedReadingValue_APIDL(text); break;
+    case eReading_API_HW: GetFormatedReadingValue_APIHW(text); break;
+    case eReading_AWS_D_A: GetFormatedReadingValue_AWSDA(request, text); break;
+    case eReading_AWS_D_B: GetFormatedReadingValue_AWSDB(text); break;
+    case eReading_AWS_D_C: GetFormatedReadingValue_AWSDC(request, text); break;
+    case eReading_AWS_D_D: GetFormatedReadingValue_AWSDD(request, text); break;
+    case eReading_AWS_D_CLASS_45:
+      GetFormatedReadingValue_AWSDClass(request, CUTReadingUtil::eAWSD_Angle45, reading, text);
+      break;
+    case eReading_AWS_D_CLASS_60:
+      GetFormatedReadingValue_AWSDClass(request, CUTReadingUtil::eAWSD_Angle60, reading, text);
+      break;
+    case eReading_AWS_D_CLASS_70:
+      GetFormatedReadingValue_AWSDClass(request, CUTReadingUtil::eAWSD_Angle70, reading, text);
+      break;
+    case eReading_AWS_D_CLASS_CL: GetFormatedReadingValue_AWSDClassCL(request, text); break;
+    case eReading_ScaleFactor: GetFormatedReadingValue_ScaleFactor(text); break;
+    case eReading_ViA:
+    case eReading_ViB: GetFormatedReadingValue_VI(reading, request, text); break;
+    case eReading_None: GetFormatedReadingValue_None(text); break;
+    default: GetFormatedCursorReadingValue(reading, text); break;
+  }
+}
+
+void CVQDUTViewClass::GetFormatedCursorReadingValue(const EReading& reading, CString* text) {
+  constexpr auto kReference = ePlotcore_Axis_Base_Pos_Index_ReferenceCursor;
+  constexpr auto kMeasure = ePlotcore_Axis_Base_Pos_Index_MeasureCursor;
+  const unsigned char group = GetCurrentGroupIndex();
+  switch (reading) {
+    case eReading_Ar: GetFormatedReadingValue_AmplitudeCursor(kReference, reading, text); break;
+    case eReading_Am: GetFormatedReadingValue_AmplitudeCursor(kMeasure, reading, text); break;
+    case eReading_Amr: GetFormatedReadingValue_AMR(text); break;
+    case eReading_Ur: GetFormatedReadingValue_UltrasoundCursor(group, kReference, reading, text); break;
+    case eReading_Um: GetFormatedReadingValue_UltrasoundCursor(group, kMeasure, reading, text); break;
+    case eReading_Umr: GetFormatedReadingValue_UMR(text); break;
+    case eReading_Pr: GetFormatedReadingValue_ProbeCursor(kReference, reading, text); break;
+    case eReading_Pm: GetFormatedReadingValue_ProbeCursor(kMeasure, reading, text); break;
+    case eReading_Pmr: GetFormatedReadingValue_PMR(text); break;
+    case eReading_Sr: GetFormatedReadingValue_ScanAxisCursor(group, kReference, reading, text); break;
+    case eReading_Sm: GetFormatedReadingValue_ScanAxisCursor(group, kMeasure, reading, text); break;
+    case eReading_Smr: GetFormatedReadingValue_SMR(text); break;
+    case eReading_Ir: GetFormatedReadingValue_IndexAxisCursor(group, kReference, reading, text); break;
+    case eReading_Im: GetFormatedReadingValue_IndexAxisCursor(group, kMeasure, reading, text); break;
+    case eReading_Imr: GetFormatedReadingValue_IMR(text); break;
+    case eReading_TOFD_ReferenceCursor: GetFormatedReadingValue_TOFDCursor(kReference, reading, text); break;
+    case eReading_TOFD_MeasureCursor: GetFormatedReadingValue_TOFDCursor(kMeasure, reading, text); break;
+    case eReading_TOFD_Length: GetFormatedReadingValue_TOFDLength(text); break;
+    case eReading_Amplitude_Um:
+      GetFormatedReadingValue_AmplitudeAtUSoundCursorPosition(group, kMeasure, reading, text);
+      break;
+    case eReading_Amplitude_Ur:
+      GetFormatedReadingValue_AmplitudeAtUSoundCursorPosition(group, kReference, reading, text);
+      break;
+    default: *text = u"---"; break;
+  }
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -359,6 +360,88 @@ TEST_F(ReadingDispatch, EnvelopeOff) {
     EXPECT_FALSE(view.GetReadingValue(static_cast<EReading>(reading), request, &value));
     EXPECT_EQ(value, CReadingView::kNoReadingValue);
   }
+}
+
+// The texts: a value in the displayed unit (millimetres, two decimals for distances, one for
+// amplitudes), else "ND" without detection, "NS" without synchronisation and "---" otherwise.
+TEST_F(ReadingDispatch, TextTable) {
+  char amplitude[32];
+  std::snprintf(amplitude, sizeof amplitude, "%.1f", amplitudeA * 0.01);
+  struct Case {
+    const char* name;
+    EReading reading;
+    DWORD statusA;
+    const char16_t* text;  // null: the amplitude
+  };
+  const DWORD det = kPresent | kDetected;
+  const std::vector<Case> cases = {
+      {"A% detected", eReading_APercent, det, nullptr},
+      {"A% without detection keeps its amplitude", eReading_APercent, kPresent, nullptr},
+      {"A% without data", eReading_APercent, 0, u"---"},
+      // 17 us of material at 3240 m/s: 27.54 mm of half path.
+      {"A position", eReading_APosition, det, u"27.54"},
+      {"A position without detection", eReading_APosition, kPresent, u"ND"},
+      // B - A = 10 us: 16.2 mm of half path, 11.32 mm across a 45.67 degree beam.
+      {"thickness", eReading_Thickness, det, u"11.32"},
+      {"thickness without detection in A", eReading_Thickness, kPresent, u"ND"},
+      {"BdBR without a reference", eReading_BdBR, det, u"---"},
+      {"scale factor", eReading_ScaleFactor, det, u"7"},
+      {"weld-code attenuation", eReading_AWS_D_C, det, u"0"},
+      // 23 us from the pulse: 20 us of material, 32.40 mm.
+      {"Ur", eReading_Ur, det, u"32.40"},
+      {"Sm", eReading_Sm, det, u"35.00"},
+      {"Smr", eReading_Smr, det, u"25.00"},
+      {"Ir without an index axis", eReading_Ir, det, u"---"},
+      {"Amr without an A-scan", eReading_Amr, det, u"---"},
+      {"None is blank", eReading_None, det, u""},
+      {"outside the readings", static_cast<EReading>(64), det, u"---"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Status(P::eGateA, c.statusA);
+    CString text = u"unchanged";
+    view.GetFormatedReadingValue(c.reading, request, &text);
+    EXPECT_EQ(text, c.text ? CString(c.text) : CString(amplitude));
+  }
+}
+
+TEST_F(ReadingDispatch, TextPlaceholders) {
+  CString text;
+  view.GetFormatedReadingValue_R(eReading_PA, request, &text);
+  EXPECT_EQ(text, CString(u"---")) << "an R member asked for P";
+  view.GetFormatedReadingValue_ScanAxisCursor(0, ePlotcore_Axis_Base_Pos_Index_DataCursor, eReading_Sr, &text);
+  EXPECT_EQ(text, CString(u"---")) << "the data cursor is no reading";
+  view.GetFormatedCursorReadingValue(eReading_APercent, &text);
+  EXPECT_EQ(text, CString(u"---")) << "a gate reading asked as a cursor reading";
+
+  // Gate B follows gate A, which detected nothing: B is not synchronised.
+  document.Group(0)->GetContextValue(0)->GetGateValue(eGate_B)->SetSynchronisation(eGate_A);
+  cell.references[0][P::eGateB] = {1, P::eGateA, P::ePeak};
+  processor.SetGateReferences(cell.references);
+  Status(P::eGateA, kPresent);
+  view.GetFormatedReadingValue(eReading_BPosition, request, &text);
+  EXPECT_EQ(text, CString(u"NS"));
+
+  // E% of a gate that does not threshold on amplitude.
+  view.GetFormatedReadingValue(eReading_EPercent, request, &text);
+  EXPECT_EQ(text, CString(u"100.0"));
+  ASSERT_EQ(document.Group(0)->GetContextValue(0)->GetGateValue(eGate_A)->SetThresholdType(
+                VqdUTGate_THRESHOLD_TYPE_QTY),
+            S_OK);
+  view.GetFormatedReadingValue(eReading_EPercent, request, &text);
+  EXPECT_EQ(text, CString(u"---"));
+
+  // A file of C-scans alone has no A-scan under the cursor.
+  ASSERT_EQ(document.root->GetUTPackagePointerValue()->SetInspectionData(eUltrasoundInspectionData_All_C_Scan), S_OK);
+  view.GetFormatedReadingValue_AmplitudeAtUSoundCursorPosition(0, ePlotcore_Axis_Base_Pos_Index_MeasureCursor,
+                                                               eReading_Amplitude_Um, &text);
+  EXPECT_EQ(text, CString(u"---"));
+}
+
+TEST(ThicknessGateModes, ToTheDSP) {
+  EXPECT_EQ(CReadingView::ConvertGateMeasurementModeToDSP(eGateMeasurementMode_Peak), 1);
+  EXPECT_EQ(CReadingView::ConvertGateMeasurementModeToDSP(eGateMeasurementMode_Edge), 0);
+  EXPECT_EQ(CReadingView::ConvertGateMeasurementModeToDSP(static_cast<EGateMeasurementMode>(7)), 1);
 }
 
 }  // namespace gatereadingtest

@@ -42,6 +42,10 @@ class CReadingView : public CUTMainView {
   using CVQDUTViewClass::GetReadingValue_GatePosition;
   using CVQDUTViewClass::GetReadingValue_TOFDCursor;
   using CVQDUTViewClass::GetReadingValue_TOFDLength;
+  using CVQDUTViewClass::ConvertGateMeasurementModeToDSP;
+  using CVQDUTViewClass::GetFormatedReadingValue_AmplitudeAtUSoundCursorPosition;
+  using CVQDUTViewClass::GetFormatedReadingValue_R;
+  using CVQDUTViewClass::GetFormatedReadingValue_ScanAxisCursor;
 
   // The scans the cursor readings look up their axes in.
   void UseScans(CGViewScans* scans) { m_scans = scans; }
