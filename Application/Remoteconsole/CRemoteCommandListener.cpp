@@ -7,6 +7,8 @@
 #include <mutex>
 #include <string>
 
+#include "Application/Foundation/Basekit/IThreadHeartbeat.h"
+#include "Application/Foundation/Dialogkit/CDiagnosticInterface.h"
 #include "Platform/Kernel/Clock.h"
 #include "Platform/Kernel/KernelObject.h"
 #include "Platform/Kernel/Sync.h"
@@ -25,6 +27,8 @@ struct SListenerState {
   std::atomic<bool> stop{false};
   std::atomic<bool> listening{false};
   std::atomic<bool> keyboardMode{false};
+  // Given by the caller, else the diagnostic service's when it runs one.
+  IThreadHeartbeat* heartbeat = nullptr;
   HANDLE killEvent = nullptr;
   SOCKET listener = INVALID_SOCKET;
   USHORT port = 0;
@@ -96,10 +100,12 @@ bool RunOne(SListenerState& state, SOCKET client, const std::string& command) {
 }
 
 // Serves one client until it leaves; true when the listener must end.
-bool Serve(SListenerState& state, SOCKET client) {
+bool Serve(SListenerState& state, SOCKET client, CThreadHeartbeatReport& report) {
   std::string pending;
   char chunk[16384];
+  report.Restart();
   for (;;) {
+    report.Turn();
     pollfd watched[2] = {{client, POLLIN, 0}, {state.listener, POLLIN, 0}};
     if (poll(watched, 2, -1) < 0) {
       if (errno == EINTR) continue;
@@ -145,7 +151,13 @@ DWORD WINAPI ListeningSocketThread(LPVOID parameter) {
   auto* handed = static_cast<std::shared_ptr<SListenerState>*>(parameter);
   std::shared_ptr<SListenerState> state(std::move(*handed));
   delete handed;
+  CDiagnosticInterface diagnostic;
+  IThreadHeartbeat* heartbeat = state->heartbeat;
+  if (!heartbeat && diagnostic.Initialize()) heartbeat = diagnostic.GetHeartbeatInterface();
+  CThreadHeartbeatReport report(heartbeat, u"ListeningSocket");
   while (!state->stop.load() && !Killed(state->killEvent)) {
+    // Waiting for a client is no hang.
+    report.Status(IThreadHeartbeat::eBusy);
     const SOCKET client = accept(state->listener, nullptr, nullptr);
     if (client == INVALID_SOCKET) {
       if (state->stop.load()) break;
@@ -157,7 +169,8 @@ DWORD WINAPI ListeningSocketThread(LPVOID parameter) {
       std::lock_guard<std::mutex> hold(state->lock);
       state->client = client;
     }
-    const bool end = state->stop.load() || Serve(*state, client);
+    report.Status(IThreadHeartbeat::eReady);
+    const bool end = state->stop.load() || Serve(*state, client, report);
     {
       std::lock_guard<std::mutex> hold(state->lock);
       state->client = INVALID_SOCKET;
@@ -288,5 +301,9 @@ USHORT CRemoteCommandListener::GetPort() const { return m_state->port; }
 bool CRemoteCommandListener::IsListening() const { return m_state->listening.load(); }
 
 void CRemoteCommandListener::SetKeyboardMode(bool on) { m_state->keyboardMode.store(on); }
+
+void CRemoteCommandListener::SetHeartbeat(IThreadHeartbeat* heartbeat) {
+  if (!m_thread) m_state->heartbeat = heartbeat;
+}
 
 }  // namespace remoteconsole

@@ -8,6 +8,8 @@
 #include "Application/Remoteconsole/CRemoteCommandInterpreter.h"
 #include "Platform/Kernel/WinTypes.h"
 
+class IThreadHeartbeat;
+
 namespace remoteconsole {
 
 // Where the listener listens, from the remote-control key: "LISTEN_ADDRESS" (an IPv4 address,
@@ -44,6 +46,9 @@ class CRemoteCommandListener {
   bool IsListening() const;
   // In keyboard mode every TCP command is answered with an empty text and not run.
   void SetKeyboardMode(bool on);
+  // The heartbeat the thread reports to under "ListeningSocket", set before Start; without one
+  // the thread takes the diagnostic service's when that runs a heartbeat.
+  void SetHeartbeat(IThreadHeartbeat* heartbeat);
 
  private:
   std::shared_ptr<SListenerState> m_state;

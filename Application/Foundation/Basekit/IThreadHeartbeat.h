@@ -5,6 +5,8 @@
 #pragma once
 
 #include "Platform/Kernel/CString.h"
+#include "Platform/Kernel/Clock.h"
+#include "Platform/Kernel/Thread.h"
 
 class IThreadHeartbeat {
  public:
@@ -17,4 +19,46 @@ class IThreadHeartbeat {
   virtual long UnregisterThread(DWORD threadId, const CString& name) = 0;
   virtual long GetMaximumDelay(unsigned long& milliseconds) = 0;
   virtual long SetThreadStatus(const unsigned long& statusId, const eThreadStatus& status) = 0;
+};
+
+// A thread's registration for as long as the object lives: its status reports, and the Alive
+// report on a turn of its loop once the service's longest delay has passed since the last turn
+// (on the first turn always). Without a heartbeat, or when the registration fails, it reports
+// nothing.
+class CThreadHeartbeatReport {
+ public:
+  CThreadHeartbeatReport(IThreadHeartbeat* heartbeat, const CString& name)
+      : m_heartbeat(heartbeat), m_name(name), m_threadId(GetCurrentThreadId()) {
+    if (!m_heartbeat) return;
+    m_registered = m_heartbeat->RegisterThread(m_threadId, m_name, m_statusId) == 0;
+    if (!m_registered || m_heartbeat->GetMaximumDelay(m_maximumDelay) != 0) m_maximumDelay = 0;
+  }
+  ~CThreadHeartbeatReport() {
+    if (m_registered) m_heartbeat->UnregisterThread(m_threadId, m_name);
+  }
+  CThreadHeartbeatReport(const CThreadHeartbeatReport&) = delete;
+  CThreadHeartbeatReport& operator=(const CThreadHeartbeatReport&) = delete;
+
+  void Status(IThreadHeartbeat::eThreadStatus status) {
+    if (m_registered) m_heartbeat->SetThreadStatus(m_statusId, status);
+  }
+  void Turn() {
+    if (!m_registered) return;
+    const DWORD now = GetTickCount();
+    if (m_firstTurn || now - m_lastTurn >= m_maximumDelay) Status(IThreadHeartbeat::eAlive);
+    m_firstTurn = false;
+    m_lastTurn = now;
+  }
+  // The next turn is a first one again (a new client).
+  void Restart() { m_firstTurn = true; }
+
+ private:
+  IThreadHeartbeat* m_heartbeat;
+  CString m_name;
+  DWORD m_threadId;
+  bool m_registered = false;
+  unsigned long m_statusId = 0;
+  unsigned long m_maximumDelay = 0;
+  bool m_firstTurn = true;
+  DWORD m_lastTurn = 0;
 };

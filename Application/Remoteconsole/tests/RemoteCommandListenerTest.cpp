@@ -13,6 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include <mutex>
+
+#include "Application/Foundation/Basekit/IThreadHeartbeat.h"
 #include "Application/Remoteconsole/CRemoteCommandListener.h"
 #include "Application/Remoteconsole/tests/RemoteconsoleTestSupport.h"
 #include "Platform/Kernel/SystemRoot.h"
@@ -137,6 +140,50 @@ class RemoteCommandListenerTest : public ::testing::Test {
   USHORT port = 0;
 };
 
+// What the listener's thread tells the diagnostic service, in order.
+class RecordingHeartbeat : public IThreadHeartbeat {
+ public:
+  explicit RecordingHeartbeat(unsigned long maximumDelay) : m_maximumDelay(maximumDelay) {}
+  long RegisterThread(DWORD threadId, const CString& name, unsigned long& statusId) override {
+    statusId = 7;
+    Add("Register " + remoteconsole_test::Narrow(name));
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_threadId = threadId;
+    return 0;
+  }
+  long UnregisterThread(DWORD, const CString& name) override {
+    Add("Unregister " + remoteconsole_test::Narrow(name));
+    return 0;
+  }
+  long GetMaximumDelay(unsigned long& milliseconds) override {
+    milliseconds = m_maximumDelay;
+    return 0;
+  }
+  long SetThreadStatus(const unsigned long& statusId, const eThreadStatus& status) override {
+    static const char* const kNames[] = {"Waiting", "Alive", "Busy", "Ready", "Dead"};
+    Add(statusId == 7 ? kNames[status] : "unregistered status");
+    return 0;
+  }
+  std::vector<std::string> Calls() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_calls;
+  }
+  DWORD ThreadId() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_threadId;
+  }
+
+ private:
+  void Add(const std::string& call) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_calls.push_back(call);
+  }
+  const unsigned long m_maximumDelay;
+  std::mutex m_lock;
+  std::vector<std::string> m_calls;
+  DWORD m_threadId = 0;
+};
+
 std::string TcpArguments(const std::string& signature, const char* number = "1") {
   std::string text;
   for (size_t i = 0; i < signature.size(); ++i) {
@@ -251,6 +298,43 @@ TEST_F(RemoteCommandListenerTest, StopWakesAListenerThatWaitsForAnIdleClient) {
   EXPECT_EQ(idle.Reply(), "<closed>");
   Client refused(port);
   EXPECT_FALSE(refused.Connected());
+}
+
+// Busy while it waits for a client, Ready while it serves one, Alive on a turn of the connection
+// once the longest delay has passed (on a client's first turn always); the manual clock stands
+// still, so a delay of 0 has passed at every turn and one of a minute never.
+TEST_F(RemoteCommandListenerTest, TheThreadReportsItsHeartbeatAsListeningSocket) {
+  for (const unsigned long delay : {60000ul, 0ul}) {
+    SCOPED_TRACE(delay);
+    RecordingHeartbeat heartbeat(delay);
+    listener = std::make_unique<CRemoteCommandListener>(interpreter);
+    listener->SetHeartbeat(&heartbeat);
+    remoteconsole::SListenerSettings settings;
+    settings.port = 0;
+    ASSERT_TRUE(listener->Start(settings));
+    {
+      Client first(listener->GetPort());
+      EXPECT_EQ(first.Ask("GetLastError"), "2147549183");
+      EXPECT_EQ(first.Ask("GetLastError"), "2147549183");
+    }
+    std::unique_ptr<Client> second = Served(listener->GetPort());
+    ASSERT_TRUE(second);
+    listener->Stop();
+    std::vector<std::string> calls = heartbeat.Calls();
+    EXPECT_NE(heartbeat.ThreadId(), GetCurrentThreadId());
+    const size_t alive = static_cast<size_t>(std::count(calls.begin(), calls.end(), "Alive"));
+    if (delay == 0) {
+      // Every turn: the two commands of the first client and its leaving, the second's command.
+      EXPECT_GE(alive, 4u);
+    } else {
+      EXPECT_EQ(alive, 2u);
+    }
+    calls.erase(std::remove(calls.begin(), calls.end(), "Alive"), calls.end());
+    // A client turned away in between is no connection of its own.
+    const std::vector<std::string> expected = {"Register ListeningSocket", "Busy", "Ready", "Busy", "Ready",
+                                               "Unregister ListeningSocket"};
+    EXPECT_EQ(calls, expected);
+  }
 }
 
 TEST_F(RemoteCommandListenerTest, HostileClientsLeaveNothingBehind) {
