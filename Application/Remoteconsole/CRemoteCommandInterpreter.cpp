@@ -1,6 +1,9 @@
 #include "Application/Remoteconsole/CRemoteCommandInterpreter.h"
 
+#include <random>
+
 #include "Platform/Devices/PortIo.h"
+#include "Platform/Kernel/Clock.h"
 #include "Platform/Kernel/KernelObject.h"
 #include "Platform/Kernel/Process.h"
 #include "Platform/Kernel/SystemMemory.h"
@@ -9,7 +12,10 @@
 #include "Platform/Registry/Registry.h"
 #include "Platform/Window/WindowManager.h"
 #include "System/Boardaccess/AccessBus.h"
+#include "System/Boardservices/CVirtex.h"
+#include "System/Dspmailbox/Dspmailbox.h"
 #include "System/Memport/Memport.h"
+#include "System/Videochip/Videochip.h"
 
 namespace remoteconsole {
 namespace {
@@ -24,6 +30,16 @@ constexpr ULONG kPciDevices = 32;
 // The register of the analog filter in the mapped range, and its switch.
 constexpr DWORD kAnalogFilterRegister = 0x404;
 constexpr DWORD kAnalogFilterBit = 1u << 1;
+// The device of the acquisition module's interface FPGA.
+constexpr WORD kModuleInterfaceDevice = 0x300;
+// The TCG memory test: the module's registers, the switch between writing and reading the TCG
+// memory (bit 8 of 0x202C) and its enable (bit 31 of 0x2018), and the memory's window.
+constexpr DWORD kModuleRegisters = 0xD1000000;
+constexpr DWORD kModuleRegistersSize = 0x10000;
+constexpr DWORD kTcgReadSwitch = 0x202C;
+constexpr DWORD kTcgEnable = 0x2018;
+constexpr DWORD kTcgWindow = 0xD2080000;
+constexpr DWORD kTcgWindowSize = 0x80000;
 // Dumps beyond these would make replies of megabytes out of one command.
 constexpr ULONG kMaxMemoryDump = 16384;
 constexpr ULONG kMaxFifoReads = 8192;
@@ -117,6 +133,53 @@ ULONG ReadPciConfiguration(ULONG device, ULONG offset) {
   WritePort(kPciAddressPort, kPciEnable | (device << 11) | offset, 4);
   bool read = false;
   return ReadPort(kPciDataPort, 4, read);
+}
+
+// The set-up of the TCG memory for writing (or reading): its switch and enable in the module's
+// registers, then, when asked, its window mapped.
+bool SetUpTcgMemory(bool reading, bool mapMemory) {
+  if (MapRegisters(kModuleRegisters, kModuleRegistersSize) != 0) return false;
+  DWORD value = 0;
+  if (!ReadMem(kTcgReadSwitch, &value) ||
+      !WriteMem(kTcgReadSwitch, reading ? value | (1u << 8) : value & ~(1u << 8)))
+    return false;
+  if (!ReadMem(kTcgEnable, &value) || !WriteMem(kTcgEnable, value | (1u << 31))) return false;
+  return !mapMemory || MapRegisters(kTcgWindow, kTcgWindowSize) == 0;
+}
+
+// The number of errors: failed writes (more than 10 end the test) and, for the full test,
+// values read back that differ from their index (more than 100 end it).
+ULONG TestTcgMemory(ULONG level, ULONG passes) {
+  if (!SetUpTcgMemory(false, true)) return 1;
+  ULONG errors = 0;
+  if (level >= 1 && level <= 3) {
+    static constexpr ULONG kOffsetSteps[] = {0, 20, 50};
+    std::minstd_rand random(185);
+    std::uniform_int_distribution<ULONG> half(0, 0x7FFF);
+    for (ULONG pass = 0, offset = 0; pass < passes && errors <= 10; ++pass, offset += kOffsetSteps[level - 1]) {
+      for (int i = 0; i < 512 && errors <= 10; ++i) {
+        const ULONG low = (half(random) + 185 + offset) & 0xFFFF;
+        const ULONG high = (half(random) + 185 + offset) & 0xFFFF;
+        if (!WriteMem(0, static_cast<DWORD>(high << 16 | low))) ++errors;
+      }
+    }
+  } else {
+    for (DWORD i = 0; i < 0x20000 && errors <= 10; ++i)
+      if (!WriteMem(0, i)) ++errors;
+    if (!SetUpTcgMemory(true, true)) {
+      ++errors;
+    } else {
+      Sleep(1000);
+      ULONG differences = 0;
+      for (DWORD i = 0; i < 0x1FFFF && differences <= 100; ++i) {
+        DWORD value = 0;
+        if (!ReadMem(0, &value) || value != i) ++differences;
+      }
+      errors += differences;
+    }
+  }
+  SetUpTcgMemory(false, false);
+  return errors;
 }
 
 }  // namespace
@@ -321,8 +384,24 @@ CString CRemoteCommandInterpreter::RunManagerCommand(const SRemoteCommand& comma
     text.Format(u"0, %d", static_cast<int>(byte));
     return text;
   }
-  // The overlay, firmware, memory-test, restart and eddy-current commands are not carried out
-  // here: they fail.
+  if (IsCommand(name, u"InitVIP")) {
+    InitVideo();
+    InitVIP();
+    SetVideoWindowPos(0, 0, 512, 500);
+    SetVideoColorKey(0, 0xF8FCF8);
+    SetComparedData(2);
+    SetVideoInputFormat(1);
+    SetRGBConversion(0);
+    return CString(u"0");
+  }
+  if (IsCommand(name, u"LoadFPGACode")) {
+    CString path = p.GetString(0);
+    return Unsigned(static_cast<ULONG>(CVirtex().LoadVirtexCodeDMA(path, kModuleInterfaceDevice, 1)));
+  }
+  if (IsCommand(name, u"LoadDSPCode")) return CString(InitDSP(p.GetString(0)) == 0 ? u"1" : u"0");
+  if (IsCommand(name, u"TestRamTCG")) return Unsigned(TestTcgMemory(p.GetUnsigned(0), p.GetUnsigned(1)));
+  // The platform offers no restart to a program, and the eddy-current commands are not carried
+  // out here: they fail.
   return Status();
 }
 

@@ -3,15 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include "Application/Remoteconsole/CRemoteCommandInterpreter.h"
 #include "Application/Remoteconsole/tests/RemoteconsoleTestSupport.h"
 #include "Platform/Devices/CurrentBoard.h"
+#include "Simulator/Dsp/DspProgramImage.h"
 #include "Simulator/Mainboard/Mainboard.h"
+#include "Simulator/Mainboard/VideoHardware.h"
 #include "Simulator/Modules/PhasedArrayModule.h"
 #include "Simulator/TestSupport/MainboardProfile.h"
+#include "System/Dspmailbox/Dspmailbox.h"
+#include "System/Videochip/Videochip.h"
 
 namespace {
 
@@ -20,8 +26,9 @@ using remoteconsole_test::Wide;
 
 class ManagerCommandsOnBoardTest : public ::testing::Test {
  protected:
+  explicit ManagerCommandsOnBoardTest(const char* module = "PhasedArray16x128") : module(module) {}
   void SetUp() override {
-    board = sim::testing::MainboardFromProfile(root, "module = PhasedArray16x128\neeprom.module0 = current\n");
+    board = sim::testing::MainboardFromProfile(root, "module = " + module + "\neeprom.module0 = current\n");
     std::string error;
     ASSERT_TRUE(board->PowerOn(&error)) << error;
     platform::SetCurrentBoard(board);
@@ -38,6 +45,7 @@ class ManagerCommandsOnBoardTest : public ::testing::Test {
   }
 
   platform::TemporaryRoot root;
+  std::string module;
   std::shared_ptr<sim::LocalBoard> board;
   remoteconsole::CRemoteCommandInterpreter interpreter;
 };
@@ -120,6 +128,49 @@ TEST_F(ManagerCommandsOnBoardTest, MemoryCommandsWorkInTheMappedRange) {
     }
     EXPECT_EQ(Run(step.line), expected) << step.line;
   }
+}
+
+// The overlay as the capture path needs it: the display controller's video input word, the window,
+// the colour key.
+TEST_F(ManagerCommandsOnBoardTest, InitVIPStartsTheOverlayAndItsInputPort) {
+  GXVideoInit();
+  sim::VideoHardware& video = board->FindModel<sim::Mainboard>()->Video();
+  EXPECT_EQ(Run("InitVIP"), "0");
+  EXPECT_EQ(video.DisplayController(0x328), 0x3FFF00CAu);
+  GXVideoRelease();
+}
+
+// The acquisition FPGA's image by DMA, forced: the loader's own code comes back (4: no such file,
+// 10: not an image of ours).
+TEST_F(ManagerCommandsOnBoardTest, LoadFPGACodeRepliesTheLoadersCode) {
+  EXPECT_EQ(Run("LoadFPGACode \"\\Temp\\missing.bit\""), "4");
+  std::ofstream(root.path() + "/Temp/junk.bit", std::ios::binary) << "not an image";
+  EXPECT_EQ(Run("LoadFPGACode \"\\Temp\\junk.bit\""), "10");
+}
+
+// "0" once the DSP took the program, "1" when it did not.
+TEST_F(ManagerCommandsOnBoardTest, LoadDSPCodeBootsTheDsp) {
+  ASSERT_EQ(DspmailboxInit(nullptr), 1);
+  std::ofstream(root.path() + "/Temp/dsp.rec", std::ios::binary) << sim::FormatSRecords(
+      sim::BuildDspBootWords({sim::DspProgramKind::Ultrasound, sim::kUltrasoundProgramVersion}, 500));
+  EXPECT_EQ(Run("LoadDSPCode \"\\Temp\\missing.rec\""), "1");
+  EXPECT_EQ(Run("LoadDSPCode \"\\Temp\\dsp.rec\""), "0");
+}
+
+// Levels 1 to 3 write 512 patterns a pass into the TCG memory's port: two 10-bit gains a word, one
+// table of 1,024 gains a pass. The full test reads back what it wrote, which the gain port (write
+// only) cannot give: it ends after 101 differences. Each leaves the memory enabled for writing.
+TEST_F(ManagerCommandsOnBoardTest, TestRamTCGWritesTheGainPort) {
+  sim::PhasedArrayModule& array = *board->FindModel<sim::PhasedArrayModule>();
+  const size_t tables = array.GainTables().size();
+  EXPECT_EQ(Run("TestRamTCG 1, 2, 0"), "0");
+  EXPECT_EQ(array.GainTables().size(), tables + 2);
+  EXPECT_EQ(Run("TestRamTCG 3, 1, 0"), "0");
+  EXPECT_EQ(array.GainTables().size(), tables + 3);
+  EXPECT_NE(array.RegisterWord(0x2018) & (1u << 31), 0u);
+  EXPECT_EQ(array.RegisterWord(0x202C) & (1u << 8), 0u);
+  EXPECT_EQ(Run("TestRamTCG 0, 1, 0"), "101");
+  EXPECT_EQ(array.RegisterWord(0x202C) & (1u << 8), 0u);
 }
 
 }  // namespace

@@ -227,8 +227,9 @@ TEST_F(RemoteCommandProtocolTest, TheManagersServiceCommandsNeedServiceModeOverT
       {"SetIoRegister 0x80, 1, 3", "2147549183"},  // no such size: nothing written
       {"GetIoRegister 0x80, 3", ""},
       {"GetBaseAddress 32", "0, 0, 0, 0"},
-      // Not carried out by this manager: they fail rather than pretend.
-      {"InitVIP", "2147549183"},
+      {"InitVIP", "0"},
+      // No eddy-current driver was given, and the platform restarts no board for a program: they
+      // fail rather than pretend.
       {"GetECTFilSel", "2147549183"},
       {"Reset", "2147549183"},
   };
