@@ -30,7 +30,8 @@ constexpr ULONG kPciDevices = 32;
 // The register of the analog filter in the mapped range, and its switch.
 constexpr DWORD kAnalogFilterRegister = 0x404;
 constexpr DWORD kAnalogFilterBit = 1u << 1;
-// The device of the acquisition module's interface FPGA.
+// The acquisition module's slot and the device of its interface FPGA.
+constexpr ULONG kModuleSlot = 12;
 constexpr WORD kModuleInterfaceDevice = 0x300;
 // The TCG memory test: the module's registers, the switch between writing and reading the TCG
 // memory (bit 8 of 0x202C) and its enable (bit 31 of 0x2018), and the memory's window.
@@ -183,6 +184,11 @@ ULONG TestTcgMemory(ULONG level, ULONG passes) {
 }
 
 }  // namespace
+
+void CRemoteCommandInterpreter::SetEddyCurrentDriver(HANDLE driver) {
+  std::lock_guard<std::mutex> hold(m_lock);
+  m_eddyCurrent.Attach(driver, ReadPciConfiguration(kModuleSlot, kPciFirstBaseAddress + 4));
+}
 
 void CRemoteCommandInterpreter::SetViewWindow(CWnd* window) {
   std::lock_guard<std::mutex> hold(m_lock);
@@ -400,8 +406,8 @@ CString CRemoteCommandInterpreter::RunManagerCommand(const SRemoteCommand& comma
   }
   if (IsCommand(name, u"LoadDSPCode")) return CString(InitDSP(p.GetString(0)) == 0 ? u"1" : u"0");
   if (IsCommand(name, u"TestRamTCG")) return Unsigned(TestTcgMemory(p.GetUnsigned(0), p.GetUnsigned(1)));
-  // The platform offers no restart to a program, and the eddy-current commands are not carried
-  // out here: they fail.
+  if (CEddyCurrentBoard::IsCommand(name)) return m_eddyCurrent.Run(name, p);
+  // The platform offers no restart to a program: Reset fails.
   return Status();
 }
 

@@ -5,6 +5,7 @@
 
 #include <mutex>
 
+#include "Application/Remoteconsole/CEddyCurrentBoard.h"
 #include "Application/Remoteconsole/CRemoteCommandParser.h"
 #include "Application/Remoteconsole/RemoteControlSettings.h"
 #include "Platform/Kernel/CString.h"
@@ -27,6 +28,8 @@ class CRemoteCommandInterpreter {
   // The window that receives forwarded commands (null: none); its handle is read at each send.
   void SetViewWindow(CWnd* window);
   bool IsRemote() const;
+  // The eddy-current module's driver: its commands work from then on.
+  void SetEddyCurrentDriver(HANDLE driver);
 
  private:
   // Both under the lock.
@@ -38,6 +41,7 @@ class CRemoteCommandInterpreter {
   ULONG m_lastStatus = kStatusSuccess;
   CRemoteCommandParser m_parser;
   CWnd* m_view = nullptr;
+  CEddyCurrentBoard m_eddyCurrent;
 };
 
 }  // namespace remoteconsole

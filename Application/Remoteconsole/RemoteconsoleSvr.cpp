@@ -28,11 +28,10 @@ STDMETHODIMP RemoteconsoleSvr::Initialize(ULONG_PTR logWindow) {
 
 STDMETHODIMP RemoteconsoleSvr::Terminate() { return S_OK; }
 
-// The eddy-current board's commands are not carried out by this manager: the handle is kept
-// only.
 STDMETHODIMP RemoteconsoleSvr::SetECTDrv(ULONG_PTR driver) {
   std::lock_guard<std::mutex> hold(m_lock);
   m_ectDriver = driver;
+  m_interpreter->SetEddyCurrentDriver(reinterpret_cast<HANDLE>(driver));
   return S_OK;
 }
 

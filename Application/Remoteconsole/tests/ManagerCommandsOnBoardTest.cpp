@@ -3,17 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Application/Remoteconsole/CRemoteCommandInterpreter.h"
 #include "Application/Remoteconsole/tests/RemoteconsoleTestSupport.h"
 #include "Platform/Devices/CurrentBoard.h"
+#include "Platform/Devices/PhysicalWindow.h"
+#include "Platform/Kernel/DeviceIo.h"
+#include "Platform/Kernel/Files.h"
 #include "Simulator/Dsp/DspProgramImage.h"
 #include "Simulator/Mainboard/Mainboard.h"
 #include "Simulator/Mainboard/VideoHardware.h"
+#include "Simulator/Modules/EddyCurrentBoard.h"
 #include "Simulator/Modules/PhasedArrayModule.h"
 #include "Simulator/TestSupport/MainboardProfile.h"
 #include "System/Dspmailbox/Dspmailbox.h"
@@ -171,6 +177,175 @@ TEST_F(ManagerCommandsOnBoardTest, TestRamTCGWritesTheGainPort) {
   EXPECT_EQ(array.RegisterWord(0x202C) & (1u << 8), 0u);
   EXPECT_EQ(Run("TestRamTCG 0, 1, 0"), "101");
   EXPECT_EQ(array.RegisterWord(0x202C) & (1u << 8), 0u);
+}
+
+// The eddy-current module's driver as the manager's commands reach it: every call recorded, and
+// answers of its own.
+class RecordingDriver : public platform::DeviceFile {
+ public:
+  struct SCall {
+    DWORD code;
+    std::vector<BYTE> input;
+  };
+  BOOL Read(LPVOID, DWORD, LPDWORD) override { return FALSE; }
+  BOOL Write(LPCVOID, DWORD, LPDWORD) override { return FALSE; }
+  DWORD Seek(LONG, PLONG, DWORD) override { return 0; }
+  void Close() override {}
+  BOOL IoControl(DWORD code, LPVOID in, DWORD inSize, LPVOID out, DWORD outSize, LPDWORD returned) override {
+    const BYTE* bytes = static_cast<const BYTE*>(in);
+    calls.push_back({code, std::vector<BYTE>(bytes, bytes + (bytes ? inSize : 0))});
+    if (code == refused || !out) return FALSE;
+    std::memset(out, 0, outSize);
+    BYTE* answer = static_cast<BYTE*>(out);
+    const double real = 1234.567;
+    if (outSize == 8) std::memcpy(answer, &real, 8);
+    if (outSize > 11) {
+      answer[0] = static_cast<BYTE>(status);
+      answer[10] = 0x23;
+      answer[11] = 0x01;
+    }
+    if (outSize == 2) answer[0] = 16;
+    if (outSize == 1) answer[0] = 3;
+    if (returned) *returned = outSize;
+    return TRUE;
+  }
+  std::vector<SCall> calls;
+  DWORD refused = 0;
+  DWORD status = 0;
+};
+
+std::shared_ptr<RecordingDriver> g_driver;
+std::shared_ptr<platform::DeviceFile> OpenDriver(LPCWSTR name, DWORD, DWORD) {
+  if (g_driver && std::u16string(name) == u"ECT1:") return g_driver;
+  SetLastError(ERROR_FILE_NOT_FOUND);
+  return nullptr;
+}
+
+class EddyCurrentCommandsOnBoardTest : public ManagerCommandsOnBoardTest {
+ protected:
+  EddyCurrentCommandsOnBoardTest() : ManagerCommandsOnBoardTest("EddyCurrent") {}
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(ManagerCommandsOnBoardTest::SetUp());
+    g_driver = std::make_shared<RecordingDriver>();
+    previous = platform::SetDeviceNameOpener(&OpenDriver);
+    handle = CreateFile(u"ECT1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    registers = platform::MapPhysicalWindow(0xD1000000, 0x10A0);
+    ASSERT_TRUE(registers);
+  }
+  void TearDown() override {
+    registers.reset();
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    platform::SetDeviceNameOpener(previous);
+    g_driver.reset();
+    ManagerCommandsOnBoardTest::TearDown();
+  }
+  DWORD Control(DWORD word) { return registers->Read32(0x400 + word); }
+  DWORD Context(DWORD record, DWORD word) { return registers->Read32(record * 64 + word); }
+
+  platform::DeviceNameOpener previous = nullptr;
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  std::shared_ptr<platform::PhysicalWindow> registers;
+};
+
+// Fields of the control words and context records, each set through its command and read back
+// from the module's registers; the fields around it keep their bits.
+TEST_F(EddyCurrentCommandsOnBoardTest, RegisterFieldsOfTheModule) {
+  EXPECT_EQ(Run("SetECTFilSel 1"), "2147549183") << "no driver yet";
+  interpreter.SetEddyCurrentDriver(handle);
+  registers->Write32(0x400 + 28, 0);
+  registers->Write32(0x400 + 32, 0x00F0F000);
+  registers->Write32(0x400 + 44, 0);
+  const struct {
+    const char* line;
+    const char* reply;
+  } steps[] = {
+      {"SetECTSelBias 2, 3", "0"},         {"GetECTSelBias 2", "0, 3"},
+      {"GetECTSelBias 1", "0, 0"},         {"GetECTSelBias 4", "2148204554, 0"},
+      {"SetECTSelBias 4, 1", "2148204554"}, {"SetECTFinSel 2", "0"},
+      {"GetECTFinSel", "0, 2"},            {"SetECTSelVMode 1", "0"},
+      {"SetECTPCEnable 1, 1", "0"},        {"GetECTPCEnable 1", "0, 1"},
+      {"GetECTPCEnable 0", "0, 0"},        {"SetECTPCEnable 2, 1", "2154037319"},
+      {"GetECTPCStatus 2", "2154037319, 0"}, {"SetECTBalanceEnable 0x1F", "0"},
+      {"GetECTBalanceEnable", "0, 15"},     {"SetECTEnableGen 1, 1", "0"},
+      {"GetECTEnableGen 1", "0, 1"},        {"GetECTEnableGen 0", "0, 0"},
+      {"SetECTEnableGen 2, 1", "2148204553"}, {"SetECTRampMode 1", "0"},
+      {"GetECTRampMode", "0, 1"},
+  };
+  for (const auto& step : steps) EXPECT_EQ(Run(step.line), step.reply) << step.line;
+  // Word 28: bias 2 at bits 28-29, the final selection at 14-15, the voltage mode at bit 11.
+  EXPECT_EQ(Control(28), (3u << 28) | (2u << 14) | (1u << 11));
+  // Word 32: generator 1 (bit 1) copied into bit 3, the balance enable at 8-11, the ramp at 31,
+  // the bits that stood there before kept.
+  EXPECT_EQ(Control(32), 0x00F0F000u | 0x2u | 0x8u | 0xF00u | 0x80000000u);
+  EXPECT_EQ(Control(44), 0x2u);
+
+  EXPECT_EQ(Run("SetECTContextMux 3, 5,0xAB, 6, 7"), "0");
+  EXPECT_EQ(Context(3, 52) & 0x77FF, 0x76ABu);
+  EXPECT_EQ((Context(3, 48) >> 20) & 0xF, 5u);
+  EXPECT_EQ(Run("GetECTMuxTx 3"), "0, 171");
+  EXPECT_EQ(Run("GetECTMuxRxPos 3"), "0, 6");
+  EXPECT_EQ(Run("GetECTMuxRxNeg 3"), "0, 7");
+  // 40,000 keeps its low 15 bits: 7,232.
+  EXPECT_EQ(Run("SetECTNbSleepCycles 2, 40000"), "0");
+  EXPECT_EQ(Run("GetECTNbSleepCycles 2"), "0, 7232");
+  EXPECT_EQ(Run("SetECTN1Value 1,0x3FFF"), "0");
+  EXPECT_EQ(Run("SetECTN1ShiftValue 1, 9"), "0");
+  EXPECT_EQ(Context(1, 48) & 0xF3FFF, 0x93FFFu);
+  EXPECT_EQ(Run("SetECTNbSleepCycles 16, 1"), "2147549183") << "no such context record";
+  // The FPGA version 0xC1010200: 1.1, release 2.
+  EXPECT_EQ(Run("GetECTBitFileVersion"), "0, 1.1R2");
+}
+
+// The driver's controls: each input record as laid out byte by byte, and the reply from what the
+// driver answered.
+TEST_F(EddyCurrentCommandsOnBoardTest, DriverControlsWithTheirRecords) {
+  interpreter.SetEddyCurrentDriver(handle);
+  auto real = [](double value) {
+    std::vector<BYTE> bytes(8);
+    std::memcpy(bytes.data(), &value, 8);
+    return bytes;
+  };
+  auto join = [](std::vector<BYTE> head, const std::vector<BYTE>& tail) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+  };
+  const struct {
+    const char* line;
+    DWORD code;
+    std::vector<BYTE> input;
+    const char* reply;
+  } cases[] = {
+      {"SetECTFrequency 2, 100000", 0x80040810, {2, 0, 0, 0, 0xA0, 0x86, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "0"},
+      {"GetECTFrequency 1", 0x80040811, {1}, "0 1234.57"},
+      {"SetECTGenGain 1, 2, 0.5", 0x80040814, join({1, 0, 2, 0, 0, 0, 0, 0}, real(0.5)), "0"},
+      {"GetECTGenPhase 1, 0", 0x80040813, {1, 0}, "0 1234.57"},
+      {"SetECTBalPhase 1, 2, 45.5", 0x8004081A, join({1, 3}, real(45.5)), "0"},
+      {"GetECTBalGain 0, 1", 0x8004081D, {0, 2}, "0 1234.57"},
+      {"SetECTInputGain 0, 12.5", 0x80040830, join({1, 0, 0, 0, 0, 0, 0, 0}, real(12.5)), "0"},
+      {"GetECTInputGain 3", 0x80040831, {4, 0}, "0 1234.57"},
+      {"GetECTN1Value 5", 0x8004081E, {5, 0, 0, 0}, "0, 291"},
+      {"GetECTMuxValue 2", 0x80040817, {2, 0, 0, 0, 0, 0}, "0, 35"},
+      {"GetECTGainStep", 0x80040817, {0, 0, 0, 0, 0, 0}, "0, 35"},
+      {"SetECTIntEnable 1", 0x800E0809, {1}, "0"},
+      {"GetECTSelInput", 0x8004082C, {}, "0, 3"},
+      {"SetECTNumberCtx 300", 0x800E0801, {0x2C, 0x01}, "0"},
+      {"GetECTNumberCtx", 0x800E0802, {}, "0, 16"},
+      {"GetECTEnableChannel", 0x8004082F, {}, "0, 3"},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.line);
+    g_driver->calls.clear();
+    EXPECT_EQ(Run(each.line), each.reply);
+    ASSERT_EQ(g_driver->calls.size(), 1u);
+    EXPECT_EQ(g_driver->calls[0].code, each.code);
+    EXPECT_EQ(g_driver->calls[0].input, each.input);
+  }
+  // The status the driver put in its answer, and a control the driver refused.
+  g_driver->status = 5;
+  EXPECT_EQ(Run("SetECTFrequency 0, 1000"), "5");
+  g_driver->refused = 0x80040811;
+  EXPECT_EQ(Run("GetECTFrequency 0"), "2147549183 0.00");
 }
 
 }  // namespace
