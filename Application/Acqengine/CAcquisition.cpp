@@ -492,40 +492,12 @@ void CAcquisition::ReleaseThreadResources() {
 
 // ---- threads ------------------------------------------------------------------------------
 
-// A thread's registration with the diagnostic service, for as long as the thread runs: its
-// status reports, and the Alive report each time the service's longest delay has passed.
-class CAcquisition::ThreadReport {
+// A thread's registration with the diagnostic service, for as long as the thread runs; a thread
+// without a name reports nothing.
+class CAcquisition::ThreadReport : public CThreadHeartbeatReport {
  public:
   ThreadReport(IThreadHeartbeat* heartbeat, const char16_t* name)
-      : m_heartbeat(name ? heartbeat : nullptr), m_name(name ? name : u""), m_threadId(GetCurrentThreadId()) {
-    if (!m_heartbeat) return;
-    m_registered = m_heartbeat->RegisterThread(m_threadId, m_name, m_statusId) == 0;
-    if (!m_registered || m_heartbeat->GetMaximumDelay(m_maximumDelay) != 0) m_maximumDelay = 0;
-    m_lastReport = GetTickCount();
-  }
-  ~ThreadReport() {
-    if (m_registered) m_heartbeat->UnregisterThread(m_threadId, m_name);
-  }
-  ThreadReport(const ThreadReport&) = delete;
-  ThreadReport& operator=(const ThreadReport&) = delete;
-
-  void Status(IThreadHeartbeat::eThreadStatus status) {
-    if (!m_registered) return;
-    m_heartbeat->SetThreadStatus(m_statusId, status);
-    m_lastReport = GetTickCount();
-  }
-  void AliveWhenDue() {
-    if (m_registered && GetTickCount() - m_lastReport >= m_maximumDelay) Status(IThreadHeartbeat::eAlive);
-  }
-
- private:
-  IThreadHeartbeat* m_heartbeat;
-  CString m_name;
-  DWORD m_threadId;
-  bool m_registered = false;
-  unsigned long m_statusId = 0;
-  unsigned long m_maximumDelay = 0;
-  DWORD m_lastReport = 0;
+      : CThreadHeartbeatReport(name ? heartbeat : nullptr, CString(name ? name : u"")) {}
 };
 
 // An exception that leaves a thread's work ends that thread alone, reported; never the process.

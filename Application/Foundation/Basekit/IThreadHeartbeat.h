@@ -21,10 +21,11 @@ class IThreadHeartbeat {
   virtual long SetThreadStatus(const unsigned long& statusId, const eThreadStatus& status) = 0;
 };
 
-// A thread's registration for as long as the object lives: its status reports, and the Alive
-// report on a turn of its loop once the service's longest delay has passed since the last turn
-// (on the first turn always). Without a heartbeat, or when the registration fails, it reports
-// nothing.
+// A thread's registration for as long as the object lives, and its status reports. The Alive
+// report comes either when the service's longest delay has passed since the last report
+// (AliveWhenDue) or on a turn of the thread's loop once that delay has passed since the previous
+// turn, on the first turn always (Turn). Without a heartbeat, or when the registration fails, it
+// reports nothing.
 class CThreadHeartbeatReport {
  public:
   CThreadHeartbeatReport(IThreadHeartbeat* heartbeat, const CString& name)
@@ -32,6 +33,7 @@ class CThreadHeartbeatReport {
     if (!m_heartbeat) return;
     m_registered = m_heartbeat->RegisterThread(m_threadId, m_name, m_statusId) == 0;
     if (!m_registered || m_heartbeat->GetMaximumDelay(m_maximumDelay) != 0) m_maximumDelay = 0;
+    m_lastReport = GetTickCount();
   }
   ~CThreadHeartbeatReport() {
     if (m_registered) m_heartbeat->UnregisterThread(m_threadId, m_name);
@@ -40,7 +42,12 @@ class CThreadHeartbeatReport {
   CThreadHeartbeatReport& operator=(const CThreadHeartbeatReport&) = delete;
 
   void Status(IThreadHeartbeat::eThreadStatus status) {
-    if (m_registered) m_heartbeat->SetThreadStatus(m_statusId, status);
+    if (!m_registered) return;
+    m_heartbeat->SetThreadStatus(m_statusId, status);
+    m_lastReport = GetTickCount();
+  }
+  void AliveWhenDue() {
+    if (m_registered && GetTickCount() - m_lastReport >= m_maximumDelay) Status(IThreadHeartbeat::eAlive);
   }
   void Turn() {
     if (!m_registered) return;
@@ -49,7 +56,7 @@ class CThreadHeartbeatReport {
     m_firstTurn = false;
     m_lastTurn = now;
   }
-  // The next turn is a first one again (a new client).
+  // The next turn is a first one again.
   void Restart() { m_firstTurn = true; }
 
  private:
@@ -59,6 +66,7 @@ class CThreadHeartbeatReport {
   bool m_registered = false;
   unsigned long m_statusId = 0;
   unsigned long m_maximumDelay = 0;
+  DWORD m_lastReport = 0;
   bool m_firstTurn = true;
   DWORD m_lastTurn = 0;
 };
