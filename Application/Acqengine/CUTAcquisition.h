@@ -127,9 +127,10 @@ class CUTAcquisition : public CAcquisition {
   const BYTE* GetLastCScanCycle() const { return m_pLastCScanCycle.get(); }
   const BYTE* GetLastAScanCycle() const { return m_pLastAScanCycle.get(); }
   unsigned long GetTransferCapacity() const { return MaxCyclesPerHalf(); }
+  // The scan pattern and the groups read again after a setting changed what one cycle holds.
+  bool ValidateAllPatchParameters(bool* dataPartSizeChanged) override;
 
  protected:
-  bool ValidateAllPatchParameters(bool* dataPartSizeChanged) override;
   HANDLE CreateAcquisitionThread(unsigned long moduleKind) override;
   void GetHXTIFFSettings() override;
   void GetMaxCycleDSPTransferAllowed() override;
