@@ -39,7 +39,7 @@ class CPAMainView : public CVQDUTViewClass2 {
  public:
   static constexpr unsigned long kMaxPRF = 20000;
   static constexpr unsigned long kAScanPoints = 320;
-  static constexpr int kPointQtyMode320 = 1;
+  static constexpr int kPointQtyMode320 = ePointQtyMode320;
 
   CPAMainView();
   ~CPAMainView() override;
