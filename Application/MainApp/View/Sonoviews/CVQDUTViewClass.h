@@ -24,6 +24,7 @@
 class CAScanDataProcessorUltrasound;
 class CCScanDataProcessorUltrasound;
 class CUTDrvLink;
+class CUTLimitsSource;
 
 enum EGuiGate : int32_t { eGuiGate_A = 0, eGuiGate_B = 1, eGuiGate_I = 2 };
 // How the acquisition's DSP measures a thickness gate.
@@ -175,6 +176,58 @@ class CVQDUTViewClass : public CVQDViewClass {
   virtual void DefaultInitGroup(IGroupUT* group);
   // The layout a setup that shows the A-scan alone starts in (an eLayoutID).
   virtual long GetDefaultLayout() const = 0;
+
+  // What the settings-to-driver link knows of the module (not owned): its limits.
+  void SetUTLimitsSource(CUTLimitsSource* limits) { m_utLimits = limits; }
+  CUTLimitsSource* GetUTLimitsSource() const { return m_utLimits; }
+
+  // The acquisition pace, stopped around a driver call while the acquisition runs, is not paused
+  // and is not in analysis; a stop the pace was not under restarts nothing.
+  using CVQDViewClass::DisablePace;
+  using CVQDViewClass::EnablePace;
+  void DisablePace(const bool& stopDsp);
+  void EnablePace(const bool& startDsp, const bool& quickStart);
+  class CPaceStop {
+   public:
+    explicit CPaceStop(CVQDUTViewClass& view, bool stopDsp = false, bool quickStart = false)
+        : m_view(view), m_stopDsp(stopDsp), m_quickStart(quickStart) {
+      m_view.DisablePace(m_stopDsp);
+    }
+    ~CPaceStop() { m_view.EnablePace(m_stopDsp, m_quickStart); }
+    void SetQuickStart(bool quick) { m_quickStart = quick; }
+    CPaceStop(const CPaceStop&) = delete;
+    CPaceStop& operator=(const CPaceStop&) = delete;
+
+   private:
+    CVQDUTViewClass& m_view;
+    bool m_stopDsp;
+    bool m_quickStart;
+  };
+
+  // Refreshes of the view core that the settings menus ask for; their graphics and readings are
+  // the core's (a group's gain reading and A-scan gain, the envelopes, the ultrasound and TOFD
+  // axes, the S-scans' polar cursors, the reference indicator).
+  virtual void UpdateReadingGain(const unsigned char& group);
+  virtual void UpdateGDIGainFromHXTIFF(const unsigned char& group);
+  virtual void OnClearEnvelopeClick(const bool& wait);
+  virtual void UpdateGDIUSoundAxisFromHXTIFF(const unsigned char& group, const bool& full);
+  virtual void ComputeTOFDAxis(const unsigned char& group);
+  virtual void SetPolarCursorUpdateFlagOfAllSScan(const bool& update);
+  virtual void UpdateReferenceIndicator();
+  virtual void InitTOFDCalibrationManager();
+  // The six parameters read-only (reason 0).
+  void SetAllParamReadOnly();
+  // The questions before a change loses the indication table or a calibration (mask 1 velocity,
+  // 2 wedge delay, 4 sensitivity, 0xFFFF all): true to go on.
+  virtual bool AskBeforeLostIndicationTable();
+  virtual bool AskBeforeLostCalibration(const unsigned char& group, const unsigned long& mask);
+  // Gate A's or B's amplitude of the newest acquired cycle of a group's context, hundredths of a
+  // percent, with the data state (0 no data); the envelope peak of a gate in percent.
+  virtual long GetGateAmplitude(const unsigned char& group, const uint16_t& context, const int& gate,
+                                int* state);
+  virtual double GetGateEnvelopeAmplitudePeakInPercent(const int& gate);
+  // The largest A-scan the DSP acquires, points; 0 when it does not answer.
+  virtual unsigned long GetMaximumAScanPointQuantitySupportedByDSP();
 
   // The main views.
   virtual bool GenerateLaw(IHXTIFF50* root, const unsigned long& group) = 0;
@@ -497,6 +550,9 @@ class CVQDUTViewClass : public CVQDViewClass {
   CUTDrvLink* m_drvLink = nullptr;
   // The distance factor as the display updates read it.
   double m_scanDistanceFactor = 1000.0;
+  CUTLimitsSource* m_utLimits = nullptr;
+  // The pace stops this view made and has not restarted.
+  int32_t m_paceStops = 0;
 
  private:
   int32_t m_sizingCurveSuspend = 0;
