@@ -449,7 +449,9 @@ void CVQDUTViewClass::OnMenuAlarmSubmenu5ToggleChange() {}
 
 // ---- CVQDUTViewClass2 -----------------------------------------------------------------------
 
-CVQDUTViewClass2::CVQDUTViewClass2() = default;
+CVQDUTViewClass2::CVQDUTViewClass2()
+    : m_prfSelection(std::make_unique<TCallbackFunction1P<CListSelectionEventArg>>(this, &CVQDUTViewClass2::OnPRFSelectionChange)),
+      m_prfText(std::make_unique<TCallbackFunction1P<CListTextEventArg>>(this, &CVQDUTViewClass2::OnPRFTextChange)) {}
 
 bool CVQDUTViewClass2::IsUltrasoundMenu(eMenu menu) const {
   switch (menu) {
@@ -468,6 +470,7 @@ bool CVQDUTViewClass2::IsUltrasoundMenu(eMenu menu) const {
 
 void CVQDUTViewClass2::UpdateParam(const bool& describe) {
   if (IsUpdateParamSuspended()) return;
+  if (GetCurrentMenu() == eMenu_UTSettings) return UpdateMenu4(describe);
   if (IsUltrasoundMenu(GetCurrentMenu())) {
     UpdateUltrasoundMenu(describe);
     return;
@@ -490,6 +493,9 @@ void CVQDUTViewClass2::MenuSelectionChange(const eMenu& menu, const unsigned cha
     for (int i = 0; i < kSubMenus; ++i) GetSubMenuControl(i)->SetSubMenu(GetString(ids[i]), 10434 + i);
   } else if (menu == eMenu_Wizard) {
     SetSubMenuControlWizard();
+  } else if (menu == eMenu_UTSettings) {
+    const unsigned int ids[kSubMenus] = {5280, 5281, 5282, 5292, 5285};
+    for (int i = 0; i < kSubMenus; ++i) GetSubMenuControl(i)->SetSubMenu(GetString(ids[i]), 10428 + i);
   }
   m_userMenu = menu == eMenu_User;
 }
@@ -497,11 +503,13 @@ void CVQDUTViewClass2::MenuSelectionChange(const eMenu& menu, const unsigned cha
 void CVQDUTViewClass2::SetUserSubMenu() { m_userMenu = true; }
 
 void CVQDUTViewClass2::SelectionChange(unsigned char kind) {
+  if (GetCurrentMenu() == eMenu_UTSettings) return OnMenu4SelectionChange(kind);
   if (IsUltrasoundMenu(GetCurrentMenu())) return ReportNotBuilt(u"This page");
   CVQDUTViewClass::SelectionChange(kind);
 }
 
 long CVQDUTViewClass2::TextChange(unsigned char kind) {
+  if (GetCurrentMenu() == eMenu_UTSettings) return OnMenu4TextChange(kind);
   if (IsUltrasoundMenu(GetCurrentMenu())) {
     ReportNotBuilt(u"This page");
     return 0;
@@ -510,11 +518,13 @@ long CVQDUTViewClass2::TextChange(unsigned char kind) {
 }
 
 void CVQDUTViewClass2::ParamClick() {
+  if (GetCurrentMenu() == eMenu_UTSettings) return OnMenu4ParamClick();
   if (IsUltrasoundMenu(GetCurrentMenu())) return ReportNotBuilt(u"This page");
   CVQDUTViewClass::ParamClick();
 }
 
 void CVQDUTViewClass2::ToggleChange() {
+  if (GetCurrentMenu() == eMenu_UTSettings) return OnMenu4ToggleChange();
   if (IsUltrasoundMenu(GetCurrentMenu())) return ReportNotBuilt(u"This page");
   CVQDUTViewClass::ToggleChange();
 }

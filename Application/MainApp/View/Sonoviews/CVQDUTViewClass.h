@@ -578,4 +578,110 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   bool IsUltrasoundMenu(eMenu menu) const;
   // The Wizard menu's buttons, named by each main view.
   virtual void SetSubMenuControlWizard() = 0;
+
+ public:
+  // ---- The UT Settings menu (menu 3) ----
+  // Its submenus: 0 General, 1 Pulser, 2 Receiver, 3 Beam, 4 Advanced; bit n of a mask refreshes
+  // position n + 1.
+  static constexpr unsigned char kAllPositions = 0x3F;
+  void UpdateMenu4(const bool& describe);
+  void UpdateMenu4SubMenu1(int describe, unsigned char mask);
+  void UpdateMenu4SubMenu2(const bool& describe, unsigned char mask);
+  virtual void UpdateMenu4SubMenu3(const bool& describe);
+  virtual void UpdateMenu4SubMenu4(const bool& describe);
+  virtual void UpdateMenu4SubMenu5(int describe, unsigned char mask);
+  void OnMenu4ParamClick();
+  void OnMenu4SelectionChange(const unsigned char& kind);
+  long OnMenu4TextChange(const unsigned char& kind);
+  void OnMenu4ToggleChange();
+  // The User submenu that opened a submenu of this menu, -1 for none.
+  void SetUserMenuShortcutSlot(long slot) { m_userMenuShortcutSlot = slot; }
+
+  // General gain: the displayed gain is relative to the reference gain while that is active.
+  virtual void SetGainControl(CVQDControl* control);
+  virtual void UpdateGainControl(CVQDControl* control);
+  virtual double GetGainValue();
+  virtual void OnGainTextChange(const unsigned char& kind, CVQDControl* control);
+  virtual void ChangeGeneralGain(const double& displayedGain);
+
+  // A-scan start and range, in the group's display unit.
+  virtual void SetStartControl(CVQDControl* control);
+  virtual void SetRangeControl(CVQDControl* control);
+  virtual void UpdateStartControl(CVQDControl* control);
+  virtual void UpdateRangeControl(CVQDControl* control);
+  virtual void OnStartTextChange(const unsigned char& kind, CVQDControl* control);
+  virtual void OnRangeTextChange(const unsigned char& kind, CVQDControl* control);
+  virtual int ChangeAScanStart(const unsigned char& kind, const double& value);
+  int ChangeAScanStart(const unsigned char& kind, const double& value, long group, long context, bool allContexts,
+                       const bool& fullAxisRefresh);
+  virtual bool UTRangeSetup(const unsigned char& group, const unsigned char& kind, const double& value);
+  virtual double GetUTStartMinimumValue();
+  virtual void UpdateIncRangeVariable(const unsigned char& group);
+  void UpdateStartAndRangeIncrement(CVQDControl* start, CVQDControl* range);
+  void ChangeStartLimitControl();
+  bool IsStartChangePending() const { return m_startChangePending; }
+  double GetIncRangeVariable(unsigned char group) const { return group < kMaxGroups ? m_incRange[group] : 0; }
+
+  // PRF: one acquisition rate for the whole application.
+  virtual void SetPRFControl(CVQDControl* control);
+  virtual void UpdatePRFControl(CVQDControl* control);
+  void OnPRFSelectionChange(CListSelectionEventArg event);
+  void OnPRFTextChange(CListTextEventArg event);
+  virtual int UTPRFSpeedUpdateWithHXTIFF();
+  virtual int UTPRFSpeedUpdate(const unsigned long& rate, const VqdUT_enumAcqRateMode& mode);
+  double GetInspectionRate() override;
+  virtual void UpdateAveragePRFFromHxtiff();
+
+  // Digitizer: point quantity, scale factor, sum gain or receiver attenuation.
+  virtual void SetPointsQtyControl(CVQDControl* control);
+  virtual void UpdatePointsQtyControl(CVQDControl* control);
+  virtual void SetScaleFactorControl(CVQDControl* control);
+  virtual void UpdateScaleFactorControl(CVQDControl* control);
+  virtual void SetSumGainControl(CVQDControl* control);
+  virtual void UpdateSumGainControl(CVQDControl* control);
+  virtual void SetAttenuationControl(CVQDControl* control);
+  virtual void UpdateAttenuationControl(CVQDControl* control);
+  virtual void OnPointsQtySelectionChange(const unsigned char& kind, CVQDControl* control);
+  virtual void OnSumGainSelectionChange(const unsigned char& kind, CVQDControl* control);
+  virtual void OnAttenuationToggleChange(CVQDControl* control);
+  void ChangeAScanPointQty(const unsigned char& group, const ePointQtyMode& mode, const unsigned long& points,
+                           const bool& ask, const bool& refresh);
+  virtual int UTSetPointsQty(unsigned char mode, unsigned long points, int ask, const unsigned char& group,
+                             const bool& refresh);
+  static unsigned long RoundUpPointQtyToPointMultiple(const double& points);
+  virtual bool IsAutoPointQtyModeEnable();
+  // The points-quantity maximum: the DSP's largest over the group's contexts, at most 8192, a
+  // multiple of 4.
+  unsigned long GetMaximumPointQty(const unsigned char& group);
+  virtual void DefaultInitHxtiffAScanPointQty();
+  virtual void DefaultInitGroupAScanPointQty(const unsigned char& group);
+
+  // Reference gain and 80 %.
+  enum EAScanToUse : int32_t { eAScanToUse_Acquired = 0, eAScanToUse_Envelope = 1 };
+  virtual void SetSet80PercentControl(CVQDControl* control);
+  virtual void SetSetReferenceControl(CVQDControl* control);
+  virtual void SetdBReferenceControl(CVQDControl* control);
+  virtual void UpdatedBReferenceControl(CVQDControl* control);
+  virtual void SetAmplGateATo80(const EAScanToUse& ascan);
+  virtual void OnSetReferenceClick(const EAScanToUse& ascan, const bool& keepReferenceGain);
+  void OndBReferenceToggleChange(CVQDControl* control);
+  virtual void OndBRef(const bool& on);
+  virtual void SetAllGateStartAndWidthWithHXTIFF(const unsigned char& group);
+
+ private:
+  // The groups a setting of `group` reaches when its link is not Off.
+  void LinkedGroups(const unsigned char& group, unsigned char& first, unsigned char& last);
+  // Whether a group's gain change refreshes the readings of its multi-group (MultiGate links).
+  void GainLinkedGroups(const unsigned char& group, unsigned char& first, unsigned char& last);
+  void ReportSettingFailure(unsigned long line);
+
+  unsigned char m_gainIncrement = 0;
+  unsigned char m_startIncrement = 0;
+  unsigned char m_rangeIncrement = 0;
+  bool m_startChangePending = false;
+  double m_incRange[kMaxGroups] = {};
+  double m_inspectionRate = 0;
+  long m_userMenuShortcutSlot = -1;
+  std::unique_ptr<TCallbackFunction1P<CListSelectionEventArg>> m_prfSelection;
+  std::unique_ptr<TCallbackFunction1P<CListTextEventArg>> m_prfText;
 };

@@ -1,0 +1,181 @@
+// The UT Settings menu of the ultrasound views: which control each submenu puts in which of the
+// six positions, how a submenu is described and refreshed, and where the controls' events go.
+#include <exception>
+
+#include "Application/Foundation/Dialogkit/ShowFatalError.h"
+#include "Application/MainApp/View/Sonoviews/CVQDUTViewClass.h"
+#include "Application/MainApp/View/Sonoviews/UserMenuShortcut.h"
+#include "System/Interface/Setuplinks/CUTDrvLink.h"
+
+namespace {
+
+constexpr WCHAR kSource[] = u"UTViewUT";
+
+bool Bit(unsigned char mask, int position) { return (mask >> position) & 1; }
+
+}  // namespace
+
+void CVQDUTViewClass2::ReportSettingFailure(unsigned long line) { ShowFatalError(kSource, line, nullptr); }
+
+void CVQDUTViewClass2::LinkedGroups(const unsigned char& group, unsigned char& first, unsigned char& last) {
+  first = last = group;
+  IGroupUTPtr g = Group(group);
+  if (!g || !m_drvLink || g->GetGroupLinkValue() == eGroupLinkOff) return;
+  BYTE from = group, to = group;
+  m_drvLink->GetGroupIndexDependingOnLink(group, from, to);
+  first = from;
+  last = to;
+}
+
+void CVQDUTViewClass2::UpdateMenu4(const bool& describe) {
+  switch (GetCurrentSubMenu()) {
+    case 0: return UpdateMenu4SubMenu1(describe ? 1 : 0, kAllPositions);
+    case 1: return UpdateMenu4SubMenu2(describe, kAllPositions);
+    case 2: return UpdateMenu4SubMenu3(describe);
+    case 3: return UpdateMenu4SubMenu4(describe);
+    // The Advanced submenu is built anew on every refresh.
+    case 4: return UpdateMenu4SubMenu5(1, kAllPositions);
+    default: return;
+  }
+}
+
+void CVQDUTViewClass2::UpdateMenu4SubMenu1(int describe, unsigned char mask) {
+  try {
+    CVQDControl* p[kParams];
+    for (int i = 0; i < kParams; ++i) p[i] = GetParamControl(i);
+    const unsigned char group = GetCurrentGroupIndex();
+    const bool phasedArray = IsAPhasedArrayGroup(group);
+    // A phased-array group has no sixth position: the focus goes to the fifth.
+    if (phasedArray && p[5] && ::GetFocus() == p[5]->GetSafeHwnd() && p[4]) p[4]->SetFocus();
+    InitTOFDCalibrationManager();
+    if (describe == 1) {
+      SetGainControl(p[0]);
+      SetStartControl(p[1]);
+      SetRangeControl(p[2]);
+      // Wedge delay and velocity are not built yet: their positions stay empty.
+      SetEmptyParam(p[3]);
+      SetEmptyParam(p[4]);
+      SetEmptyParam(p[5]);
+    }
+    if (Bit(mask, 0)) UpdateGainControl(p[0]);
+    if (Bit(mask, 1)) UpdateStartControl(p[1]);
+    if (Bit(mask, 2)) UpdateRangeControl(p[2]);
+    if (!m_userMenu) return;
+    if (IsAnalysis()) return SetAllParamReadOnly();
+    if (m_userMenuShortcutSlot < 0) return;
+    // The User submenu keeps only the position of its assignment editable.
+    switch (sonoviews::ReadUserMenuShortcut(GetInstrumentContainer(), static_cast<unsigned long>(m_userMenuShortcutSlot))) {
+      case 0: return SetUnAvailableForUserMenu(nullptr, p[1], p[2], p[3], p[4], p[5]);
+      case 1: return SetUnAvailableForUserMenu(p[0], p[1], nullptr, p[3], p[4], p[5]);
+      case 2: return SetUnAvailableForUserMenu(p[0], nullptr, p[2], p[3], p[4], p[5]);
+      default: return;
+    }
+  } catch (const _com_error&) {
+    ReportSettingFailure(__LINE__);
+  } catch (const std::exception&) {
+    ReportSettingFailure(__LINE__);
+  }
+}
+
+void CVQDUTViewClass2::UpdateMenu4SubMenu2(const bool& describe, unsigned char mask) {
+  try {
+    CVQDControl* prf = GetParamControl(5);
+    if (describe) {
+      // The pulser channel, Tx/Rx mode, frequency, voltage and pulse width are not built yet.
+      for (int i = 0; i < 5; ++i) SetEmptyParam(GetParamControl(i));
+      SetPRFControl(prf);
+    }
+    if (Bit(mask, 5)) UpdatePRFControl(prf);
+  } catch (const _com_error&) {
+    ReportSettingFailure(__LINE__);
+  }
+}
+
+void CVQDUTViewClass2::UpdateMenu4SubMenu3(const bool& describe) {
+  try {
+    if (describe) {
+      // The receiver channel, rectifier, video filter, averaging and reject are not built yet;
+      // the filter list is the main view's.
+      for (int i = 0; i < kParams; ++i)
+        if (i != 1) SetEmptyParam(GetParamControl(i));
+      SetFilterControl(GetParamControl(1));
+    }
+    UpdateFilterControl(GetParamControl(1));
+    if (IsAnalysis()) SetAllParamReadOnly();
+  } catch (const _com_error&) {
+    ReportSettingFailure(__LINE__);
+  }
+}
+
+void CVQDUTViewClass2::UpdateMenu4SubMenu4(const bool&) {
+  // The beam positions are not built yet.
+  for (int i = 0; i < kParams; ++i) SetEmptyParam(GetParamControl(i));
+}
+
+void CVQDUTViewClass2::UpdateMenu4SubMenu5(int describe, unsigned char mask) {
+  try {
+    CVQDControl* p[kParams];
+    for (int i = 0; i < kParams; ++i) p[i] = GetParamControl(i);
+    const bool sumGain = GetApplicationMode() == 1;
+    if (describe) {
+      SetSet80PercentControl(p[0]);
+      SetSetReferenceControl(p[1]);
+      SetdBReferenceControl(p[2]);
+      SetPointsQtyControl(p[3]);
+      SetScaleFactorControl(p[4]);
+      sumGain ? SetSumGainControl(p[5]) : SetAttenuationControl(p[5]);
+    }
+    // The two buttons have no value to refresh.
+    if (Bit(mask, 2)) UpdatedBReferenceControl(p[2]);
+    if (Bit(mask, 3)) UpdatePointsQtyControl(p[3]);
+    if (Bit(mask, 4)) UpdateScaleFactorControl(p[4]);
+    if (Bit(mask, 5)) sumGain ? UpdateSumGainControl(p[5]) : UpdateAttenuationControl(p[5]);
+  } catch (const _com_error&) {
+    ReportSettingFailure(__LINE__);
+  }
+}
+
+void CVQDUTViewClass2::OnMenu4ParamClick() {
+  if (GetCurrentSubMenu() != 4) return;
+  if (GetCurrentParam() == 0) SetAmplGateATo80(eAScanToUse_Acquired);
+  if (GetCurrentParam() == 1) OnSetReferenceClick(eAScanToUse_Acquired, false);
+}
+
+void CVQDUTViewClass2::OnMenu4SelectionChange(const unsigned char& kind) {
+  CVQDControl* control = GetParamControl(GetCurrentParam());
+  switch (GetCurrentSubMenu()) {
+    case 2:
+      if (GetCurrentParam() == 1 && kind == kEventAccept) {
+        // The band-pass filter: the list position names a filter number.
+        static constexpr unsigned char kFilterOfPosition[] = {0, 1, 2, 3, 13, 4, 14, 5, 6, 7, 8, 9, 10, 11, 12};
+        const unsigned char position = control ? control->GetListSelection() : 0xFF;
+        if (position < sizeof(kFilterOfPosition) && BPFilter(kFilterOfPosition[position])) UpdateParam(false);
+      }
+      return;
+    case 4:
+      if (GetCurrentParam() == 3) OnPointsQtySelectionChange(kind, control);
+      if (GetCurrentParam() == 5) OnSumGainSelectionChange(kind, control);
+      return;
+    default:
+      return;
+  }
+}
+
+long CVQDUTViewClass2::OnMenu4TextChange(const unsigned char& kind) {
+  CVQDControl* control = GetParamControl(GetCurrentParam());
+  if (GetCurrentSubMenu() != 0) return 1;
+  switch (GetCurrentParam()) {
+    case 0: OnGainTextChange(kind, control); break;
+    case 1: OnStartTextChange(kind, control); break;
+    case 2: OnRangeTextChange(kind, control); break;
+    default: break;
+  }
+  return 1;
+}
+
+void CVQDUTViewClass2::OnMenu4ToggleChange() {
+  CVQDControl* control = GetParamControl(GetCurrentParam());
+  if (GetCurrentSubMenu() != 4 || !control) return;
+  if (GetCurrentParam() == 2) OndBRef(control->GetToggleValue());
+  if (GetCurrentParam() == 5) OnAttenuationToggleChange(control);
+}

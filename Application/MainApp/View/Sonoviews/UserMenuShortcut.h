@@ -1,0 +1,12 @@
+// The assignment of a User-menu slot, read where the User menu's own names do not meet the
+// view's menu numbers.
+#pragma once
+
+class CInstrumentContainer;
+
+namespace sonoviews {
+
+// The slot's action, or -1 without a container, a user menu or a shortcut.
+long ReadUserMenuShortcut(CInstrumentContainer* instrument, unsigned long slot);
+
+}  // namespace sonoviews

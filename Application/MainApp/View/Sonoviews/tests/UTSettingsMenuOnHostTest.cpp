@@ -1,0 +1,408 @@
+// The UT Settings menu of both main views on the device host: its layout and dispatch, the gain
+// typed on the keypad that reaches the module, the document and the acquired echo, the PRF rules,
+// the point quantity's rounding and limits, the range's automatic points, and Set 80 %.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "Application/Acqengine/tests/UTAcquisitionTestSupport.h"
+#include "Application/MainApp/View/Sonoviews/tests/MainViewOnHost.h"
+#include "Platform/Devices/Control.h"
+
+namespace sonoviewstest {
+namespace {
+
+std::u16string Caption(CVQDControl* control) {
+  return std::u16string(static_cast<LPCTSTR>(control->GetCurrent() ? control->GetCurrent()->GetCaption() : CString()));
+}
+
+// A view whose refreshes of the core are counted by group, and whose gate reading can be set.
+template <class View>
+class CSettingsView : public View {
+ public:
+  std::vector<unsigned char> gainReadings, gainGraphics;
+  int envelopeClears = 0;
+  std::vector<unsigned char> filters;
+  long gateAmplitude = -1;  // -1: the acquired one
+
+  void UpdateReadingGain(const unsigned char& group) override { gainReadings.push_back(group); }
+  void UpdateGDIGainFromHXTIFF(const unsigned char& group) override { gainGraphics.push_back(group); }
+  void OnClearEnvelopeClick(const bool&) override { ++envelopeClears; }
+  int BPFilter(const unsigned char& filter) override {
+    filters.push_back(filter);
+    return 0;
+  }
+  long GetGateAmplitude(const unsigned char& group, const uint16_t& context, const int& gate, int* state) override {
+    if (gateAmplitude < 0) return View::GetGateAmplitude(group, context, gate, state);
+    if (state) *state = gateAmplitude ? 3 : 0;
+    return gateAmplitude;
+  }
+  unsigned long GetMaximumAScanPointQuantitySupportedByDSP() override { return dspPoints; }
+  unsigned long dspPoints = 8192;
+  // The warning that the next data file will not fit, kept instead of shown.
+  std::vector<UINT> saveMessages;
+  void ShowSaveMessage(UINT textId) override { saveMessages.push_back(textId); }
+};
+
+template <class View, Module kModule>
+class SettingsOnHost : public MainViewOnHost<CSettingsView<View>, kModule> {
+ protected:
+  using Base = MainViewOnHost<CSettingsView<View>, kModule>;
+
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Base::SetUp());
+    control = std::make_unique<sim::Control>();
+    ASSERT_TRUE(control->Connected()) << control->Error();
+    this->view->SetDrvLink(this->link.get());
+    this->view->SetUTLimitsSource(this->limits.get());
+  }
+  void TearDown() override {
+    if (this->run) this->run->engine.Stop();
+    control.reset();
+    Base::TearDown();
+  }
+
+  IGroupUTPtr Group() { return this->document->GetGroupUTPointerValue(0); }
+
+  void ShowSubMenu(eSubMenu subMenu, eParam param = eParam_1) {
+    this->view->OnHotKey(eMenu_UTSettings, subMenu, param, false);
+    this->driver->PumpUntilIdle();
+  }
+
+  // The view started the acquisition of its setup: a few cycles of it.
+  void Acquire() {
+    ASSERT_TRUE(this->run->engine.IsRunning());
+    ASSERT_TRUE(acq_test::WaitFor([&] { return this->run->engine.GetAcquisitionQuantity() >= 5; }, 10000));
+  }
+  // A second group of one context, the view's live group left as it is.
+  IGroupUTPtr AddGroup() {
+    ISetupPtr setup = this->document->GetSetupGroupValue();
+    setup->AddGroupUTValue();
+    EXPECT_EQ(setup->GetGroupUTQtyValue(), 2u);
+    IGroupUTPtr added = setup->GetGroupUTValue(1);
+    // The scans draw it too.
+    this->view->UpdateGDIGroupQtyFromHXTIFF();
+    EXPECT_EQ(added->GetContextQtyValue(), 1u);
+    return added;
+  }
+
+  // The largest gate A amplitude over the contexts of the newest cycle the engine stored, 511 full
+  // screen, taken after `cycles` more cycles.
+  unsigned long GateAAfter(unsigned long cycles) {
+    CUTAcquisition& engine = this->run->engine;
+    const unsigned long from = engine.GetAcquisitionQuantity();
+    EXPECT_TRUE(acq_test::WaitFor([&] { return engine.GetAcquisitionQuantity() >= from + cycles; }, 10000));
+    constexpr unsigned long kRecordBytes = 36, kGateAWords = 12;
+    unsigned long largest = 0;
+    for (unsigned long record = 0; record + kRecordBytes <= engine.GetCScanCycleByteQty(); record += kRecordBytes) {
+      DWORD words[3];
+      std::memcpy(words, engine.GetLastCScanCycle() + record + kGateAWords, sizeof(words));
+      largest = std::max<unsigned long>(largest, words[2] & 0x3FF);
+    }
+    return largest;
+  }
+
+  // A front-panel key through the keyboard driver, waited for in real time until the focused
+  // window had its release.
+  void Key(const char* name) {
+    HWND focus = ::GetFocus();
+    ASSERT_NE(focus, nullptr);
+    auto log = this->driver->Record(focus);
+    ASSERT_TRUE(control->Set("keyboard.key", name)) << control->Error();
+    for (int i = 0; i < 2000 && log->Count(WM_KEYUP) == 0; ++i) {
+      this->driver->PumpUntilIdle();
+      if (log->Count(WM_KEYUP) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_GT(log->Count(WM_KEYUP), 0u) << "the key " << name << " did not arrive";
+    this->driver->Advance(400);
+    this->driver->PumpUntilIdle();
+  }
+  // The digits and the point of a number, each a key, then Enter.
+  void TypeNumber(const std::string& number) {
+    ASSERT_NO_FATAL_FAILURE(Key("enter"));
+    for (char c : number) ASSERT_NO_FATAL_FAILURE(Key(c == '.' ? "point" : std::string(1, c).c_str()));
+    ASSERT_NO_FATAL_FAILURE(Key("enter"));
+  }
+
+  // From `from` dB, 6 dB more typed: the document and the control hold the typed gain and gate
+  // A's echo of the acquired cycles is 6 dB higher.
+  void TypedGainGrowsTheEcho(int from) {
+    const int typed = from + 6;
+    ASSERT_NO_FATAL_FAILURE(Acquire());
+    IGroupUTPtr group = Group();
+    ShowSubMenu(eSubMenu_1);
+    this->view->ChangeGeneralGain(from);
+    const unsigned long before = GateAAfter(10);
+    ASSERT_GT(before, 30u) << "an echo in gate A, large enough for a tenth of a decibel";
+    ASSERT_LT(before, 200u) << "room for 6 dB on screen";
+    this->view->GetParamControl(0)->SetFocus();
+    this->driver->PumpUntilIdle();
+    ASSERT_NO_FATAL_FAILURE(TypeNumber(std::to_string(typed)));
+    EXPECT_NEAR(group->GetGainValue(), typed, 0.05) << "the document has the typed gain";
+    EXPECT_NEAR(this->view->GetParamControl(0)->GetDoubleValue(), typed, 0.05);
+    const unsigned long after = GateAAfter(10);
+    EXPECT_NEAR(20 * std::log10(static_cast<double>(after) / before), 6.0, 0.5) << before << " -> " << after;
+    EXPECT_TRUE(this->fatal.empty());
+  }
+
+  std::unique_ptr<sim::Control> control;
+};
+
+using PASettings = SettingsOnHost<CPAMainView, Module::PhasedArray>;
+using UTSettings = SettingsOnHost<CUTMainView, Module::Conventional>;
+
+// What each built position of each submenu shows, for an array and a conventional group.
+TEST_F(PASettings, EachSubmenuPutsItsControlsInTheirPositions) {
+  const struct {
+    eSubMenu subMenu;
+    std::vector<std::u16string> captions;
+  } pages[] = {
+      {eSubMenu_1, {u"Gain", u"Start", u"Range", u"", u"", u""}},
+      {eSubMenu_2, {u"", u"", u"", u"", u"", u"PRF"}},
+      {eSubMenu_5, {u"Set 80%", u"Set Ref.", u"dB Ref.", u"Points Qty.", u"Scale Factor", u"Sum Gain"}},
+  };
+  for (const auto& page : pages) {
+    ShowSubMenu(page.subMenu);
+    std::vector<std::u16string> captions;
+    for (int i = 0; i < CVQDViewClass::kParams; ++i) captions.push_back(Caption(view->GetParamControl(i)));
+    EXPECT_EQ(captions, page.captions) << "submenu " << page.subMenu;
+  }
+  std::vector<std::u16string> subMenus;
+  for (int i = 0; i < CVQDViewClass::kSubMenus; ++i) subMenus.push_back(Caption(view->GetSubMenuControl(i)));
+  EXPECT_EQ(subMenus, (std::vector<std::u16string>{u"General", u"Pulser", u"Receiver", u"Beam", u"Advanced"}));
+  EXPECT_TRUE(fatal.empty());
+}
+
+TEST_F(UTSettings, TheAdvancedSubmenuShowsTheAttenuationOutsideThePhasedArrayView) {
+  ShowSubMenu(eSubMenu_5);
+  EXPECT_EQ(Caption(view->GetParamControl(5)), u"Attenuation");
+  EXPECT_TRUE(view->GetParamControl(5)->IsReadOnly()) << "no board with both modules";
+}
+
+// The gain control against the reference gain: caption, value and limits.
+TEST_F(PASettings, TheGainControlIsRelativeToAnActiveReference) {
+  const double maximum = link->GetModuleMaximumGain();
+  ASSERT_GT(maximum, 40);
+  const double offset = Group()->GetContextValue(0)->GetBeamGroupValue()->GetGainOffsetValue();
+  const struct {
+    bool active;
+    double reference, gain;
+    const char16_t* caption;
+    double shown, minimum;
+  } cases[] = {{true, 12, 30, u"Gain-r", 18, -12}, {false, 12, 30, u"Gain", 30, 0}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(Group()->SetReferenceGainActive(c.active), S_OK);
+    ASSERT_EQ(Group()->SetReferenceGain(c.reference), S_OK);
+    ASSERT_EQ(Group()->SetGain(c.gain), S_OK);
+    ShowSubMenu(eSubMenu_1);
+    CVQDControl* gain = view->GetParamControl(0);
+    EXPECT_EQ(Caption(gain), c.caption);
+    EXPECT_NEAR(gain->GetDoubleValue(), c.shown, 1e-9);
+    EXPECT_NEAR(gain->GetDoubleMinValue(), c.minimum, 1e-9);
+    EXPECT_NEAR(gain->GetDoubleMaxValue(), maximum - offset - (c.active ? c.reference : 0), 1e-9);
+  }
+  // With the reference at 12 dB, 20 entered sends 32 dB.
+  ASSERT_EQ(Group()->SetReferenceGainActive(1), S_OK);
+  view->ChangeGeneralGain(20);
+  EXPECT_NEAR(Group()->GetGainValue(), 32, 0.05);
+  EXPECT_NEAR(view->GetGainValue(), 20, 0.05);
+  EXPECT_TRUE(fatal.empty());
+}
+
+// A gain beyond the module is clipped by the link, and the control shows what was applied.
+TEST_F(PASettings, AClippedGainIsWhatTheControlShows) {
+  ShowSubMenu(eSubMenu_1);
+  const double maximum = link->GetModuleMaximumGain();
+  view->ChangeGeneralGain(maximum + 20);
+  EXPECT_LE(Group()->GetGainValue(), maximum + 1e-9);
+  EXPECT_NEAR(view->GetParamControl(0)->GetDoubleValue(), Group()->GetGainValue(), 0.05);
+  EXPECT_TRUE(fatal.empty());
+}
+
+// Gain readings and A-scan gains of every group of a MultiGate link are refreshed.
+TEST_F(PASettings, AGainChangeRefreshesTheLinkedGroups) {
+  ISetupPtr setup = document->GetSetupGroupValue();
+  setup->AddGroupUTValue();
+  ASSERT_EQ(setup->GetGroupUTQtyValue(), 2u);
+  const struct {
+    eGroupLink first, second;
+    std::vector<unsigned char> refreshed;
+  } cases[] = {{eGroupLinkOff, eGroupLinkOff, {0}},
+               {eGroupLinkFirstInMultiGroup, eGroupLinkMultiGate, {0, 1}},
+               {eGroupLinkFirstInMultiGroup, eGroupLinkMultiGain, {0}}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(setup->GetGroupUTValue(0)->SetGroupLink(c.first), S_OK);
+    ASSERT_EQ(setup->GetGroupUTValue(1)->SetGroupLink(c.second), S_OK);
+    view->gainReadings.clear();
+    view->gainGraphics.clear();
+    view->ChangeGeneralGain(20);
+    EXPECT_EQ(view->gainReadings, c.refreshed);
+    EXPECT_EQ(view->gainGraphics, c.refreshed);
+  }
+}
+
+// An Accept clears the envelopes twice: in the change and after it.
+TEST_F(PASettings, AnAcceptedGainClearsTheEnvelopesTwice) {
+  ShowSubMenu(eSubMenu_1);
+  view->GetParamControl(0)->SetValue(21.0);
+  const struct {
+    unsigned char kind;
+    int clears;
+  } cases[] = {{0, 1}, {CVQDViewClass::kEventAccept, 2}};
+  for (const auto& c : cases) {
+    view->envelopeClears = 0;
+    view->OnGainTextChange(c.kind, view->GetParamControl(0));
+    EXPECT_EQ(view->envelopeClears, c.clears) << int(c.kind);
+  }
+}
+
+// The main road: the gain typed on the keypad reaches the module, the document and the echo.
+TEST_F(PASettings, AGainTypedOnTheKeypadGrowsTheEchoByItsDecibels) { TypedGainGrowsTheEcho(10); }
+// The conventional module's receiver takes the gain: the UT view's change changes the echo.
+TEST_F(UTSettings, AGainTypedOnTheKeypadGrowsTheEchoByItsDecibels) { TypedGainGrowsTheEcho(56); }
+
+// The PRF rules: the maximum, half of what the module applied, a user value and its limits.
+TEST_F(PASettings, ThePRFRulesSendWhatTheyName) {
+  ASSERT_NO_FATAL_FAILURE(Acquire());
+  DWORD lowest = 0, highest = 0;
+  ASSERT_TRUE(limits->GetMaximumPRF(lowest, highest));
+  IUTPackagePtr package = document->GetUTPackagePointerValue();
+  EXPECT_EQ(view->UTPRFSpeedUpdate(0, VqdUT_ACQ_RATE_MODE_MAX), 0);
+  const unsigned long maximum = package->GetAcquisitionRateValue();
+  ASSERT_GT(maximum, 1u);
+  EXPECT_EQ(view->UTPRFSpeedUpdate(0, VqdUT_ACQ_RATE_MODE_MIN), 0);
+  EXPECT_EQ(package->GetAcquisitionRateValue(), maximum / 2) << "half of the applied maximum, truncated";
+  EXPECT_EQ(package->GetAcquisitionRateModeValue(), VqdUT_ACQ_RATE_MODE_MIN);
+  const struct {
+    unsigned long typed, sent;
+  } users[] = {{0, 1}, {50, 50}, {70000, maximum}, {2147483647, maximum}};
+  for (const auto& u : users) {
+    EXPECT_EQ(view->UTPRFSpeedUpdate(u.typed, VqdUT_ACQ_RATE_MODE_USER), 1);
+    EXPECT_EQ(package->GetAcquisitionRateValue(), u.sent) << u.typed;
+  }
+  EXPECT_TRUE(fatal.empty());
+}
+
+// While a data file is analysed nothing is programmed.
+TEST_F(PASettings, ThePRFIsNotProgrammedInAnalysis) {
+  IUTPackagePtr package = document->GetUTPackagePointerValue();
+  const unsigned short rate = package->GetAcquisitionRateValue();
+  const VqdUT_enumAcqRateMode mode = package->GetAcquisitionRateModeValue();
+  ASSERT_NE(rate, 123);
+  run->engine.SetAnalysisMode(true);
+  EXPECT_EQ(view->UTPRFSpeedUpdate(123, VqdUT_ACQ_RATE_MODE_USER), 0);
+  EXPECT_EQ(package->GetAcquisitionRateValue(), rate);
+  EXPECT_EQ(package->GetAcquisitionRateModeValue(), mode);
+  run->engine.SetAnalysisMode(false);
+}
+
+TEST(PointQuantity, RoundsUpToAMultipleOfFour) {
+  const struct {
+    double points;
+    unsigned long rounded;
+  } cases[] = {{320.0, 320}, {321.0, 324}, {320.0000000001, 320}, {2000.0, 2000}, {1.0, 4}, {322.5, 324}};
+  for (const auto& c : cases)
+    EXPECT_EQ(CVQDUTViewClass2::RoundUpPointQtyToPointMultiple(c.points), c.rounded) << c.points;
+}
+
+// The points-quantity maximum shares the DSP's points among the group's contexts.
+TEST_F(PASettings, ThePointQuantityMaximumSharesTheDSPsPoints) {
+  IGroupUTPtr group = AddGroup();
+  const struct {
+    unsigned long contexts, maximum;
+  } cases[] = {{1, 8192}, {3, 2728}, {4, 2048}};
+  for (const auto& c : cases) {
+    while (group->GetContextQtyValue() < c.contexts) group->AddContextValue();
+    EXPECT_EQ(view->GetMaximumPointQty(1), c.maximum) << c.contexts;
+  }
+}
+
+// In automatic mode the range chooses the point quantity, compressed to 640 at most; in TOFD the
+// range is the point quantity at 10 ns a point, 8192 at most.
+TEST_F(PASettings, TheRangeChoosesThePointQuantity) {
+  IGroupUTPtr group = AddGroup();
+  IVqdUT_AscanPtr ascan = group->GetContextValue(0)->GetAscanGroupValue();
+  ASSERT_EQ(group->SetSoundPath(eTime), S_OK);
+  view->ChangeUltrasoundConverter();
+  ASSERT_EQ(ascan->SetStart(0), S_OK);
+  ASSERT_EQ(ascan->SetPointQtyMode(ePointQtyModeAuto), S_OK);
+  EXPECT_FALSE(view->UTRangeSetup(1, CVQDViewClass::kEventAccept, 20));
+  EXPECT_EQ(ascan->GetPointQtyValue(), 500u) << "2000 raw points by the divisor 4";
+  EXPECT_NEAR(ascan->GetRangeValue(), 20e-6, 1e-9);
+  ASSERT_EQ(group->SetProbeMode(VqdUTReceiver_MODE_TOFD), S_OK);
+  view->UTRangeSetup(1, CVQDViewClass::kEventAccept, 100);
+  EXPECT_EQ(ascan->GetPointQtyValue(), 8192u);
+  EXPECT_NEAR(ascan->GetRangeValue(), 81.92e-6, 1e-9);
+  EXPECT_TRUE(fatal.empty());
+}
+
+// A delay event writes nothing; a change writes the start but refreshes no axis.
+TEST_F(PASettings, OnlyChangesAndAcceptsMoveTheStart) {
+  IVqdUT_AscanPtr ascan = Group()->GetContextValue(0)->GetAscanGroupValue();
+  const double factor = view->GetUSoundAxisFactor(0);
+  const double before = ascan->GetStartValue();
+  EXPECT_EQ(view->ChangeAScanStart(1, before * factor + 1), 0);
+  EXPECT_DOUBLE_EQ(ascan->GetStartValue(), before);
+  view->ChangeAScanStart(0, before * factor + 1);
+  EXPECT_NEAR(ascan->GetStartValue(), before + 1 / factor, 10e-9) << "within the module's sample";
+  EXPECT_TRUE(view->IsStartChangePending());
+  view->ChangeAScanStart(CVQDViewClass::kEventAccept, before * factor + 1);
+  EXPECT_FALSE(view->IsStartChangePending());
+  EXPECT_TRUE(fatal.empty());
+}
+
+// Set 80 %: the gain moves by 20 log10 (80 / amplitude).
+TEST_F(PASettings, SetEightyPercentMovesTheGainByTheDecibelsToEighty) {
+  ASSERT_NO_FATAL_FAILURE(Acquire());
+  const struct {
+    long amplitude;  // hundredths of a percent
+    double change;
+  } cases[] = {{4000, 20 * std::log10(2.0)}, {10000, 20 * std::log10(0.8)}, {0, 0}};
+  for (const auto& c : cases) {
+    view->ChangeGeneralGain(20);
+    const double before = Group()->GetGainValue();
+    view->gateAmplitude = c.amplitude;
+    view->SetAmplGateATo80(CVQDUTViewClass2::eAScanToUse_Acquired);
+    EXPECT_NEAR(Group()->GetGainValue() - before, c.change, 0.05) << c.amplitude;
+  }
+  EXPECT_TRUE(fatal.empty());
+}
+
+// Set Ref.: the reference is the present gain, and each context keeps its gate amplitudes.
+TEST_F(PASettings, SetReferenceKeepsThePresentGainAndTheGateAmplitudes) {
+  view->ChangeGeneralGain(24);
+  view->gateAmplitude = 4000;
+  view->OnSetReferenceClick(CVQDUTViewClass2::eAScanToUse_Acquired, false);
+  EXPECT_NEAR(Group()->GetReferenceGainValue(), Group()->GetGainValue(), 1e-9);
+  EXPECT_NEAR(Group()->GetContextValue(0)->GetReferenceAmplitudeGateAValue(), 40, 1e-9);
+  ASSERT_EQ(Group()->SetReferenceGainActive(1), S_OK);
+  EXPECT_NEAR(view->GetGainValue(), 0, 1e-9) << "the displayed gain is relative to the reference";
+  view->gateAmplitude = 0;
+  view->OnSetReferenceClick(CVQDUTViewClass2::eAScanToUse_Acquired, false);
+  EXPECT_EQ(Group()->GetContextValue(0)->GetReferenceAmplitudeGateAValue(), 0) << "no data stores 0";
+}
+
+// The band-pass list's positions name the filter numbers.
+TEST_F(UTSettings, TheFilterListPositionsNameTheFilterNumbers) {
+  ShowSubMenu(eSubMenu_3, eParam_2);
+  CVQDControl* list = view->GetParamControl(1);
+  list->SetControl(u"Filter,2,0,None,Auto,1,1.5,2,2.25,4,5,7.5,10,12,15,20,HR,HR 10", VQD_NO_HELP_ID);
+  const unsigned char expected[] = {0, 1, 2, 3, 13, 4, 14, 5, 6, 7, 8, 9, 10, 11, 12};
+  for (unsigned char position = 0; position < sizeof(expected); ++position) {
+    list->SetListSelection(position);
+    view->filters.clear();
+    view->OnMenu4SelectionChange(CVQDViewClass::kEventAccept);
+    EXPECT_EQ(view->filters, std::vector<unsigned char>{expected[position]}) << int(position);
+  }
+  view->filters.clear();
+  view->OnMenu4SelectionChange(0);
+  EXPECT_TRUE(view->filters.empty()) << "only an accept applies a filter";
+}
+
+}  // namespace
+}  // namespace sonoviewstest
