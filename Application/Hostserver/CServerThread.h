@@ -15,6 +15,8 @@ class CServerThread {
   CServerThread& operator=(const CServerThread&) = delete;
 
   void Start(const std::string& name, int priority);
+  // Asks the body to end without waiting for it (to stop several threads at once).
+  virtual void RequestStop() { m_stop = true; }
   virtual void Stop();
   bool IsRunning() const { return m_running.load(); }
   const std::string& GetName() const { return m_name; }
