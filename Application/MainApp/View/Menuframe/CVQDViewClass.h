@@ -445,6 +445,7 @@ class CVQDViewClass : public CView {
   // 0 for a name that is not one plain computer name (a way into another share or path).
   int ChangeRemotePCName(const CString& name);
   void ChangeRemoteControlState(bool remote) { m_remoteControl = remote; }
+  bool IsRemoteControlOn() const { return m_remoteControl; }
   // The remote computer's share as the local share of that name; non-zero when done.
   static constexpr const char16_t* kShareName = u"Tessivor";
   int MapNetworkShare();
