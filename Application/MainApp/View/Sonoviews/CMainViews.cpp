@@ -1,10 +1,13 @@
 #include "Application/MainApp/View/Sonoviews/CMainViews.h"
 
+#include <iterator>
 #include <string>
 
 #include "Application/Control/Paramcontrol/CVQDControl.h"
+#include "Application/Foundation/Dialogkit/ShowFatalError.h"
 #include "Application/MainApp/View/Sonoviews/SetupLaws.h"
 #include "Platform/Kernel/Text.h"
+#include "System/Interface/Setuplinks/CUTDrvLink.h"
 
 namespace {
 
@@ -40,6 +43,13 @@ std::vector<eMenu> MenuList(const SMenuCaption (&captions)[N]) {
   std::vector<eMenu> menus;
   for (const SMenuCaption& caption : captions) menus.push_back(caption.menu);
   return menus;
+}
+
+// The band-pass filter numbers by position in the filter list.
+constexpr unsigned char kFilterNumbers[] = {0, 1, 2, 3, 13, 4, 14, 5, 6, 7, 8, 9, 10, 11, 12};
+
+void Put(HRESULT hr) {
+  if (FAILED(hr)) _com_issue_error(hr);
 }
 
 bool IsScanAxisInTime(const IHXTIFF50Ptr& file) {
@@ -104,6 +114,26 @@ void CUTMainView::GetDefaultAScanPointQty(unsigned long*, int* mode) {
   if (mode) *mode = 0;
 }
 
+unsigned char CUTMainView::FilterNumberAt(unsigned char position) {
+  return position < std::size(kFilterNumbers) ? kFilterNumbers[position] : 0;
+}
+
+void CUTMainView::SetFilterControl(CVQDControl* control) {
+  if (control) control->SetControl(GetString(m_dualBoard ? 10134 : 10103), VQD_NO_HELP_ID);
+}
+
+void CUTMainView::UpdateFilterControl(CVQDControl* control) {
+  IGroupUTPtr group = Group(GetCurrentGroupIndex());
+  if (!control || !group) return;
+  try {
+    const unsigned char filter = group->GetContextValue(group->GetCurrentContextValue())->GetFilterTypeValue();
+    for (unsigned char position = 0; position < std::size(kFilterNumbers); ++position) {
+      if (kFilterNumbers[position] == filter) control->SetListSelection(position);
+    }
+  } catch (const _com_error&) {
+  }
+}
+
 // ---- CPAMainView ----------------------------------------------------------------------------
 
 CPAMainView::CPAMainView() = default;
@@ -162,6 +192,51 @@ unsigned long CPAMainView::ComputeOptimumPRF() { return IsScanAxisInTime(GetInsp
 void CPAMainView::GetDefaultAScanPointQty(unsigned long* points, int* mode) {
   if (points) *points = kAScanPoints;
   if (mode) *mode = kPointQtyMode320;
+}
+
+bool CPAMainView::AddGroupToHXTIFF(long sourceGroup) {
+  const IHXTIFF50Ptr& file = GetInspectionFile();
+  if (!file) return false;
+  try {
+    ISetupPtr setup = file->GetSetupGroupValue();
+    const ULONG before = setup->GetGroupUTQtyValue();
+    const long source = sourceGroup < 0 ? GetCurrentGroupIndex() : sourceGroup;
+    if (before == 0 || before >= kMaxGroups || source >= static_cast<long>(before)) return false;
+    setup->AddGroupUTValue();
+    const ULONG quantity = setup->GetGroupUTQtyValue();
+    if (quantity != before + 1) {
+      ShowFatalError(kSource, __LINE__, nullptr);
+      return false;
+    }
+    const ULONG k = quantity - 1;
+    if (sourceGroup == -1) DefaultInitializeHXTIFFMaterialVelocity(static_cast<unsigned char>(k));
+    IGroupUTPtr added = file->GetGroupUTPointerValue(k);
+    IGroupUTPtr from = file->GetGroupUTPointerValue(static_cast<ULONG>(source));
+    const ULONG first = file->GetGroupUTPointerValue(k - 1)->GetLastContextValue() + 1u;
+    bool copied = false;
+    if (sourceGroup >= 0 || AskYesNo(5504)) {
+      if (first + from->GetContextQtyValue() > kMaxTotalContexts) {
+        ShowOkMessage(GetString(5618));
+      } else {
+        Put(from->Transfert(added));
+        Put(added->SetGroupLink(eGroupLinkOff));
+        copied = true;
+      }
+    }
+    Put(added->SetCurrentContext(0));
+    if (!copied) {
+      Put(added->SetGroupMode(eGroupMode_PhasedArray));
+      Put(added->GetContextValue(0)->SetType(VqdUTContext_TYPE_PA));
+    }
+    Put(added->SetFirstContext(static_cast<unsigned short>(first)));
+    Put(added->SetLastContext(static_cast<unsigned short>(first + added->GetContextQtyValue() - 1)));
+    if (m_drvLink && m_drvLink->ResetContextQty2Drv() != S_OK) ShowFatalError(kSource, __LINE__, nullptr);
+    SendFocalLawToDSP(static_cast<unsigned char>(k), static_cast<unsigned char>(k));
+    return copied;
+  } catch (const _com_error&) {
+    ShowFatalError(kSource, __LINE__, nullptr);
+    return false;
+  }
 }
 
 void CPAMainView::ResumeAcquisition() { CVQDUTViewClass2::ResumeAcquisition(); }

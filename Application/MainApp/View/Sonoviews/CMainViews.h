@@ -24,6 +24,11 @@ class CUTMainView : public CVQDUTViewClass2 {
   long GetDefaultLayout() const override;
   // Mode Auto (0); the point quantity is left as it is.
   void GetDefaultAScanPointQty(unsigned long* points, int* mode) override;
+  // The band-pass filter list of the Receiver submenu, its position that of the current
+  // context's filter; FilterNumberAt gives the filter number of a list position.
+  void SetFilterControl(CVQDControl* control) override;
+  void UpdateFilterControl(CVQDControl* control) override;
+  static unsigned char FilterNumberAt(unsigned char position);
 
  protected:
   void InitMenuID() override;
@@ -59,6 +64,11 @@ class CPAMainView : public CVQDUTViewClass2 {
   void GetDefaultAScanPointQty(unsigned long* points, int* mode) override;
   void ResumeAcquisition() override;
   const CString& GetLastLawFailure() const { return m_lastLawFailure; }
+  // A new group after the last: a copy of the source group (the current one for -1, after the
+  // user agreed), unless its laws would pass the instrument's contexts; else an array group of
+  // one law. Its contexts follow the last group's, and its laws go to the DSP. True when the
+  // source was copied; false, with nothing added, past the instrument's groups.
+  bool AddGroupToHXTIFF(long sourceGroup) override;
 
  protected:
   void InitMenuID() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Application/Acqengine/CAcquisition.h"
+#include "Application/Foundation/Dialogkit/CMessagesWrapper.h"
 #include "Application/Instrument/CInstrumentContainer.h"
 #include "Application/Instrument/CProbeDetection.h"
 #include "Application/MainApp/View/Sonoviews/SonoviewsResources.h"
@@ -58,6 +59,14 @@ void CVQDUTViewClass::Uninit() {
 }
 
 void CVQDUTViewClass::InitializeGUI() { CVQDViewClass::InitializeGUI(); }
+
+bool CVQDUTViewClass::AskYesNo(UINT textId) {
+  const CString text = sonoviews::LoadSonoviewsString(textId);
+  if (text.IsEmpty()) return CVQDViewClass::AskYesNo(textId);
+  if (IsRemoteControlOn()) return false;
+  CMessagesWrapper wrapper(this);
+  return wrapper.Dialogkit(text, eMT_YES_NO) == 0;
+}
 
 CString CVQDUTViewClass::GetString(const unsigned int& id) {
   CString text = sonoviews::LoadSonoviewsString(id);
@@ -348,22 +357,6 @@ void CVQDUTViewClass::PauseResume() {
   }
 }
 
-bool CVQDUTViewClass::SetProbePulser(const unsigned char&, const unsigned char&) {
-  ReportNotBuilt(u"Choosing the pulser");
-  return false;
-}
-bool CVQDUTViewClass::SetProbeReceiver(const unsigned char&, const unsigned char&) {
-  ReportNotBuilt(u"Choosing the receiver");
-  return false;
-}
-int CVQDUTViewClass::UTSetAvgFactor(const unsigned char&) {
-  ReportNotBuilt(u"Averaging");
-  return 0;
-}
-int CVQDUTViewClass::BPFilter(const unsigned char&) {
-  ReportNotBuilt(u"The band-pass filter");
-  return 0;
-}
 bool CVQDUTViewClass::AddGroupToHXTIFF(long) {
   ReportNotBuilt(u"Adding a group");
   return false;

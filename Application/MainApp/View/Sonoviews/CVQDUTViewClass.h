@@ -241,14 +241,20 @@ class CVQDUTViewClass : public CVQDViewClass {
   // its round trip to the focus and its beam-and-wedge delay. A group past the setup's is a
   // fatal error and nothing is sent.
   void SendFocalLawToDSP(const unsigned char& firstGroup, const unsigned char& lastGroup);
-  // Served by features not built yet: each says so and changes nothing (no group added, no
-  // channel, filter or averaging changed).
+  // The connector that fires (or listens) in every context of the group, through the link; a
+  // pulse-echo group listens where it fires. False when nothing changed or the driver applied
+  // the connector asked; true when it applied another. A failed write is a fatal error.
   bool SetProbePulser(const unsigned char& group, const unsigned char& pulser);
   bool SetProbeReceiver(const unsigned char& group, const unsigned char& receiver);
+  // The averaging factor of the document's list at `listIndex` on every context of the current
+  // group; 0 when it was already set, 1 after a change.
   int UTSetAvgFactor(const unsigned char& listIndex);
+  // A band-pass filter number on every context of the current group; 0 when it was already set,
+  // 1 after a change.
   virtual int BPFilter(const unsigned char& filter);
+  // Served by the group management, not built yet: says so and adds nothing.
   virtual bool AddGroupToHXTIFF(long sourceGroup);
-  // The Receiver submenu's filter list: an empty parameter until the filters are built.
+  // The Receiver submenu's filter list: an empty parameter where the view has no list.
   virtual void SetFilterControl(CVQDControl* control);
   virtual void UpdateFilterControl(CVQDControl* control);
 
@@ -266,6 +272,8 @@ class CVQDUTViewClass : public CVQDViewClass {
   // The base's hooks.
   void CreateDefaultGDIComponent() override;
   void DeleteDefaultGDIComponent() override;
+  // A question of the library's table, else of the view base's; no while remote control is on.
+  bool AskYesNo(UINT textId) override;
   // The data file's save and the clearing of the acquired data are their features'.
   void SaveData() override;
   void AcqClear() override;

@@ -52,10 +52,19 @@ template <class View>
 class CReportingView : public View {
  public:
   std::vector<CString> reports;
+  // The questions asked, answered with `answer`, and the messages shown.
+  std::vector<UINT> questions;
+  bool answer = true;
+  std::vector<CString> messages;
   using View::m_menuList;
 
  protected:
   void ReportProblem(const WCHAR*, unsigned long, const CString& text) override { reports.push_back(text); }
+  bool AskYesNo(UINT textId) override {
+    questions.push_back(textId);
+    return answer;
+  }
+  void ShowOkMessage(const CString& text) override { messages.push_back(text); }
 };
 
 template <class View, Module kModule>

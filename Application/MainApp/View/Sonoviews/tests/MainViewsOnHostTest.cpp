@@ -146,40 +146,151 @@ TEST_F(PAMainViewOnHost, PagesOfFeaturesNotBuiltSaySoAndChangeNothing) {
   EXPECT_TRUE(fatal.empty());
 }
 
-// The helpers that serve features not built yet: each is refused with a word to the user, once,
-// and the group keeps its pulser, receiver, averaging, laws, and the setup its groups.
-TEST_F(PAMainViewOnHost, HelpersOfFeaturesNotBuiltSaySoAndChangeNothing) {
+// Adding a group is the group management's, not built yet: the conventional view says so and
+// the setup keeps its groups.
+TEST_F(UTMainViewOnHost, AddingAGroupSaysItIsNotAvailableAndAddsNothing) {
+  const unsigned long refused = view->GetNotBuiltCount();
+  EXPECT_FALSE(view->AddGroupToHXTIFF(0));
+  EXPECT_EQ(view->GetNotBuiltCount(), refused + 1);
+  ASSERT_EQ(view->reports.size(), 1u);
+  EXPECT_NE(std::u16string(static_cast<LPCTSTR>(view->reports[0])).find(u"not available"), std::u16string::npos);
+  EXPECT_EQ(document->GetSetupGroupValue()->GetGroupUTQtyValue(), 1u);
+  EXPECT_TRUE(fatal.empty());
+}
+
+// The connectors of a group go to every one of its 61 contexts as the module applies them: the
+// 16x128 module fires on connector 0 only and listens on any; a pulse-echo group listens where
+// it fires, a pitch-catch group keeps its receiver.
+TEST_F(PAMainViewOnHost, ConnectorsAreWhatTheModuleAppliedInEveryContext) {
   IGroupUTPtr group = document->GetGroupUTPointerValue(0);
-  const auto state = [&] {
-    IVqdUT_ContextPtr context = group->GetContextValue(0);
-    return std::vector<long>{context->GetProbePulserValue(), context->GetProbeReceiverValue(),
-                             static_cast<long>(context->GetAveragingFactorValue()),
-                             static_cast<long>(group->GetContextQtyValue()),
-                             static_cast<long>(document->GetSetupGroupValue()->GetGroupUTQtyValue())};
+  const auto everyContext = [&](auto read) {
+    std::vector<long> values;
+    for (ULONG c = 0; c < group->GetContextQtyValue(); ++c) values.push_back(read(group->GetContextValue(c)));
+    return values;
   };
-  const std::vector<long> before = state();
+  const auto receivers = [&] { return everyContext([](const IVqdUT_ContextPtr& c) { return long{c->GetProbeReceiverValue()}; }); };
+  const auto pulsers = [&] { return everyContext([](const IVqdUT_ContextPtr& c) { return long{c->GetProbePulserValue()}; }); };
+  const std::vector<long> all0(61, 0), all3(61, 3);
+  ASSERT_EQ(group->GetContextQtyValue(), 61u);
+  ASSERT_EQ(group->GetProbeModeValue(), VqdUTReceiver_MODE_PE);
+
+  EXPECT_FALSE(view->SetProbeReceiver(0, 3)) << "applied as asked";
+  EXPECT_EQ(receivers(), all3);
+  EXPECT_FALSE(view->SetProbeReceiver(0, 3)) << "nothing to change";
+  EXPECT_TRUE(view->SetProbePulser(0, 1)) << "the module fires on connector 0";
+  EXPECT_EQ(pulsers(), all0);
+  EXPECT_EQ(receivers(), all0) << "pulse-echo listens where it fires";
+
+  ASSERT_EQ(group->SetProbeMode(VqdUTReceiver_MODE_PC), S_OK);
+  EXPECT_FALSE(view->SetProbeReceiver(0, 3));
+  EXPECT_TRUE(view->SetProbePulser(0, 2));
+  EXPECT_EQ(pulsers(), all0);
+  EXPECT_EQ(receivers(), all3) << "pitch-catch keeps its receiver";
+  EXPECT_FALSE(view->SetProbePulser(7, 0)) << "no such group";
+  EXPECT_TRUE(fatal.empty());
+}
+
+// The averaging factor by its place in the document's list (x1, x2, x4, x8, x16 are the codes 0,
+// 1, 3, 7, 15) and the band-pass filter number, on every context of the current group; 1 after a
+// change, 0 when it was already so.
+TEST_F(PAMainViewOnHost, AveragingAndFilterGoToEveryContext) {
+  IGroupUTPtr group = document->GetGroupUTPointerValue(0);
+  const auto same = [&](auto read, long expected) {
+    for (ULONG c = 0; c < group->GetContextQtyValue(); ++c) {
+      if (read(group->GetContextValue(c)) != expected) return false;
+    }
+    return true;
+  };
   const struct {
-    const char* name;
-    std::function<long()> call;
-  } cases[] = {
-      {"SetProbePulser", [&] { return static_cast<long>(view->SetProbePulser(0, 5)); }},
-      {"SetProbeReceiver", [&] { return static_cast<long>(view->SetProbeReceiver(0, 5)); }},
-      {"UTSetAvgFactor", [&] { return static_cast<long>(view->UTSetAvgFactor(3)); }},
-      {"BPFilter", [&] { return static_cast<long>(view->BPFilter(2)); }},
-      {"AddGroupToHXTIFF", [&] { return static_cast<long>(view->AddGroupToHXTIFF(0)); }},
-  };
-  unsigned long refused = view->GetNotBuiltCount();
-  for (const auto& c : cases) {
-    const size_t reports = view->reports.size();
-    EXPECT_EQ(c.call(), 0) << c.name << ": no change reported";
-    EXPECT_EQ(view->GetNotBuiltCount(), ++refused) << c.name;
-    EXPECT_EQ(view->reports.size(), reports + 1) << c.name << ": the user is told";
-    EXPECT_EQ(state(), before) << c.name;
+    unsigned char index;
+    int changed;
+    long factor;
+  } averaging[] = {{3, 1, 7}, {3, 0, 7}, {1, 1, 1}, {4, 1, 15}, {0, 1, 0}, {0, 0, 0}, {9, 0, 0}};
+  for (const auto& a : averaging) {
+    EXPECT_EQ(view->UTSetAvgFactor(a.index), a.changed) << int{a.index};
+    EXPECT_TRUE(same([](const IVqdUT_ContextPtr& c) { return long{c->GetAveragingFactorValue()}; }, a.factor))
+        << int{a.index};
   }
-  // The filter list stays an empty parameter.
+  const struct {
+    unsigned char filter;
+    int changed;
+  } filters[] = {{5, 1}, {5, 0}, {1, 1}, {14, 1}, {13, 1}, {0, 1}, {0, 0}};
+  for (const auto& f : filters) {
+    EXPECT_EQ(view->BPFilter(f.filter), f.changed) << int{f.filter};
+    EXPECT_TRUE(same([](const IVqdUT_ContextPtr& c) { return long{c->GetFilterTypeValue()}; }, f.filter))
+        << int{f.filter};
+  }
+  // The array view has no filter list of its own: the parameter stays empty.
   view->SetFilterControl(view->GetParamControl(1));
   view->UpdateFilterControl(view->GetParamControl(1));
   EXPECT_EQ(Caption(view->GetParamControl(1)), u"");
+  EXPECT_TRUE(fatal.empty());
+}
+
+// The conventional view's filter list shows the current context's filter at its place: 2 MHz is
+// filter 13, 4 MHz filter 14, past the 1.5 MHz filter 3.
+TEST_F(UTMainViewOnHost, TheFilterListShowsTheFilterOfTheContext) {
+  CVQDControl* control = view->GetParamControl(1);
+  view->SetFilterControl(control);
+  const struct {
+    unsigned char filter;
+    const char16_t* caption;
+  } cases[] = {{13, u"2 MHz"}, {14, u"4 MHz"}, {3, u"1.5 MHz"}, {4, u"2.25 MHz"}, {1, u"Auto"}, {12, u"HR 10 MHz"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(view->BPFilter(c.filter), 1) << int{c.filter};
+    view->UpdateFilterControl(control);
+    EXPECT_EQ(std::u16string(static_cast<LPCTSTR>(control->GetStringValue())), c.caption) << int{c.filter};
+  }
+  EXPECT_EQ(CUTMainView::FilterNumberAt(4), 13);
+  EXPECT_EQ(CUTMainView::FilterNumberAt(6), 14);
+  EXPECT_EQ(CUTMainView::FilterNumberAt(15), 0) << "past the list";
+  // On the UT module of a board with both, the last filter is the broadband one, with a
+  // no-break space before its unit.
+  view->SetDualBoard(true);
+  view->SetFilterControl(control);
+  EXPECT_EQ(std::u16string(static_cast<LPCTSTR>(control->GetStringValue(13))), u" BP (0.25 - 2.25\u00a0MHz)");
+  EXPECT_TRUE(fatal.empty());
+}
+
+// A group added after the last: a copy of the source with its 61 laws and its own contexts after
+// the source's, or, when the user does not want a copy, an array group of one law; past the
+// instrument's contexts the copy is refused with a word, and past eight groups nothing is added.
+TEST_F(PAMainViewOnHost, AnAddedGroupCopiesItsSourceWithinTheInstrumentsLimits) {
+  ISetupPtr setup = document->GetSetupGroupValue();
+  EXPECT_TRUE(view->AddGroupToHXTIFF(0));
+  ASSERT_EQ(setup->GetGroupUTQtyValue(), 2u);
+  IGroupUTPtr copy = document->GetGroupUTPointerValue(1);
+  EXPECT_EQ(copy->GetContextQtyValue(), 61u);
+  EXPECT_EQ(copy->GetFirstContextValue(), 61);
+  EXPECT_EQ(copy->GetLastContextValue(), 121);
+  EXPECT_EQ(copy->GetGroupLinkValue(), eGroupLinkOff);
+  EXPECT_NEAR(copy->GetContextValue(60)->GetBeamGroupValue()->GetRefractedAngleValue(), 30.0, 1e-9);
+  EXPECT_TRUE(view->questions.empty()) << "a copy asked for is not questioned";
+
+  view->answer = false;
+  EXPECT_FALSE(view->AddGroupToHXTIFF(-1));
+  EXPECT_EQ(view->questions, (std::vector<UINT>{5504}));
+  ASSERT_EQ(setup->GetGroupUTQtyValue(), 3u);
+  IGroupUTPtr fresh = document->GetGroupUTPointerValue(2);
+  EXPECT_EQ(fresh->GetContextQtyValue(), 1u);
+  EXPECT_EQ(fresh->GetGroupModeValue(), eGroupMode_PhasedArray);
+  EXPECT_EQ(fresh->GetContextValue(0)->GetTypeValue(), VqdUTContext_TYPE_PA);
+  EXPECT_EQ(fresh->GetFirstContextValue(), 122);
+  EXPECT_DOUBLE_EQ(fresh->GetMaterialVelocityValue(), 5890.0) << "a new group takes its material's velocity";
+
+  // 61 + 61 + 1 contexts and 900 more in group 0: a copy of it would pass 1024.
+  IGroupUTPtr first = document->GetGroupUTPointerValue(0);
+  while (first->GetContextQtyValue() < 961) first->AddContextValue();
+  ASSERT_EQ(document->UpdateFirstAndLastContextIndexOfAllGroups(document), S_OK);
+  EXPECT_FALSE(view->AddGroupToHXTIFF(0));
+  ASSERT_EQ(view->messages.size(), 1u);
+  EXPECT_NE(std::u16string(static_cast<LPCTSTR>(view->messages[0])).find(u"context limit"), std::u16string::npos);
+  ASSERT_EQ(setup->GetGroupUTQtyValue(), 4u);
+  EXPECT_EQ(document->GetGroupUTPointerValue(3)->GetContextQtyValue(), 1u);
+
+  while (setup->GetGroupUTQtyValue() < 8) setup->AddGroupUTValue();
+  EXPECT_FALSE(view->AddGroupToHXTIFF(1));
+  EXPECT_EQ(setup->GetGroupUTQtyValue(), 8u);
   EXPECT_TRUE(fatal.empty());
 }
 
