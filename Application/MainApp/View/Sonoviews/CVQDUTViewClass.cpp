@@ -389,6 +389,7 @@ void CVQDUTViewClass::UpdateMenuItemLockedState() {}
 void CVQDUTViewClass::UpdateContextualReadings() {}
 void CVQDUTViewClass::OnUpdateDisplay() {
   if (IsTimerAndGDIUpdateSuspended() || IsUpdateReadingsAndIndicatorsSuspended()) return;
+  UpdateReadingsValue();
   UpdateContextualReadings();
 }
 void CVQDUTViewClass::OnUpdateFreezedDisplay(unsigned char, unsigned char, int, long, long) {}

@@ -112,6 +112,17 @@ class CVQDUTViewClass : public CVQDViewClass {
 
   // Readings.
   static CString ValidateReadingValue(int state, const CString& text);
+  // The reading fields: the view's reading controls kFirstReadingField on.
+  static constexpr ULONG kReadingFields = 4;
+  static constexpr int kFirstReadingField = 4;
+  // The group's readings mode (by its kind) and the list of it that is shown.
+  IReadingsModePtr GetReadingsMode(const unsigned char& group);
+  IReadingsListPtr GetReadingsList(const unsigned char& group);
+  // The newest acquired datum of the current group and context; false (nothing to close) when
+  // nothing was acquired.
+  bool GetCurrentCScanData(HDATA& request);
+  // The reading fields valued from the newest datum ("---" without one).
+  void UpdateReadingsValue();
   // The reading's value in base units through the member that computes it; false, with
   // kNoReadingValue, without a value and for an identifier outside the readings.
   bool GetReadingValue(const EReading& reading, HDATA& request, double* value);

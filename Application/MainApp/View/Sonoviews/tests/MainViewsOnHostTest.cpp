@@ -68,6 +68,27 @@ TEST_F(PAMainViewOnHost, StartsWithItsMenusAndTheDefaultSetup) {
   EXPECT_TRUE(fatal.empty()) << platform::ToUtf8(fatal[0]);
   // Still pictures: the engine holds while the screen is read.
   ASSERT_EQ(run->engine.Pause(), 1);
+  // The pump values the four reading fields from the newest datum, each as its reading's
+  // formatter gives it for the shown list of the group's readings mode.
+  IReadingsListPtr list = view->GetReadingsList(0);
+  ASSERT_TRUE(list);
+  const EReading shownReadings[CVQDUTViewClass::kReadingFields] = {eReading_APercent, eReading_BPercent, eReading_AdBA,
+                                                                   eReading_None};
+  for (ULONG position = 0; position < CVQDUTViewClass::kReadingFields; ++position)
+    ASSERT_EQ(list->GetReadingValue(position)->SetID(shownReadings[position]), S_OK);
+  driver->Advance(30);
+  driver->PumpUntilIdle();
+  HDATA request{};
+  ASSERT_TRUE(view->GetCurrentCScanData(request));
+  for (ULONG position = 0; position < CVQDUTViewClass::kReadingFields; ++position) {
+    CString expected;
+    view->GetFormatedReadingValue(static_cast<EReading>(list->GetReadingValue(position)->GetIDValue()), request,
+                                  &expected);
+    CReadingControl* field = view->GetReading(static_cast<EReadingControl>(CVQDUTViewClass::kFirstReadingField + position));
+    EXPECT_EQ(expected.IsEmpty(), shownReadings[position] == eReading_None) << position;
+    EXPECT_EQ(field->GetValue(), expected) << position;
+  }
+  run->cscans.CloseHDATA(request);
   ExpectGolden(RECT{0, 81, 800, 600}, "pa-main-view-first-screen.png");
 }
 
