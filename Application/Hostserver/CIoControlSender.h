@@ -1,0 +1,33 @@
+// How the engines reach the hardware: I/O controls of the acquisition-module driver (answers begin
+// with the driver's 32-bit status, 0 when it worked) and the calls of the general-IO board.
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/Kernel/WinTypes.h"
+
+namespace hostserver {
+
+class CIoControlSender {
+ public:
+  virtual ~CIoControlSender() = default;
+  // True when the call worked and, unless `quiet`, the driver status is 0; a failure is reported
+  // and raises the error level.
+  virtual bool SendIoControl(DWORD code, const void* input, DWORD inputSize, void* output, DWORD outputSize,
+                             bool quiet = false) = 0;
+};
+
+class CServerGeneralIo {
+ public:
+  virtual ~CServerGeneralIo() = default;
+  // The first two bytes of the general-IO configuration: byte 0 not 0 when the pace limiter is in
+  // use; bits 0 and 1 of byte 1 go into the status block. False when it cannot be read.
+  virtual bool GetConfig(uint8_t config[2]) = 0;
+  virtual double GetPaceFrequency() = 0;
+  virtual double GetPaceLimiter() = 0;
+  virtual void SetSlowPace(uint8_t on) = 0;
+  virtual void ResetEncoder(uint8_t encoder, uint8_t kind) = 0;
+  virtual unsigned GetDOutQty() = 0;
+};
+
+}  // namespace hostserver
