@@ -267,6 +267,39 @@ function(tessivor_typelib target idl)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
   endif()
   set_property(GLOBAL PROPERTY "TESSIVOR_TYPELIB_${idl}" ${target}TypeLibrary)
+  set_property(GLOBAL PROPERTY "TESSIVOR_TYPELIB_NAME_${idl}" ${library})
+  set_property(GLOBAL PROPERTY "TESSIVOR_TYPELIB_IMPORTS_${idl}" ${import_args})
+endfunction()
+
+# tessivor_proxy_stubs(TARGET file.idl)
+# Compiles the proxies and stubs of a type library that tessivor_typelib declared (the generator's
+# --proxies: <Library>Proxies.h and <Library>Proxies.cpp) into TARGET: a proxy/stub library, or a
+# program or test that marshals the library's interfaces without one. The library's tables enter
+# the process's set while TARGET's binary is loaded.
+function(tessivor_proxy_stubs target idl)
+  get_filename_component(idl "${idl}" ABSOLUTE)
+  get_property(typelib GLOBAL PROPERTY "TESSIVOR_TYPELIB_${idl}")
+  if(NOT typelib)
+    message(FATAL_ERROR "tessivor_proxy_stubs: declare the type library of ${idl} (tessivor_typelib) first")
+  endif()
+  get_property(library GLOBAL PROPERTY "TESSIVOR_TYPELIB_NAME_${idl}")
+  get_property(import_args GLOBAL PROPERTY "TESSIVOR_TYPELIB_IMPORTS_${idl}")
+  set(folder "${CMAKE_BINARY_DIR}/typelib/${library}")
+  set(outputs "${folder}/${library}Proxies.h" "${folder}/${library}Proxies.cpp")
+  get_property(generated GLOBAL PROPERTY "TESSIVOR_PROXIES_${idl}")
+  if(NOT generated)
+    add_custom_command(
+      OUTPUT ${outputs}
+      COMMAND "${Python3_EXECUTABLE}" "${TESSIVOR_TYPELIB_GENERATOR}" "${idl}" --proxies "${folder}" ${import_args}
+      DEPENDS "${idl}" "${TESSIVOR_TYPELIB_GENERATOR}"
+      COMMENT "Generating the proxies and stubs of ${library}"
+      VERBATIM)
+    add_custom_target(${library}ProxyFiles DEPENDS ${outputs})
+    set_property(GLOBAL PROPERTY "TESSIVOR_PROXIES_${idl}" ${library}ProxyFiles)
+  endif()
+  target_sources(${target} PRIVATE "${folder}/${library}Proxies.cpp")
+  add_dependencies(${target} ${library}ProxyFiles)
+  target_link_libraries(${target} PRIVATE ${typelib} Com)
 endfunction()
 
 # The code under test is built with the sanitizers; the tests' own sources need not be, which

@@ -827,6 +827,90 @@ BLOCK_ERROR_CASES = [
 ]
 
 
+class ProxyTest(GeneratorCase):
+    """The proxies and stubs: one table row per parameter, a proxy method and a stub per slot."""
+
+    BODY = """\
+        typedef enum EMode { Off = 0, On = 1 } EMode;
+        typedef SAFEARRAY(long) LongArray;
+        [object, uuid(0B7C2E51-6D3A-4F18-9E25-7A1C4D5B6E70)]
+        interface IBase : IUnknown {
+            HRESULT Ping();
+        };
+        [object, uuid(1C8D3F62-7E4B-4029-8F36-8B2D5E6C7F81)]
+        interface IThing : IBase {
+            HRESULT Put([in] long count, [in] double ratio, [in] VARIANT_BOOL flag, [in] EMode mode);
+            HRESULT Texts([in] BSTR text, [in, out] VARIANT* value, [out, retval] BSTR* result);
+            HRESULT Arrays([in] LongArray values, [in] SAFEARRAY(BSTR)* names, [out] SAFEARRAY(char)* bytes);
+            HRESULT Objects([in] IBase* base, [out] IThing** thing, [out] IUnknown** any, [in] REFIID iid);
+            HRESULT Small([in] char c, [in] short s, [in] hyper h, [out] GUID* id);
+        };
+    """
+
+    def proxies(self, body):
+        path = self.workspace.write("Proxy.idl", in_library(body))
+        writer = typelib.ProxyWriter(typelib.Loader([]).load(path))
+        return writer.header("Proxy.idl"), writer.source("Proxy.idl")
+
+    def test_parameters_travel_as_their_types_say(self):
+        header, source = self.proxies(self.BODY)
+        self.assertIn("extern const platform::ProxyStubLibrary PROXYSTUBS_Test;", header)
+        # Wrapping and the comma after a last row do not matter.
+        text = "".join(source.split()).replace(",}", "}")
+        rows = {
+            "kIThing_Put": "{WireType::Bytes4, kIn, nullptr}, {WireType::Bytes8, kIn, nullptr}, "
+                           "{WireType::Bytes2, kIn, nullptr}, {WireType::Bytes4, kIn, nullptr}",
+            "kIThing_Texts": "{WireType::Bstr, kIn, nullptr}, {WireType::Variant, kInOut, nullptr}, "
+                             "{WireType::Bstr, kOut, nullptr}",
+            "kIThing_Arrays": "{WireType::SafeArray, kIn, nullptr}, {WireType::SafeArray, kInByPointer, nullptr}, "
+                              "{WireType::SafeArray, kOut, nullptr}",
+            "kIThing_Objects": "{WireType::Interface, kIn, &IID_IBase}, {WireType::Interface, kOut, &IID_IThing}, "
+                               "{WireType::Interface, kOut, &IID_IUnknown}, {WireType::Guid, kIn, nullptr}",
+            "kIThing_Small": "{WireType::Bytes1, kIn, nullptr}, {WireType::Bytes2, kIn, nullptr}, "
+                             "{WireType::Bytes8, kIn, nullptr}, {WireType::Guid, kOut, nullptr}",
+        }
+        for table, row in rows.items():
+            with self.subTest(table):
+                self.assertIn("".join(f"constexpr platform::ParamMarshal {table}[] = {{{row}}};".split()), text)
+
+    def test_a_derived_interface_has_its_bases_slots_first(self):
+        _, source = self.proxies(self.BODY)
+        text = flat(source)
+        self.assertIn("{&IID_IBase, \"IBase\", 4, kIBaseMethods, CreateIBaseProxy, DestroyIBaseProxy},", text)
+        self.assertIn("{&IID_IThing, \"IThing\", 9, kIThingMethods, CreateIThingProxy, DestroyIThingProxy},", text)
+        self.assertIn("STDMETHODIMP Ping() override { return m_link.Call(3, nullptr); }", text)
+        self.assertIn("void* args[] = {&count, &ratio, &flag, &mode}; return m_link.Call(4, args);", text)
+        self.assertIn("void* args[] = {&base, &thing, &any, const_cast<GUID*>(&iid)}; return m_link.Call(7, args);",
+                      text)
+        self.assertIn("return static_cast<IThing*>(object)->Objects(*static_cast<IBase**>(args[0]), "
+                      "*static_cast<IThing***>(args[1]), *static_cast<IUnknown***>(args[2]), "
+                      "*static_cast<const GUID*>(args[3]));", text)
+        self.assertIn("PROXYSTUBS_Test = { &IID_IBase, kInterfaces, std::size(kInterfaces)};", text)
+
+    def test_what_cannot_travel_is_refused_at_its_line(self):
+        cases = [
+            ("a pointer to a pointer", "HRESULT M([in] long** values);", "only values and single pointers"),
+            ("a record", "HRESULT M([in] struct Point p);", "cannot travel between programs"),
+            ("a result that is no HRESULT", "long M();", "does not return HRESULT"),
+        ]
+        for name, method, message in cases:
+            with self.subTest(name):
+                body = ("struct Point { long x; long y; };\n"
+                        "[object, uuid(2D9E4A73-8F5C-4130-9047-9C3E6F7D8092)]\n"
+                        "interface IBad : IUnknown {\n    " + method + "\n};\n")
+                with self.assertRaises(typelib.IdlError) as caught:
+                    self.proxies(body)
+                self.assertIn(message, caught.exception.message)
+                self.assertEqual(caught.exception.line, 7, caught.exception.message)
+
+    def test_a_dual_interface_is_not_marshalled(self):
+        body = ("[object, dual, uuid(3EAF5B84-9A6D-4241-A158-AD4F708E91A3)]\n"
+                "interface IAuto : IDispatch {\n    HRESULT M();\n};\n")
+        with self.assertRaises(typelib.IdlError) as caught:
+            self.proxies(body)
+        self.assertIn("derives from IDispatch", caught.exception.message)
+
+
 class SchemaErrorTest(GeneratorCase):
     def test_each_error_names_its_line(self):
         for name, text, line, message in SCHEMA_ERROR_CASES:

@@ -6,6 +6,8 @@ Reads the description of a COM type library, written in a subset of MIDL, and wr
     their throwing forms, the identifiers (LIBID_, IID_, CLSID_) and the declaration of the
     registration table TYPELIB_<Library>;
   - a source <Library>.cpp: the registration table of the library's classes and interfaces;
+  - with --proxies, <Library>Proxies.h and <Library>Proxies.cpp: the proxies and stubs that carry
+    the library's interfaces between programs (see "Proxies and stubs" below);
   - with --groups, for each setup-object `schema` (see "Setup-object schemas" below), the class
     Co<Name>.h and Co<Name>.cpp that runs on the group engine.
 
@@ -45,7 +47,7 @@ interface or of its bases is left out (a comment says so).
 
 Usage:
   typelib.py FILE.idl --header OUT.h --source OUT.cpp [--server PREFIX] [-I DIR]...
-             [--groups DIR [--engine HEADER]]
+             [--proxies DIR] [--groups DIR [--engine HEADER]]
   typelib.py FILE.idl --describe [-I DIR]...   (prints "library NAME", "import PATH" and
                                                 "group CLASS" lines)
 """
@@ -1642,6 +1644,247 @@ class Writer:
 
 
 # ----------------------------------------------------------------------------------------------
+# Proxies and stubs
+#
+# With --proxies, the generator writes <Library>Proxies.h and <Library>Proxies.cpp: for each
+# interface of the file, the table of its methods and parameters, a proxy class and one stub
+# function a method (Platform/Com/Marshalling.h), and the library PROXYSTUBS_<Library> that
+# enters the process's set when the binary loads. Parameters are numbers (of 1, 2, 4 or 8 bytes,
+# enumerations included), BSTR, VARIANT, SAFEARRAY, GUID and interface pointers, by value or by
+# one pointer; anything else cannot travel between programs and is an error.
+
+_WIRE_BYTES = {1: "Bytes1", 2: "Bytes2", 4: "Bytes4", 8: "Bytes8"}
+_WIRE_NAMES = {"BSTR": "Bstr", "VARIANT": "Variant", "VARIANTARG": "Variant", "GUID": "Guid", "IID": "Guid",
+               "CLSID": "Guid"}
+_GUID_REFERENCES = {"REFIID", "REFCLSID", "REFGUID"}
+
+
+class ProxyWriter:
+    def __init__(self, document):
+        self.document = document
+        self.library = document.library
+        self.path = document.path
+        self.interfaces = {}
+        self.types = {}
+        for doc in imported_documents(document) + [document]:
+            for name, interface in doc.interfaces.items():
+                if interface.defined:
+                    self.interfaces[name] = interface
+            for declaration in doc.declarations:
+                for name in type_names(declaration):
+                    self.types.setdefault(name, declaration)
+        self.own = [i for i in document.interfaces.values() if i.defined]
+        self.flags = set()  # the parameter flags the tables use
+
+    def fail(self, line, message):
+        raise IdlError(self.path, line, message)
+
+    def chain(self, interface):
+        """The methods of the interface and its bases, in slot order from slot 3."""
+        chain = []
+        current = interface
+        while True:
+            if "dual" in current.attrs or current.base == "IDispatch":
+                self.fail(current.line, f"{current.name} derives from IDispatch: it is not marshalled")
+            chain = current.methods + chain
+            if current.base == "IUnknown":
+                return chain
+            current = self.interfaces[current.base]
+
+    def wire(self, ref, line, where):
+        """(wire type, iid expression, pointer level) of a type."""
+        if ref.safearray:
+            return "SafeArray", "nullptr", ref.stars
+        name, stars = ref.name, ref.stars
+        while True:
+            if name in _ROOT_INTERFACES or name in self.interfaces:
+                return "Interface", f"&IID_{name}", stars - 1
+            if name == "LPUNKNOWN":
+                return "Interface", "&IID_IUnknown", stars
+            if name in _WIRE_NAMES:
+                return _WIRE_NAMES[name], "nullptr", stars
+            if name in _GUID_REFERENCES:
+                return "Guid", "nullptr", stars
+            size = _PLATFORM_TYPES.get(name)
+            if size in _WIRE_BYTES:
+                return _WIRE_BYTES[size], "nullptr", stars
+            declaration = self.types.get(name)
+            if isinstance(declaration, Enum):
+                return "Bytes4", "nullptr", stars
+            if isinstance(declaration, Typedef):
+                if declaration.type.safearray:
+                    return "SafeArray", "nullptr", stars + declaration.type.stars
+                name, stars = declaration.type.name, stars + declaration.type.stars
+                continue
+            self.fail(line, f"{where}: a {name} cannot travel between programs")
+
+    def param(self, interface, method, param):
+        where = f"parameter {param.name} of {interface.name}::{method.raw_name}"
+        wire, iid, level = self.wire(param.type, param.line, where)
+        if level not in (0, 1):
+            self.fail(param.line, f"{where}: only values and single pointers travel between programs")
+        if level == 0 and param.is_out:
+            self.fail(param.line, f"{where}: an [out] parameter must be a pointer")
+        if level == 0:
+            flags = "kIn"
+        elif param.is_in and param.is_out:
+            flags = "kInOut"
+        elif param.is_out:
+            flags = "kOut"
+        else:
+            flags = "kInByPointer"
+        self.flags.add(flags)
+        return f"{{WireType::{wire}, {flags}, {iid}}}"
+
+    @staticmethod
+    def is_guid_reference(param):
+        return param.type.name in _GUID_REFERENCES and not param.type.stars
+
+    def header(self, idl_name):
+        lib = self.library
+        out = [f"// Proxies and stubs of the type library {lib.name}.",
+               f"// Generated from {idl_name} by tools/typelib/typelib.py: edit the description, not this file.",
+               "#pragma once", "", '#include "Platform/Com/Marshalling.h"', ""]
+        if lib.namespace:
+            out += [f"namespace {lib.namespace} {{", ""]
+        out.append("// Marshals the library's interfaces between programs (a proxy/stub library's DllRegisterServer")
+        out.append("// registers it); it is in this process's set while the binary is loaded.")
+        out.append(f"extern const platform::ProxyStubLibrary PROXYSTUBS_{lib.name};")
+        if lib.namespace:
+            out += ["", f"}}  // namespace {lib.namespace}"]
+        return "\n".join(out) + "\n"
+
+    def source(self, idl_name):
+        lib = self.library
+        if not self.own:
+            self.fail(lib.line, f"the library {lib.name} defines no interface to marshal")
+        out = [f"// Proxies and stubs of the type library {lib.name}.",
+               f"// Generated from {idl_name} by tools/typelib/typelib.py: edit the description, not this file.",
+               f'#include "{lib.name}Proxies.h"', "", "#include <cstdint>", "#include <iterator>", "",
+               f'#include "{lib.name}.h"', ""]
+        if lib.namespace:
+            out += [f"namespace {lib.namespace} {{", ""]
+        bodies = []
+        for interface in self.own:
+            bodies.extend(self.interface(interface))
+        flags = {"kIn": "platform::kParamIn",
+                 "kOut": "platform::kParamOut | platform::kParamPointer",
+                 "kInOut": "platform::kParamIn | platform::kParamOut | platform::kParamPointer",
+                 "kInByPointer": "platform::kParamIn | platform::kParamPointer"}
+        out += ["namespace {", ""]
+        if self.flags:
+            out += ["using platform::WireType;", ""]
+            out += [f"constexpr uint8_t {name} = {value};" for name, value in flags.items() if name in self.flags]
+            out.append("")
+        out.extend(bodies)
+        out.append("constexpr platform::InterfaceMarshal kInterfaces[] = {")
+        for interface in self.own:
+            name = interface.name
+            slots = 3 + len(self.chain(interface))
+            out.extend(items_line("    {", [f"&IID_{name}", f'"{name}"', str(slots), f"k{name}Methods",
+                                         f"Create{name}Proxy", f"Destroy{name}Proxy"], "},"))
+        out.append("};")
+        out.append("")
+        out.append("}  // namespace")
+        out.append("")
+        first = self.own[0].name
+        out.append(f"const platform::ProxyStubLibrary PROXYSTUBS_{lib.name} = {{")
+        out.append(f"    &IID_{first}, kInterfaces, std::size(kInterfaces)}};")
+        out.append("")
+        out.append("namespace {")
+        out.append(f"const platform::ProxyStubRegistrar s_registrar(PROXYSTUBS_{lib.name});")
+        out.append("}  // namespace")
+        if lib.namespace:
+            out += ["", f"}}  // namespace {lib.namespace}"]
+        return "\n".join(out) + "\n"
+
+    def interface(self, interface):
+        name = interface.name
+        methods = self.chain(interface)
+        for method in methods:
+            if method.result.name != "HRESULT":
+                self.fail(method.line, f"{name}::{method.raw_name} does not return HRESULT: it is not marshalled")
+        proxy = f"{name[1:] if name.startswith('I') and len(name) > 1 else name}Proxy"
+        out = [f"// {name}", ""]
+        # The parameter tables.
+        tables = []
+        for method in methods:
+            if method.params:
+                entries = [self.param(interface, method, p) for p in method.params]
+                table = f"k{name}_{method.raw_name}"
+                head = f"constexpr platform::ParamMarshal {table}[] = {{"
+                line = head + ", ".join(entries) + "};"
+                if len(line) <= LINE_LENGTH:
+                    out.append(line)
+                else:
+                    out.append(head)
+                    out.extend(f"    {entry}," for entry in entries)
+                    out.append("};")
+                tables.append(table)
+            else:
+                tables.append("nullptr")
+        out.append("")
+        # The proxy.
+        out.append(f"class {proxy} final : public {name} {{")
+        out.append(" public:")
+        out.append(f"  explicit {proxy}(platform::ProxyLink& link) : m_link(link) {{}}")
+        out.append("  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {")
+        out.append("    return m_link.QueryInterface(iid, object);")
+        out.append("  }")
+        out.append("  STDMETHODIMP_(ULONG) AddRef() override { return m_link.AddRef(); }")
+        out.append("  STDMETHODIMP_(ULONG) Release() override { return m_link.Release(); }")
+        for slot, method in enumerate(methods, start=3):
+            params = [f"{p.type.cpp()} {p.name}" for p in method.params]
+            out.extend(call_line(f"  STDMETHODIMP {method.raw_name}", params, " override {"))
+            if method.params:
+                addresses = [f"const_cast<GUID*>(&{p.name})" if self.is_guid_reference(p) else f"&{p.name}"
+                             for p in method.params]
+                out.extend(items_line("    void* args[] = {", addresses, "};"))
+                out.append(f"    return m_link.Call({slot}, args);")
+            else:
+                out.append(f"    return m_link.Call({slot}, nullptr);")
+            out.append("  }")
+        out.append("")
+        out.append(" private:")
+        out.append("  platform::ProxyLink& m_link;")
+        out.append("};")
+        out.append("")
+        out.append(f"void* Create{name}Proxy(platform::ProxyLink& link) {{")
+        out.append(f"  return static_cast<{name}*>(new {proxy}(link));")
+        out.append("}")
+        out.append(f"void Destroy{name}Proxy(void* proxy) {{")
+        out.append(f"  delete static_cast<{proxy}*>(static_cast<{name}*>(proxy));")
+        out.append("}")
+        out.append("")
+        # The stubs.
+        for method in methods:
+            stub = f"Stub{name}_{method.raw_name}"
+            out.append(f"HRESULT {stub}(void* object, void** args) {{")
+            arguments = []
+            for index, p in enumerate(method.params):
+                if self.is_guid_reference(p):
+                    arguments.append(f"*static_cast<const GUID*>(args[{index}])")
+                else:
+                    arguments.append(f"*static_cast<{p.type.cpp()}*>(args[{index}])")
+            if not method.params:
+                out.append("  (void)args;")
+            call = call_line(f"  return static_cast<{name}*>(object)->{method.raw_name}", arguments, ";")
+            if len(call) == 1 and len(call[0]) > LINE_LENGTH:
+                head = f"  return static_cast<{name}*>(object)->{method.raw_name}("
+                call = [head, f"      {', '.join(arguments)});"]
+            out.extend(call)
+            out.append("}")
+        out.append("")
+        out.append(f"constexpr platform::MethodMarshal k{name}Methods[] = {{")
+        for method, table in zip(methods, tables):
+            out.extend(items_line("    {", [f'"{method.raw_name}"', table, str(len(method.params)),
+                                         f"Stub{name}_{method.raw_name}"], "},"))
+        out.append("};")
+        out.append("")
+        return out
+
+
+# ----------------------------------------------------------------------------------------------
 # Setup-object schemas
 #
 #   [group(Material_GROUP, "Material_GROUP"), own(CreateDefaultTree)]
@@ -2239,6 +2482,7 @@ def main(argv=None):
     parser.add_argument("-I", dest="import_dirs", action="append", default=[], help="a folder to find imports in")
     parser.add_argument("--describe", action="store_true", help="print the library name and the imported files")
     parser.add_argument("--groups", help="the folder of the setup-object classes (Co<Name>.h, Co<Name>.cpp)")
+    parser.add_argument("--proxies", help="the folder of the proxies and stubs (<Library>Proxies.h and .cpp)")
     parser.add_argument("--engine", default="Application/HXTiff/Setupmodel/SetupGroup.h",
                         help="the header of the setup-object engine that the classes include")
     args = parser.parse_args(argv)
@@ -2259,13 +2503,18 @@ def main(argv=None):
             write_if_changed(args.header, header)
         if args.source:
             write_if_changed(args.source, source)
+        if args.proxies:
+            proxies = ProxyWriter(document)
+            stem = os.path.join(args.proxies, document.library.name + "Proxies")
+            write_if_changed(stem + ".h", proxies.header(name))
+            write_if_changed(stem + ".cpp", proxies.source(name))
         if args.groups:
             groups = GroupWriter(document.library, name, args.engine)
             for schema in document.schemas:
                 stem = os.path.join(args.groups, schema.model.class_name)
                 write_if_changed(stem + ".h", groups.header(schema.model))
                 write_if_changed(stem + ".cpp", groups.source(schema.model))
-        if not args.header and not args.source:
+        if not args.header and not args.source and not args.proxies:
             sys.stdout.write(header)
         return 0
     except IdlError as error:
