@@ -17,38 +17,12 @@
 #include <vector>
 
 #include "Platform/Devices/DeviceHostClient.h"
+#include "Platform/Kernel/LocalSocket.h"
 #include "Platform/Kernel/SystemRoot.h"
 
 extern char** environ;
 
 namespace sim::host {
-namespace {
-
-// A socket address for `path`; a path too long for sun_path is reached through a descriptor of
-// its folder, which `folder` keeps open until the call is done.
-bool Address(const std::string& path, sockaddr_un& address, int& folder) {
-  address = {};
-  address.sun_family = AF_UNIX;
-  folder = -1;
-  std::string target = path;
-  if (target.size() >= sizeof address.sun_path) {
-    size_t cut = path.rfind('/');
-    if (cut == std::string::npos) return false;
-    folder = ::open(path.substr(0, cut).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) return false;
-    target = "/proc/self/fd/" + std::to_string(folder) + path.substr(cut);
-    if (target.size() >= sizeof address.sun_path) {
-      ::close(folder);
-      folder = -1;
-      errno = ENAMETOOLONG;
-      return false;
-    }
-  }
-  std::memcpy(address.sun_path, target.c_str(), target.size() + 1);
-  return true;
-}
-
-}  // namespace
 
 std::string HostFolder() {
   std::string state = platform::PlatformStateDir();
@@ -73,7 +47,7 @@ std::string LockPath() {
 int Connect(const std::string& path) {
   sockaddr_un address;
   int folder;
-  if (path.empty() || !Address(path, address, folder)) {
+  if (path.empty() || !platform::LocalSocketAddress(path, address, folder)) {
     if (path.empty()) errno = ENOENT;
     return -1;
   }
@@ -115,7 +89,7 @@ void SetTimeouts(int socket, int timeoutMs) {
 int Listen(const std::string& path) {
   sockaddr_un address;
   int folder;
-  if (!Address(path, address, folder)) return -1;
+  if (!platform::LocalSocketAddress(path, address, folder)) return -1;
   int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   mode_t previous = ::umask(0177);
   bool ok = s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
