@@ -5,6 +5,8 @@
 #include <mutex>
 #include <vector>
 
+#include "Platform/Com/LocalServer.h"
+#include "Platform/Com/Marshalling.h"
 #include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Registry/Registry.h"
 
@@ -134,8 +136,9 @@ void CoUninitialize() {
   if (t_initCount > 0) --t_initCount;
 }
 
-HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* classObject, DWORD context, DWORD flags,
-                              LPDWORD cookie) {
+namespace {
+
+HRESULT AddClassObject(REFCLSID clsid, IUnknown* classObject, DWORD context, DWORD flags, LPDWORD cookie) {
   if (!cookie) return E_INVALIDARG;
   *cookie = 0;
   if (!classObject || !(context & kServerKinds)) return E_INVALIDARG;
@@ -156,7 +159,26 @@ HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* classObject, DWORD conte
   return S_OK;
 }
 
+// A single-use class object serves one client, in this process or another.
+bool IsSingleUse(DWORD flags) { return !(flags & (REGCLS_MULTIPLEUSE | REGCLS_MULTI_SEPARATE)); }
+
+}  // namespace
+
+HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* classObject, DWORD context, DWORD flags,
+                              LPDWORD cookie) {
+  HRESULT hr = AddClassObject(clsid, classObject, context, flags, cookie);
+  if (FAILED(hr) || !(context & CLSCTX_LOCAL_SERVER) || (flags & REGCLS_SUSPENDED)) return hr;
+  // A local server's class object is offered to the other programs of the root as well.
+  hr = platform::com::OfferClassObject(clsid, *cookie, IsSingleUse(flags));
+  if (FAILED(hr)) {
+    CoRevokeClassObject(*cookie);
+    *cookie = 0;
+  }
+  return hr;
+}
+
 HRESULT CoRevokeClassObject(DWORD cookie) {
+  platform::com::WithdrawClassObject(cookie);
   IUnknown* released = nullptr;
   {
     ClassTable& table = Table();
@@ -176,11 +198,22 @@ HRESULT CoRevokeClassObject(DWORD cookie) {
 }
 
 HRESULT CoResumeClassObjects() {
-  ClassTable& table = Table();
-  std::lock_guard<std::mutex> hold(table.lock);
-  for (auto& e : table.entries) e.suspended = false;
-  ServingChanged();
-  return S_OK;
+  std::vector<RegisteredClass> offered;
+  {
+    ClassTable& table = Table();
+    std::lock_guard<std::mutex> hold(table.lock);
+    for (auto& e : table.entries) {
+      if (e.suspended && (e.context & CLSCTX_LOCAL_SERVER)) offered.push_back(e);
+      e.suspended = false;
+    }
+    ServingChanged();
+  }
+  HRESULT result = S_OK;
+  for (const RegisteredClass& e : offered) {
+    HRESULT hr = platform::com::OfferClassObject(e.clsid, e.cookie, IsSingleUse(e.flags));
+    if (FAILED(hr) && SUCCEEDED(result)) result = hr;
+  }
+  return result;
 }
 
 HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, COSERVERINFO*, REFIID iid, LPVOID* object) {
@@ -208,6 +241,13 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID 
   IClassFactory* factory = nullptr;
   HRESULT hr =
       CoGetClassObject(clsid, context, nullptr, IID_IClassFactory, reinterpret_cast<void**>(&factory));
+  if (hr == REGDB_E_CLASSNOTREG && (context & CLSCTX_LOCAL_SERVER)) {
+    // Served by another program of the root, which is started when it does not run.
+    if (outer) return CLASS_E_NOAGGREGATION;
+    hr = platform::com::CreateLocalServerInstance(clsid, iid, object);
+    if (FAILED(hr)) *object = nullptr;
+    return hr;
+  }
   if (FAILED(hr)) return hr;
   hr = factory->CreateInstance(outer, iid, object);
   factory->Release();

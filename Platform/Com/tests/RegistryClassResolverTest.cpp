@@ -130,7 +130,7 @@ TEST_F(RegistryClassResolverTest, FailuresSayWhereTheChainBroke) {
       {"a path that is a number", number, CLSCTX_INPROC_SERVER, REGDB_E_READREGDB},
       {"a path longer than any path", longPath, CLSCTX_INPROC_SERVER, REGDB_E_READREGDB},
       {"an empty path", emptyPath, CLSCTX_INPROC_SERVER, REGDB_E_CLASSNOTREG},
-      {"only a local server", localOnly, CLSCTX_ALL, REGDB_E_CLASSNOTREG},
+      {"only a local server, asked in-process", localOnly, CLSCTX_INPROC_SERVER, REGDB_E_CLASSNOTREG},
       {"a library asked out of process", CLSID_Gauge, CLSCTX_LOCAL_SERVER, REGDB_E_CLASSNOTREG},
   };
   for (const Case& c : cases) EXPECT_EQ(Create(c.clsid, c.context), c.hr) << c.what;

@@ -126,9 +126,10 @@ TEST_F(ServerRegistrationTest, ProgramRegistersItsClassesAsLocalServer) {
   EXPECT_EQ(ReadText(u"Tessivor.Counter\\CLSID"), Text(CLSID_Counter));
   EXPECT_FALSE(KeyExists(counter + u"\\InprocServer32"));
 
-  // The program is not started for a client: the in-process resolver does not serve the class.
+  // The in-process resolver does not serve the class (a client out of process starts the program).
   IUnknown* object = nullptr;
-  EXPECT_EQ(CoCreateInstance(CLSID_Counter, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(&object)),
+  EXPECT_EQ(CoCreateInstance(CLSID_Counter, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                             reinterpret_cast<void**>(&object)),
             REGDB_E_CLASSNOTREG);
 
   ASSERT_EQ(platform::UnregisterServerClasses(platform::ThisModule(), platform::ServerKind::LocalServer), S_OK);
