@@ -232,6 +232,14 @@ class CVQDUTViewClass : public CVQDViewClass {
   // 2 wedge delay, 4 sensitivity, 0xFFFF all): true to go on.
   virtual bool AskBeforeLostIndicationTable();
   virtual bool AskBeforeLostCalibration(const unsigned char& group, const unsigned long& mask);
+  // Asked once when a change loses every calibration of every group: true when none is calibrated
+  // or the user goes on.
+  virtual bool AskBeforeLostAllCalibrationsOnAllGroups();
+  // The lines that name the calibrations of the group the mask loses (a TOFD calibration always),
+  // empty when none is lost.
+  CString LostCalibrationsText(const unsigned char& group, const unsigned long& mask);
+  // A Yes/No question of that text; no while remote control is on.
+  virtual bool AskYesNoText(const CString& text);
   // Gate A's or B's amplitude of the newest acquired cycle of a group's context, hundredths of a
   // percent, with the data state (0 no data); the envelope peak of a gate in percent.
   virtual long GetGateAmplitude(const unsigned char& group, const uint16_t& context, const int& gate,

@@ -52,6 +52,12 @@ const platform::StringTableEntry kStrings[] = {
     {10185, u"Scan"},
     {10186, u"Group"},
     {10187, u"Calibration"},
+    // What a change loses, by group, then the question.
+    {10188, u"Velocity calibration of the group %d will be lost."},
+    {10189, u"Wedge delay calibration of the group %d will be lost."},
+    {10190, u"Sensitivity calibration of the group %d will be lost."},
+    {10191, u"TOFD calibration of the group %d will be lost."},
+    {10192, u"Do you want to continue?"},
     {10439, u"Position"},
     {10440, u"Characterize"},
     {10441, u"Parts"},

@@ -38,9 +38,8 @@ void CVQDUTViewClass::SetAllParamReadOnly() {
     if (CVQDControl* control = GetParamControl(i)) control->SetReadOnly(true, eReadOnlyReason_None);
 }
 
-// Nothing of an indication table or a calibration is kept yet that a change could lose.
+// Nothing of an indication table is kept yet that a change could lose.
 bool CVQDUTViewClass::AskBeforeLostIndicationTable() { return true; }
-bool CVQDUTViewClass::AskBeforeLostCalibration(const unsigned char&, const unsigned long&) { return true; }
 
 long CVQDUTViewClass::GetGateAmplitude(const unsigned char& group, const uint16_t& context, const int& gate,
                                         int* state) {

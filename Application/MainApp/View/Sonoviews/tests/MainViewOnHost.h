@@ -64,6 +64,13 @@ class CReportingView : public View {
     questions.push_back(textId);
     return answer;
   }
+  bool AskYesNoText(const CString& text) override {
+    asked.push_back(std::u16string(static_cast<LPCTSTR>(text)));
+    return answer;
+  }
+
+ public:
+  std::vector<std::u16string> asked;
   void ShowOkMessage(const CString& text) override { messages.push_back(text); }
 };
 

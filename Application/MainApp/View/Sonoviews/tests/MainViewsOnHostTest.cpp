@@ -315,6 +315,58 @@ TEST_F(PAMainViewOnHost, AnAddedGroupCopiesItsSourceWithinTheInstrumentsLimits) 
   EXPECT_TRUE(fatal.empty());
 }
 
+// Before a change loses calibrations the user is asked, naming each calibration of the group the
+// change loses; nothing calibrated, or none of the kinds the change loses, asks nothing.
+TEST_F(PAMainViewOnHost, LosingACalibrationIsAskedFirst) {
+  IGroupUTPtr group = document->GetGroupUTPointerValue(0);
+  const std::u16string velocity = u"Velocity calibration of the group 1 will be lost.\n";
+  const std::u16string wedge = u"Wedge delay calibration of the group 1 will be lost.\n";
+  const std::u16string sensitivity = u"Sensitivity calibration of the group 1 will be lost.\n";
+  const std::u16string question = u"Do you want to continue?";
+  const struct {
+    const char* what;
+    bool velocity, wedge, sensitivity;
+    unsigned long mask;
+    bool answer;
+    std::u16string asked;  // empty: no question
+    bool result;
+  } cases[] = {
+      {"nothing calibrated", false, false, false, 0xFFFF, false, u"", true},
+      {"the velocity, not lost", true, false, false, 6, false, u"", true},
+      {"the velocity lost, refused", true, false, false, 1, false, velocity + question, false},
+      {"the velocity lost, accepted", true, false, false, 3, true, velocity + question, true},
+      {"all three, all lost", true, true, true, 0xFFFF, false, velocity + wedge + sensitivity + question, false},
+      {"the wedge delay and the sensitivity", true, true, true, 6, true, wedge + sensitivity + question, true},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(group->SetIsVelocityCalibrated(c.velocity), S_OK);
+    ASSERT_EQ(group->SetIsWedgeDelayCalibrated(c.wedge), S_OK);
+    ASSERT_EQ(group->SetIsSensitivityCalibrated(c.sensitivity), S_OK);
+    view->asked.clear();
+    view->answer = c.answer;
+    EXPECT_EQ(view->AskBeforeLostCalibration(0, c.mask), c.result) << c.what;
+    EXPECT_EQ(view->asked, c.asked.empty() ? std::vector<std::u16string>{} : std::vector<std::u16string>{c.asked})
+        << c.what;
+    EXPECT_EQ(group->GetIsVelocityCalibratedValue() != 0, c.velocity) << c.what << ": the question changes nothing";
+  }
+
+  // Every group's calibrations in one question.
+  ASSERT_EQ(group->SetIsWedgeDelayCalibrated(false), S_OK);
+  ASSERT_EQ(group->SetIsSensitivityCalibrated(false), S_OK);
+  IGroupUTPtr second = document->GetSetupGroupValue()->AddGroupUTValue();
+  ASSERT_EQ(second->SetIsWedgeDelayCalibrated(true), S_OK);
+  view->asked.clear();
+  view->answer = false;
+  EXPECT_FALSE(view->AskBeforeLostAllCalibrationsOnAllGroups());
+  EXPECT_EQ(view->asked,
+            (std::vector<std::u16string>{velocity + u"Wedge delay calibration of the group 2 will be lost.\n" + question}));
+  ASSERT_EQ(group->SetIsVelocityCalibrated(false), S_OK);
+  ASSERT_EQ(second->SetIsWedgeDelayCalibrated(false), S_OK);
+  view->asked.clear();
+  EXPECT_TRUE(view->AskBeforeLostAllCalibrationsOnAllGroups());
+  EXPECT_TRUE(view->asked.empty());
+}
+
 // A group reset to the setup's defaults takes the mode of the view that resets it.
 TEST_F(PAMainViewOnHost, AResetGroupTakesTheModeOfItsView) {
   IGroupUTPtr group = document->GetGroupUTPointerValue(0);
