@@ -96,6 +96,8 @@ class CUTDrvLink : public CDrvLink {
   HRESULT UpdateHXTIFFTCGGainAndTime(BYTE group, WORD context, bool allContexts, WORD points,
                                      const TUtTCGPoint* applied);
   double GetTCGMaximumGain();
+  // The module's A-scan time limits, ns; false when the module did not tell them.
+  bool GetAScanTimeLimit(DWORD& lowNs, DWORD& highNs) const;
 
   // Gates and backwall-echo attenuation.
   HRESULT SetGateLevel2Drv(BYTE group, BYTE gate, WORD context, bool allContexts, signed char& level);

@@ -69,6 +69,10 @@ HRESULT CUTDrvLink::SetHXTIFFAscan2Drv(BYTE group, WORD context, bool allContext
   }
 }
 
+bool CUTDrvLink::GetAScanTimeLimit(DWORD& lowNs, DWORD& highNs) const {
+  return m_pLimitsSource && m_pLimitsSource->GetAScanTimeLimit(lowNs, highNs);
+}
+
 HRESULT CUTDrvLink::GetMaximumUTStart(BYTE group, WORD context, bool allContexts, DWORD& maximum) {
   DWORD low = 0, limit = 0;
   if (!m_pLimitsSource || !m_pLimitsSource->GetAScanTimeLimit(low, limit)) return E_UNEXPECTED;
