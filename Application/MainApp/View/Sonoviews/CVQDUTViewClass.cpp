@@ -243,7 +243,10 @@ int32_t CVQDUTViewClass::GDIAxisIDToHXTIFFAxisType(uint32_t axisId) {
 void CVQDUTViewClass::ResumeUpdateSizingCurve() {
   if (m_sizingCurveSuspend <= 0) return;
   // The resume that ends the suspension redraws what was held back.
-  if (--m_sizingCurveSuspend == 0) ++m_sizingCurveRedraws;
+  if (--m_sizingCurveSuspend == 0) {
+    ++m_sizingCurveRedraws;
+    UpdateSizingCurve();
+  }
 }
 
 CString CVQDUTViewClass::ValidateReadingValue(int state, const CString&) {

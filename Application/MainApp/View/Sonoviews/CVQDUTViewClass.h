@@ -512,6 +512,45 @@ class CVQDUTViewClass : public CVQDViewClass {
                                                                const EReading& reading, CString* text);
   void GetFormatedReadingValue_None(CString* text);
 
+  // Sizing curves (DAC, TCG and their linear forms) into the driver and over the A-scans.
+  enum ESizingCurveType : int32_t { eSizingDAC = 0, eSizingTCG = 1 };
+  void ApplyTCG(const unsigned char& group);
+  void SendTCGToDriver(const unsigned char& group);
+  void UpdateSizingCurve();
+  void UpdateSizingCurve(const unsigned char& group, const ESizingCurveType& type);
+  void UpdateLinearDACCurve(const unsigned char& group);
+  void UpdateLinearTCGCurve(const unsigned char& group);
+  double GetMaxBeamGainOffset(const unsigned char& group);
+  // The A-scan ordinate of a curve value; kNoReadingValue without a module maximum gain.
+  double ConvertSizingCurveYValueToDisplay(const double& value, const ESizingCurveType& type,
+                                           IVqdUT_Context* context);
+  // The TCG gain that still fits under the module maximum with the general gain and the largest
+  // beam offset; kNoReadingValue without the module's figures.
+  double GetMaximumTCGGainLine(const unsigned char& group);
+  void AdjustTCGCurve();
+  // Gate A or B of the group's context 0 follows gate I.
+  bool IsGroupSynchroOnGateI(const unsigned long& group);
+  // Gate I's echo time in the context, s; without an echo its start (replacement 0) or end (1).
+  double GetGateIPosition(const unsigned long& group, const unsigned long& context, const int& replacement);
+  // The module's figures, through the settings link; 0 without one.
+  virtual double GetModuleMaximumGain();
+  virtual double GetTCGMaximumGain();
+  // The largest ultrasound time the module acquires, s; 0 when unknown.
+  virtual double GetMaximumUltrasoundTime();
+  // Whether the layout shows an A-scan, and the groups it shows.
+  virtual bool IsAScanShown();
+  virtual bool GetShownGroups(bool shown[kMaxGroups]);
+  // The A-scan component's drawing of a group's curve; false when refused.
+  virtual bool DrawSizingCurve(const unsigned char& group, const sonoviews::SizingCurve& curve);
+  virtual bool ClearSizingCurve(const unsigned char& group);
+  // The selected DAC/TCG point of a group, 0-based among the active points.
+  uint32_t GetSelectedSizingPoint(const unsigned char& group) const {
+    return group < kMaxGroups ? m_selectedSizingPoint[group] : 0;
+  }
+  void SetSelectedSizingPoint(const unsigned char& group, uint32_t point) {
+    if (group < kMaxGroups) m_selectedSizingPoint[group] = point;
+  }
+
   // The A-scan point buffer of the amplitude at the ultrasound cursor, kept while the point
   // quantity stays.
   unsigned long GetAScanPointBufferSize() const { return m_ascanPointQty; }
@@ -572,6 +611,7 @@ class CVQDUTViewClass : public CVQDViewClass {
   unsigned long m_ascanPointQty = 0;
   // How deep the gate-position readings call each other along a synchronisation chain.
   int m_gateChainDepth = 0;
+  uint32_t m_selectedSizingPoint[kMaxGroups] = {};
   std::unique_ptr<CGViewScans> m_ownScans;
   sonoviews::CScanGraphics m_scanGraphics;
   CUTDrvLink* m_drvLink = nullptr;

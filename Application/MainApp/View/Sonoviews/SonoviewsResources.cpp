@@ -37,6 +37,7 @@ const platform::StringTableEntry kStrings[] = {
     {5368, u"Indication table will be cleared. Do you want to continue?"},
     {5504, u"Do you want to copy settings from the current group to a new group?"},
     {5618, u"Copy of group refused because the context limit would be exceeded. System will create a group with only one law."},
+    {5629, u"Unexpected error encountered on DAC/TCG display (#%d,%d)."},
     // The band-pass filters of the conventional view; on the UT module of a board with both.
     {10103, u"Filter,2,0,None,Auto,1 MHz,1.5 MHz,2 MHz,2.25 MHz,4 MHz,5 MHz,7.5 MHz,10 MHz,12 MHz,15 MHz,20 MHz,HR,HR 10 MHz"},
     {10134, u"Filter,2,0,None,Auto,1 MHz,1.5 MHz,2 MHz,2.25 MHz,4 MHz,5 MHz,7.5 MHz,10 MHz,12 MHz,15 MHz,20 MHz, BP (0.25 - 2.25\u00a0MHz)"},

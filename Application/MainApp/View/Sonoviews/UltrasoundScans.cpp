@@ -85,6 +85,26 @@ CAxis* CScanGraphics::AmplitudeAxis() const {
   return m_parts ? m_parts->ascan->GetAxisPointer(CUTBaseComponent::eAmplitudeAxis) : nullptr;
 }
 
+bool CScanGraphics::HasAScanComponent() const { return m_parts && m_parts->ascan; }
+
+bool CScanGraphics::DrawSizingCurve(uint8_t group, const SizingCurve& curve) {
+  if (!HasAScanComponent() || curve.count > SizingCurve::kMaxPoints) return false;
+  CUTBaseComponent& ascan = *m_parts->ascan;
+  SizingCurve points = curve;
+  const auto type = static_cast<CGAScan::ESizingCurveType>(curve.type);
+  bool ok = !PlotcoreFailed(ascan.SetSizingCurveMaxGain(curve.maxGain, curve.maxGainEnabled, group));
+  ok = !PlotcoreFailed(ascan.SetSizingCurve(points.count, points.x, points.y, type, curve.step, group,
+                                            curve.showPoints)) && ok;
+  ok = !PlotcoreFailed(ascan.SetSizingCurveSynchroOnI(curve.synchroOnI, group)) && ok;
+  if (curve.highlightedPoint >= 0)
+    ok = !PlotcoreFailed(ascan.SetSizingCurvePointColor(static_cast<uint32_t>(curve.highlightedPoint), group)) && ok;
+  return ok;
+}
+
+bool CScanGraphics::ClearSizingCurve(uint8_t group) {
+  return HasAScanComponent() && !PlotcoreFailed(m_parts->ascan->ClearSizingCurve(group));
+}
+
 CAxis* CScanGraphics::ProbeAxis() const {
   return m_parts && m_parts->pa ? m_parts->pa->GetAxisPointer(CPABaseComponent::eProbeAxis) : nullptr;
 }

@@ -48,6 +48,23 @@ struct ScanGroup {
   ScanGate gates[3];                // I, A, B
 };
 
+// A sizing curve as the A-scan draws it: points in the displayed ultrasound unit and display
+// ordinates, its kind (0 DAC, 1 TCG), the dB step of its parallel curves, the maximum-gain line
+// and the highlighted point (-1 none).
+struct SizingCurve {
+  static constexpr uint32_t kMaxPoints = 18;
+  uint32_t count = 0;
+  double x[kMaxPoints] = {};
+  double y[kMaxPoints] = {};
+  int32_t type = 0;
+  double step = 0;
+  bool showPoints = false;
+  double maxGain = 0;
+  bool maxGainEnabled = false;
+  bool synchroOnI = false;
+  int32_t highlightedPoint = -1;
+};
+
 // The A-scan component (and, for the phased-array view, the phased-array component) in the
 // container, and the display updates that keep them in step with the setup.
 class CScanGraphics {
@@ -79,6 +96,11 @@ class CScanGraphics {
   // without the component.
   CAxis* AmplitudeAxis() const;
   CAxis* ProbeAxis() const;
+  // The group's sizing curve drawn over the A-scan, or cleared; false when the A-scan component
+  // is missing or refused a step.
+  bool DrawSizingCurve(uint8_t group, const SizingCurve& curve);
+  bool ClearSizingCurve(uint8_t group);
+  bool HasAScanComponent() const;
 
  private:
   struct Parts;

@@ -60,6 +60,36 @@ class CReadingView : public CUTMainView {
   }
   std::vector<double> envelope;
   double envelopeStart = 0, envelopeStep = 0;
+
+  // The A-scan's side of the sizing curves: what would be drawn, and the module's figures.
+  using CVQDUTViewClass::ApplyTCG;
+  using CVQDUTViewClass::ESizingCurveType;
+  using CVQDUTViewClass::ConvertSizingCurveYValueToDisplay;
+  using CVQDUTViewClass::GetMaximumTCGGainLine;
+  using CVQDUTViewClass::UpdateSizingCurve;
+  bool IsAScanShown() override { return aScanShown; }
+  bool GetShownGroups(bool shown[kMaxGroups]) override {
+    for (unsigned char g = 0; g < kMaxGroups; ++g) shown[g] = g < shownGroups;
+    return true;
+  }
+  bool DrawSizingCurve(const unsigned char& group, const sonoviews::SizingCurve& curve) override {
+    curves.push_back({group, curve});
+    return true;
+  }
+  bool ClearSizingCurve(const unsigned char& group) override {
+    cleared.push_back(group);
+    return true;
+  }
+  double GetModuleMaximumGain() override { return moduleMaximumGain; }
+  double GetTCGMaximumGain() override { return tcgMaximumGain; }
+  double GetMaximumUltrasoundTime() override { return maximumTime; }
+  void ShowOkMessage(const CString& text) override { messages.push_back(text); }
+  bool aScanShown = false;
+  unsigned char shownGroups = 1;
+  double moduleMaximumGain = 80, tcgMaximumGain = 40, maximumTime = 100e-6;
+  std::vector<std::pair<unsigned char, sonoviews::SizingCurve>> curves;
+  std::vector<unsigned char> cleared;
+  std::vector<CString> messages;
 };
 
 // An instrument of the setup document and its specimen alone: the readings need no board.
