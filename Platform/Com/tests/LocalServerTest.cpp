@@ -330,6 +330,33 @@ TEST_F(LocalServerTest, ClientsMeetAnAbsentServerAsCOMSays) {
             CLASS_E_NOAGGREGATION);
 }
 
+TEST_F(LocalServerTest, ProgramsFindTheRegistrationFunctionsInOle32ByName) {
+  HMODULE ole32 = LoadLibrary(u"ole32.dll");
+  ASSERT_NE(ole32, nullptr);
+  using Register = HRESULT (*)(REFCLSID, IUnknown*, DWORD, DWORD, LPDWORD);
+  using Revoke = HRESULT (*)(DWORD);
+  auto doRegister = reinterpret_cast<Register>(GetProcAddress(ole32, "CoRegisterClassObject"));
+  auto doRevoke = reinterpret_cast<Revoke>(GetProcAddress(ole32, "CoRevokeClassObject"));
+  ASSERT_TRUE(doRegister && doRevoke);
+  IClassFactory* factory = nullptr;
+  ASSERT_EQ(platform::ComCreator<RelayFactory>::CreateInstance(nullptr, IID_IClassFactory,
+                                                                reinterpret_cast<void**>(&factory)),
+            S_OK);
+  DWORD cookie = 0;
+  ASSERT_EQ(doRegister(CLSID_Relay, factory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &cookie), S_OK);
+  factory->Release();
+  EXPECT_TRUE(Offered()) << "offered to the other programs";
+  IRelay* relay = nullptr;
+  ASSERT_EQ(CoCreateInstance(CLSID_Relay, nullptr, CLSCTX_LOCAL_SERVER, IID_IRelay, reinterpret_cast<void**>(&relay)),
+            S_OK);
+  EXPECT_EQ(ProcessOf(relay), static_cast<LONG>(::getpid())) << "its own program is served directly";
+  relay->Release();
+  EXPECT_EQ(doRevoke(cookie), S_OK);
+  EXPECT_EQ(doRevoke(cookie), E_INVALIDARG);
+  EXPECT_TRUE(Withdrawn());
+  FreeLibrary(ole32);
+}
+
 TEST_F(LocalServerTest, ServerThatDiesInACallFailsItWithoutHanging) {
   IRelayPtr relay = Create();
   ASSERT_TRUE(relay);
