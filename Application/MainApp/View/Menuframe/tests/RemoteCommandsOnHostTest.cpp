@@ -15,7 +15,9 @@
 #include "Application/MainApp/View/Menuframe/CStorageInformationUltrasound.h"
 #include "Application/MainApp/View/Menuframe/tests/ViewOnHost.h"
 #include "Application/Remoteconsole/CRemoteCommandInterpreter.h"
+#include "Platform/Kernel/Module.h"
 #include "Platform/Kernel/SystemRoot.h"
+#include "Platform/Kernel/Winsock.h"
 #include "Platform/Registry/Registry.h"
 #include "System/Boardservices/CFrontalKeyboard.h"
 #include "System/Boardservices/CSystemInfo.h"
@@ -406,6 +408,91 @@ TEST_F(RemoteCommandsOnHost, BoardRecordWrittenInServiceMode) {
   EXPECT_EQ(written.substr(16, 8), u"a1b2c3d0");
   EXPECT_EQ(written.substr(24), std::u16string(560 - 24, u'0'));
   EXPECT_EQ(Send(2995, u"GetMidInfo"), module);
+}
+
+// A PC on the instrument's TCP port with remote control switched on: the document's console
+// listens, forwards each command to the view running on the board and sends its reply back.
+TEST_F(RemoteCommandsOnHost, TcpClientDrivesTheView) {
+  const HMODULE console = LoadLibrary(u"Remoteconsole.dll");
+  ASSERT_NE(console, nullptr) << GetLastError();
+  auto registerServer = reinterpret_cast<HRESULT (*)()>(GetProcAddress(console, "DllRegisterServer"));
+  ASSERT_TRUE(registerServer);
+  ASSERT_EQ(registerServer(), S_OK);
+  // A port nobody listens on now.
+  SOCKET probe = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  socklen_t length = sizeof address;
+  getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+  closesocket(probe);
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, kRemoteControlKey, 0, nullptr, 0, 0, nullptr, &key, nullptr), ERROR_SUCCESS);
+  const DWORD port = ntohs(address.sin_port), enable = 1;
+  RegSetValueEx(key, u"PORT", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&port), sizeof port);
+  RegSetValueEx(key, u"ENABLE", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&enable), sizeof enable);
+  RegCloseKey(key);
+
+  const std::string setup = platform::ToUtf8(UserSetup(u"remote.tus"));
+  const struct {
+    std::string line;
+    std::string reply;
+  } exchange[] = {
+      {"GetScan", "2147549183"},  // not in remote mode yet
+      {"Remote", "0"},
+      {"SetUnit 1", "0"},
+      {"SetEncoder 2, 254, 6", "0"},
+      {"GetEncoder 2", "0, 254.0, 6"},
+      {"SetScan 1, 10, 0.5, 0, 2, 0.5", "0"},
+      {"GetScan", "0, 1.0, 10.5, 0.5, 0.0, 2.5, 0.5"},
+      {"SetFilenameTemplate \"Weld##\"", "0"},
+      {"GetFilenameTemplate", "Weld##"},
+      {"SaveSetup \"" + setup + "\"", "0"},
+      {"SetUnit 0", "0"},
+      {"Local", "0"},
+      {"GetScan", "2147549183"},
+  };
+  std::vector<std::string> replies;
+  {
+    auto document = std::make_unique<CTestDocument>();
+    document->SetPtrWindow(view);
+    std::atomic<bool> done{false};
+    std::thread client([&] {
+      SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+      timeval patience{20, 0};
+      setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+      sockaddr_in to{};
+      to.sin_family = AF_INET;
+      to.sin_port = htons(static_cast<USHORT>(port));
+      to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      if (connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) {
+        for (const auto& each : exchange) {
+          send(s, each.line.c_str(), each.line.size() + 1, MSG_NOSIGNAL);
+          std::string reply;
+          char c = 1;
+          while (recv(s, &c, 1, 0) == 1 && c != '\0') reply += c;
+          replies.push_back(c == '\0' ? reply : "<closed>");
+        }
+      }
+      closesocket(s);
+      done = true;
+    });
+    // The view's thread serves the commands sent to its window while the client waits.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done && std::chrono::steady_clock::now() < giveUp) {
+      MSG message;
+      while (PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&message);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    client.join();
+  }
+  FreeLibrary(console);
+  ASSERT_EQ(replies.size(), std::size(exchange));
+  for (size_t i = 0; i < replies.size(); ++i) EXPECT_EQ(replies[i], exchange[i].reply) << exchange[i].line;
+  EXPECT_TRUE(HostFileExists(UserSetup(u"remote.tus")));
+  EXPECT_DOUBLE_EQ(Encoder(1)->GetTypeValue(), 6);
+  EXPECT_NEAR(Patch()->GetScanStartValue(), 0.0254, 1e-5);
 }
 
 // Through the manager, as a TCP client's lines reach it.
