@@ -9,8 +9,11 @@ namespace {
 // Pages larger than this are refused: the viewer reads them whole.
 constexpr size_t kPageLimit = 8u << 20;
 
+// The file of an address; a place in the page ("#name") names no other file.
 CString FilePath(const CString& address) {
   CString path = address;
+  const int place = path.Find(u'#');
+  if (place >= 0) path = path.Left(place);
   if (path.Left(7).CompareNoCase(u"file://") == 0) path = path.Mid(7);
   path.Replace(u'/', u'\\');
   return path;

@@ -107,6 +107,14 @@ TEST_F(PageviewerControlTest, NavigationRemembersOnlyAddressesThatLoaded) {
   m_driver.PumpUntilIdle();
   EXPECT_TRUE(control.GetLastNavigated().IsEmpty()) << "a refused navigation leaves no address";
   EXPECT_EQ(log->Count(CPageviewerControl::kNavigateComplete), 1u);
+  // A place in the page names the same file.
+  const CString placed = m_first + u"#HelpID_10005";
+  control.Navigate(placed);
+  m_driver.PumpUntilIdle();
+  EXPECT_EQ(control.GetLastNavigated(), placed);
+  EXPECT_EQ(log->Count(CPageviewerControl::kNavigateComplete), 2u);
+  control.Navigate(u"\\Temp\\missing.html#HelpID_1");
+  EXPECT_TRUE(control.GetLastNavigated().IsEmpty());
   control.Navigate(CString());
   EXPECT_TRUE(control.GetLastNavigated().IsEmpty());
 }
