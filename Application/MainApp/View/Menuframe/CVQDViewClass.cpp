@@ -4,6 +4,8 @@
 
 #include "Application/Acqengine/CAcquisition.h"
 #include "Application/Control/Battgauge/CBattgaugeCtrl.h"
+#include "Application/Control/Pageviewer/CPageviewerControl.h"
+#include "Application/Control/Pageviewer/CPageviewerDlg.h"
 #include "Application/Control/Widgetkit/CColorButton.h"
 #include "Application/Foundation/Basekit/CWindowsRegistry.h"
 #include "Application/Foundation/Dialogkit/CHeartbeatInterface.h"
@@ -409,6 +411,11 @@ void CVQDViewClass::UninitControlPointers() {
   };
   drop(m_helpButton);
   drop(m_batteryGauge);
+  drop(m_pageviewer);
+  delete m_loadHtml;
+  m_loadHtml = nullptr;
+  m_pageStack.clear();
+  m_helpMode = 0;
   for (CReadingControl*& reading : m_readings) drop(reading);
   auto dropSmart = [&](CVQDControl*& control) {
     if (!control) return;

@@ -37,6 +37,8 @@ class CFrontalKeyboard;
 class CGViewScans;
 class CHeartbeatInterface;
 class CInstrumentContainer;
+class CLoadHTMLDlg;
+class CPageviewerControl;
 class CStorageInformation;
 class CVQDAppClass;
 class CVQDDocClass;
@@ -376,6 +378,28 @@ class CVQDViewClass : public CView {
 
   // Platform features.
   bool IsHardHelpButtonPresent();
+
+  // Help: the page of the open inspection file in the modal viewer, then the contextual page of
+  // the focused control in the embedded viewer over the scans, while the acquisition is paused.
+  long OnHelp(WPARAM, LPARAM);
+  virtual void HideHelp();
+  void DisplayHelpProcedure();
+  virtual void DisplayHelpContextual();
+  virtual long DisplayHelpOfAControl(WPARAM helpId, LPARAM);
+  void DisplayHelpOfAControl(const unsigned long& helpId);
+  void DisplayHelpOfAMenu(const unsigned long& helpId);
+  // The menu's part of its help page names; empty for a value that names no menu.
+  static CString GetHelpMenuName(const eMenu& menu);
+  // The page of the menu and help id in the contextual help folder.
+  CString GetContextualHelpPage(const unsigned long& helpId) const;
+  bool IsContextualHelpDisplayed() const { return m_helpMode != 0; }
+  // Shows or hides the embedded viewer: each show keeps the page shown before it, each hide goes
+  // back to that page, and the viewer goes when the last show is undone.
+  void ShowPageviewer(bool show);
+  // The modal viewer's close code (0: closed with the help key).
+  virtual int ShowPageviewerDialog(const CString& page, bool f1Option, bool buttonOption, bool saveOption);
+  void ShowPageviewerControl(const CString& page);
+  CPageviewerControl* GetPageviewerControl() const { return m_pageviewer; }
   virtual bool IsBatterySupported();
   static void ReportInterruptError(DWORD reason, const WCHAR* text, DWORD code);
   static CString InterruptErrorText(DWORD reason, const WCHAR* text, DWORD code);
@@ -832,6 +856,9 @@ class CVQDViewClass : public CView {
   CString m_on;
   CString m_off;
   int m_helpMode = 0;
+  CPageviewerControl* m_pageviewer = nullptr;
+  CLoadHTMLDlg* m_loadHtml = nullptr;
+  std::vector<CString> m_pageStack;
   EMouseMode m_mouseMode = eMouseMode_Normal;
 
   eMenu m_menu = eMenu_None;

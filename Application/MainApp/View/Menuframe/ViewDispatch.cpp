@@ -188,6 +188,8 @@ void CVQDViewClass::SelectionEvent(int32_t group, unsigned char kind) {
       }
       m_menu = m_menuList[index];
       if (kind == 0) return;
+      // In help mode the accepted menu shows its own page.
+      if (kind == kEventAccept && m_helpMode) DisplayHelpOfAMenu(static_cast<unsigned long>(-1));
       ResetParamDisplayForNormalUse();
       MenuSelectionChange(m_menu, kind, false);
       return;

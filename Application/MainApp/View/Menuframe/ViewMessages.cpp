@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Application/Acqengine/CAcquisition.h"
+#include "Application/Control/Pageviewer/CPageviewerControl.h"
 #include "Application/Control/Paramcontrol/CVQDListWnd.h"
 #include "Application/Control/Widgetkit/CColorButton.h"
 #include "Application/Foundation/Dialogkit/CHeartbeatInterface.h"
@@ -85,6 +86,8 @@ bool CVQDViewClass::OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
     case 1092: result = OnControlSetFocus(wParam, lParam); return true;
     case 1094: result = OnControlCancelEvent(wParam, lParam); return true;
     case 1096: result = OnBlockEditionState(wParam, lParam); return true;
+    case 1229: result = OnHelp(wParam, lParam); return true;
+    case 1230: result = DisplayHelpOfAControl(wParam, lParam); return true;
     case 1231: result = MouseRemoteControlAction(wParam, lParam); return true;
     case 1232:
       if (CFrontalKeyboard* keyboard = Keyboard()) {
@@ -111,6 +114,9 @@ bool CVQDViewClass::OnViewMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
       return true;
     case 1248:
       if (m_wizardMode) UpdateFocusPosition();
+      return true;
+    case 1249:
+      if (wParam && m_pageviewer) *reinterpret_cast<HWND*>(wParam) = m_pageviewer->m_hWnd;
       return true;
     case 1250: result = EndRecording(wParam, lParam); return true;
     case 1255: result = BatteryHeatFailure(wParam, lParam); return true;

@@ -91,6 +91,13 @@ class CTestMainView : public CVQDViewClass {
   std::vector<std::u16string> answers;
   bool overwrite = true;
   unsigned char groups = 1;
+  // The pages of the modal viewer, and the close code it gives (1: closed, 0: the help key).
+  std::vector<std::u16string> dialogPages;
+  int dialogCode = 1;
+  int ShowPageviewerDialog(const CString& page, bool, bool, bool) override {
+    dialogPages.emplace_back(page.GetString());
+    return dialogCode;
+  }
   CGViewScans* Scans() const { return m_scans; }
 
  protected:
