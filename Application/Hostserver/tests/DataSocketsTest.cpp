@@ -14,6 +14,7 @@
 
 #include "Application/Hostserver/CSocketConnectionThread.h"
 #include "Application/Hostserver/StreamBanks.h"
+#include "Application/Hostserver/tests/HostserverTestSupport.h"
 #include "Platform/Kernel/KernelObject.h"
 #include "Platform/Kernel/SimulatedNetwork.h"
 #include "Platform/Kernel/Sync.h"
@@ -21,6 +22,8 @@
 
 namespace hostserver {
 namespace {
+
+using testing::Receive;
 
 using namespace std::chrono_literals;
 using Bytes = std::vector<uint8_t>;
@@ -95,35 +98,8 @@ TEST(StreamRecords, BankSelection) {
   }
 }
 
-// Ports of the simulated network that the five sockets can take in this root.
-uint16_t FreeShift() {
-  for (uint16_t shift = static_cast<uint16_t>(20000 + getpid() % 20000);; shift += 17) {
-    bool free = true;
-    for (uint16_t port : {1000, 1001, 6710, 6711, 6712}) {
-      const int s = socket(AF_INET, SOCK_STREAM, 0);
-      sockaddr_in address{};
-      address.sin_family = AF_INET;
-      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      address.sin_port = htons(static_cast<uint16_t>(port + shift));
-      free = free && bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-      close(s);
-    }
-    if (free) return shift;
-  }
-}
-
-class DataSockets : public ::testing::Test {
+class DataSockets : public testing::ServedDataSockets {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(platform::SetPortShift(FreeShift()));
-    start = CreateEvent(nullptr, TRUE, FALSE, kDataThreadEventName);
-    sockets.StartAll();
-    SetEvent(start);
-  }
-  void TearDown() override {
-    sockets.StopAll();
-    CloseHandle(start);
-  }
 
   static int Connect(const DataSocket& socket) {
     const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -146,19 +122,6 @@ class DataSockets : public ::testing::Test {
     }
     return true;
   }
-  static Bytes Receive(int s, size_t size) {
-    Bytes bytes(size);
-    size_t got = 0;
-    while (got < size) {
-      pollfd wait{s, POLLIN, 0};
-      if (poll(&wait, 1, 5000) <= 0) break;
-      const ssize_t n = recv(s, bytes.data() + got, size - got, 0);
-      if (n <= 0) break;
-      got += static_cast<size_t>(n);
-    }
-    bytes.resize(got);
-    return bytes;
-  }
   // True when nothing more comes within `wait`.
   static bool Silent(int s, int wait) {
     pollfd p{s, POLLIN, 0};
@@ -167,9 +130,6 @@ class DataSockets : public ::testing::Test {
     return recv(s, &byte, 1, MSG_DONTWAIT) == 0;  // an end is no data either
   }
 
-  platform::TemporaryRoot root;
-  HANDLE start = nullptr;
-  CDataSockets sockets;
   std::vector<uint8_t> buffer = std::vector<uint8_t>(kCommonBufferSize);
   CStreamBanks banks{buffer};
 };

@@ -8,59 +8,17 @@
 #include <vector>
 
 #include "Application/Hostserver/EngineOperations.h"
+#include "Application/Hostserver/tests/HostserverTestSupport.h"
 #include "Platform/Devices/AcqIoControls.h"
 
 namespace hostserver {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-void PutLe32(uint8_t* at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-uint32_t Le32(const uint8_t* at) { return at[0] | at[1] << 8 | at[2] << 16 | static_cast<uint32_t>(at[3]) << 24; }
-
-// Answers each code from its handler (input bytes, output bytes without the status word); a code
-// without a handler fails.
-class ScriptedDriver : public CIoControlSender {
- public:
-  using Handler = std::function<bool(const Bytes& input, uint8_t* answer)>;
-  std::map<DWORD, Handler> handlers;
-  std::vector<std::pair<DWORD, Bytes>> calls;
-
-  bool SendIoControl(DWORD code, const void* input, DWORD inputSize, void* output, DWORD outputSize,
-                     bool) override {
-    Bytes in(static_cast<const uint8_t*>(input), static_cast<const uint8_t*>(input) + inputSize);
-    calls.emplace_back(code, in);
-    auto it = handlers.find(code);
-    if (it == handlers.end() || outputSize < 4) return false;
-    std::memset(output, 0, outputSize);
-    return it->second(in, static_cast<uint8_t*>(output) + 4);
-  }
-  std::vector<DWORD> Codes() const {
-    std::vector<DWORD> codes;
-    for (const auto& call : calls) codes.push_back(call.first);
-    return codes;
-  }
-};
-
-class FakeGeneralIo : public CServerGeneralIo {
- public:
-  uint8_t config[2] = {0, 0};
-  double pace = 1000, limiter = 500;
-  std::vector<std::pair<int, int>> resets;
-  int slowPace = -1;
-  bool GetConfig(uint8_t out[2]) override {
-    out[0] = config[0];
-    out[1] = config[1];
-    return true;
-  }
-  double GetPaceFrequency() override { return pace; }
-  double GetPaceLimiter() override { return limiter; }
-  void SetSlowPace(uint8_t on) override { slowPace = on; }
-  void ResetEncoder(uint8_t encoder, uint8_t kind) override { resets.emplace_back(encoder, kind); }
-  unsigned GetDOutQty() override { return 4; }
-};
+using testing::Bytes;
+using testing::FakeGeneralIo;
+using testing::Le32;
+using testing::PutLe32;
+using testing::ScriptedDriver;
 
 TEST(EncoderBlock, RecordFieldsGoToTheirBytes) {
   EncoderConfigV1 record;
