@@ -105,6 +105,12 @@ class CVQDUTViewClass : public CVQDViewClass {
   int32_t GDIAxisIDToHXTIFFAxisType(uint32_t axisId) override;
 
   // Sizing curves.
+  // The group's TCG as no correction: one point at time 0 and gain 0 in every context, open to
+  // manual edition, sent to the module and applied, with the acquisition paused; the calibration
+  // envelopes are cleared. False for no group; a failed write is a fatal error.
+  bool ResetTCG(const unsigned char& group);
+  // Gate A or B of the group's current context follows gate I.
+  bool IsGroupSynchroOnGateI(const unsigned char& group);
   void SuspendUpdateSizingCurve() { ++m_sizingCurveSuspend; }
   void ResumeUpdateSizingCurve();
   bool IsUpdateSizingCurveSuspended() const { return m_sizingCurveSuspend > 0; }

@@ -367,6 +367,33 @@ TEST_F(PAMainViewOnHost, LosingACalibrationIsAskedFirst) {
   EXPECT_TRUE(view->asked.empty());
 }
 
+// A TCG of three points in two contexts reset: every context has one point of gain 0 at time 0,
+// which the module places at its earliest time (150 ns), and the curve is open to manual edition.
+TEST_F(PAMainViewOnHost, AResetTCGIsOnePointOfNoGainInEveryContext) {
+  IGroupUTPtr group = document->GetGroupUTPointerValue(0);
+  for (ULONG c : {0ul, 30ul}) {
+    IVqdUT_TCGPtr tcg = group->GetContextValue(c)->GetTCGGroupValue();
+    while (tcg->GetTCGPointQtyValue() < 3) tcg->AddTCGPointValue();
+    for (ULONG p = 0; p < 3; ++p) {
+      ASSERT_EQ(tcg->GetTCGPointValue(p)->SetTime(1e-6 * (p + 1)), S_OK);
+      ASSERT_EQ(tcg->GetTCGPointValue(p)->SetGain(6.0 * (p + 1)), S_OK);
+    }
+    ASSERT_EQ(tcg->SetActivePointQty(3), S_OK);
+  }
+  ASSERT_EQ(group->SetSizingCurveManualEditionAvailable(0), S_OK);
+  EXPECT_TRUE(view->ResetTCG(0));
+  EXPECT_EQ(group->GetSizingCurveManualEditionAvailableValue(), 1);
+  for (ULONG c = 0; c < group->GetContextQtyValue(); ++c) {
+    IVqdUT_TCGPtr tcg = group->GetContextValue(c)->GetTCGGroupValue();
+    ASSERT_EQ(tcg->GetTCGPointQtyValue(), 1u) << c;
+    EXPECT_EQ(tcg->GetActivePointQtyValue(), 1) << c;
+    EXPECT_NEAR(tcg->GetTCGPointValue(0)->GetTimeValue(), 150e-9, 1e-12) << c;
+    EXPECT_EQ(tcg->GetTCGPointValue(0)->GetGainValue(), 0.0) << c;
+  }
+  EXPECT_FALSE(view->ResetTCG(3)) << "no such group";
+  EXPECT_TRUE(fatal.empty());
+}
+
 // A group reset to the setup's defaults takes the mode of the view that resets it.
 TEST_F(PAMainViewOnHost, AResetGroupTakesTheModeOfItsView) {
   IGroupUTPtr group = document->GetGroupUTPointerValue(0);
