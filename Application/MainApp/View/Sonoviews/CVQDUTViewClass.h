@@ -189,6 +189,9 @@ class CVQDUTViewClass : public CVQDViewClass {
   // The material velocity of the group's wave type in specimen 0's material (0xFF: every group);
   // a user-defined wave keeps its velocity.
   void DefaultInitializeHXTIFFMaterialVelocity(const unsigned char& group);
+  // The groups' context ranges numbered again, one after the other; false when the document
+  // cannot.
+  bool UpdateFirstAndLastContextIndexOfAllGroups(IHXTIFF50* root);
   // A group of the setup made fit for the view's module (InitGroupUltrasoundMode).
   virtual void DefaultInitGroup(IGroupUT* group);
   // The layout a setup that shows the A-scan alone starts in (an eLayoutID).

@@ -47,6 +47,14 @@ void CVQDUTViewClass::DefaultInitializeHXTIFFMaterialVelocity(const unsigned cha
   }
 }
 
+bool CVQDUTViewClass::UpdateFirstAndLastContextIndexOfAllGroups(IHXTIFF50* root) {
+  try {
+    return root && SUCCEEDED(root->UpdateFirstAndLastContextIndexOfAllGroups(root));
+  } catch (const _com_error&) {
+    return false;
+  }
+}
+
 void CVQDUTViewClass::DefaultInitGroup(IGroupUT* group) {
   if (!group) return;
   InitGroupUltrasoundMode(group);
@@ -144,10 +152,10 @@ bool CVQDUTViewClass::StartLiveDisplay() {
     // A setup that shows the A-scan alone starts in the view's own layout.
     IUTPackagePtr package = file->GetUTPackagePointerValue();
     if (package->GetCurrentLayoutValue() == eLayoutID_A_Scan) Put(package->SetCurrentLayout(static_cast<eLayoutID>(GetDefaultLayout())));
-    Put(file->UpdateFirstAndLastContextIndexOfAllGroups(file));
   } catch (const _com_error&) {
-    return fail(__LINE__, u"The contexts of the groups could not be numbered.");
+    return fail(__LINE__, u"The setup's layout could not be set.");
   }
+  if (!UpdateFirstAndLastContextIndexOfAllGroups(file)) return fail(__LINE__, u"The contexts of the groups could not be numbered.");
   ChangeUltrasoundConverter();
   if (!m_drvLink || m_drvLink->ResetDriverWithAllHXTIFF() != S_OK)
     return fail(__LINE__, u"The setup could not be sent to the acquisition module.");

@@ -302,7 +302,10 @@ TEST_F(PAMainViewOnHost, AnAddedGroupCopiesItsSourceWithinTheInstrumentsLimits) 
   // 61 + 61 + 1 contexts and 900 more in group 0: a copy of it would pass 1024.
   IGroupUTPtr first = document->GetGroupUTPointerValue(0);
   while (first->GetContextQtyValue() < 961) first->AddContextValue();
-  ASSERT_EQ(document->UpdateFirstAndLastContextIndexOfAllGroups(document), S_OK);
+  ASSERT_TRUE(view->UpdateFirstAndLastContextIndexOfAllGroups(document));
+  EXPECT_EQ(copy->GetFirstContextValue(), 961) << "the copy's contexts now follow the 961 of group 0";
+  EXPECT_EQ(fresh->GetLastContextValue(), 1022);
+  EXPECT_FALSE(view->UpdateFirstAndLastContextIndexOfAllGroups(nullptr));
   EXPECT_FALSE(view->AddGroupToHXTIFF(0));
   ASSERT_EQ(view->messages.size(), 1u);
   EXPECT_NE(std::u16string(static_cast<LPCTSTR>(view->messages[0])).find(u"context limit"), std::u16string::npos);
