@@ -73,7 +73,9 @@ TEST(AcceleratorTest, KeysBecomeCommandsOfTheTable) {
     if (c.control) driver.KeyUp(VK_CONTROL);
     driver.PumpUntilIdle();
     ASSERT_EQ(g_commands.size(), c.translated ? 1u : 0u);
-    if (c.translated) EXPECT_EQ(g_commands[0], c.command);
+    if (c.translated) {
+      EXPECT_EQ(g_commands[0], c.command);
+    }
   }
   DestroyWindow(window);
 }
