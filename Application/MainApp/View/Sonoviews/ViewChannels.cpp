@@ -28,49 +28,48 @@ namespace {
 enum class Connector { Pulser, Receiver };
 enum class Written { Nothing, Done, Failed };
 
-// The connector on every context of the group, `applied` what the module took.
-Written WriteConnector(CUTDrvLink& link, IGroupUT* group, BYTE index, Connector which, BYTE asked, BYTE& applied) {
-  const auto current = [&](const IVqdUT_ContextPtr& c) {
-    return (which == Connector::Pulser ? c->GetProbePulserValue() : c->GetProbeReceiverValue()) == asked;
-  };
-  if (AllContextsHave(group, current)) return Written::Nothing;
-  applied = asked;
-  const HRESULT hr = which == Connector::Pulser ? link.SetProbePulser2Drv(index, 0, true, applied)
-                                                : link.SetProbeReceiver2Drv(index, 0, true, applied);
-  return hr == S_OK ? Written::Done : Written::Failed;
+// The connector on every context of the group, `applied` what the module took; a failed write
+// is reported as a fatal error.
+Written WriteConnector(CUTDrvLink* link, IGroupUT* group, BYTE index, Connector which, BYTE asked, BYTE& applied) {
+  if (!link || !group) return Written::Nothing;
+  try {
+    const auto current = [&](const IVqdUT_ContextPtr& c) {
+      return (which == Connector::Pulser ? c->GetProbePulserValue() : c->GetProbeReceiverValue()) == asked;
+    };
+    if (AllContextsHave(group, current)) return Written::Nothing;
+    applied = asked;
+    const HRESULT hr = which == Connector::Pulser ? link->SetProbePulser2Drv(index, 0, true, applied)
+                                                  : link->SetProbeReceiver2Drv(index, 0, true, applied);
+    if (hr == S_OK) return Written::Done;
+  } catch (const _com_error&) {
+  }
+  ShowFatalError(kSource, __LINE__, nullptr);
+  return Written::Failed;
+}
+
+bool IsPulseEcho(IGroupUT* group) {
+  try {
+    return group->GetProbeModeValue() == VqdUTReceiver_MODE_PE;
+  } catch (const _com_error&) {
+    return false;
+  }
 }
 
 }  // namespace
 
 bool CVQDUTViewClass::SetProbePulser(const unsigned char& group, const unsigned char& pulser) {
   IGroupUTPtr g = Group(group);
-  if (!g || !m_drvLink) return false;
-  try {
-    BYTE applied = pulser;
-    const Written written = WriteConnector(*m_drvLink, g, group, Connector::Pulser, pulser, applied);
-    if (written == Written::Failed) ShowFatalError(kSource, __LINE__, nullptr);
-    if (written != Written::Done) return false;
-    // Pulse-echo listens on the connector that fires.
-    if (g->GetProbeModeValue() == VqdUTReceiver_MODE_PE) SetProbeReceiver(group, applied);
-    return applied != pulser;
-  } catch (const _com_error&) {
-    ShowFatalError(kSource, __LINE__, nullptr);
-    return false;
-  }
+  BYTE applied = pulser;
+  if (WriteConnector(m_drvLink, g, group, Connector::Pulser, pulser, applied) != Written::Done) return false;
+  // Pulse-echo listens on the connector that fires.
+  if (IsPulseEcho(g)) SetProbeReceiver(group, applied);
+  return applied != pulser;
 }
 
 bool CVQDUTViewClass::SetProbeReceiver(const unsigned char& group, const unsigned char& receiver) {
-  IGroupUTPtr g = Group(group);
-  if (!g || !m_drvLink) return false;
-  try {
-    BYTE applied = receiver;
-    const Written written = WriteConnector(*m_drvLink, g, group, Connector::Receiver, receiver, applied);
-    if (written == Written::Failed) ShowFatalError(kSource, __LINE__, nullptr);
-    return written == Written::Done && applied != receiver;
-  } catch (const _com_error&) {
-    ShowFatalError(kSource, __LINE__, nullptr);
-    return false;
-  }
+  BYTE applied = receiver;
+  return WriteConnector(m_drvLink, Group(group), group, Connector::Receiver, receiver, applied) == Written::Done &&
+         applied != receiver;
 }
 
 int CVQDUTViewClass::UTSetAvgFactor(const unsigned char& listIndex) {
