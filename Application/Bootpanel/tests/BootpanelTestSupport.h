@@ -126,7 +126,7 @@ class BootpanelFixture : public ::testing::Test {
     HANDLE h = CreateFile(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE) << platform::ToUtf8(U(path));
     DWORD written = 0;
-    if (!bytes.empty()) ASSERT_TRUE(WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+    if (!bytes.empty()) { ASSERT_TRUE(WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)); }
     CloseHandle(h);
   }
   static void WriteCheck(const std::string& lines) { PutFile(kRoot + u"\\SYSTEM.CHK", lines); }
@@ -162,7 +162,7 @@ class BootpanelFixture : public ::testing::Test {
                               bool withProgram = true) {
     const CString folder = kRoot + u"\\App\\" + name;
     MakePath(folder + u"\\Bin");
-    if (withProgram) ASSERT_TRUE(CopyFile(u"\\Windows\\LaunchProbe.exe", folder + u"\\Bin\\" + program, FALSE));
+    if (withProgram) { ASSERT_TRUE(CopyFile(u"\\Windows\\LaunchProbe.exe", folder + u"\\Bin\\" + program, FALSE)); }
     const CString descriptor = folder + u"\\" + program + u".WRP";
     PutFile(descriptor, "");
     CWrapperDescriptor wrapper;

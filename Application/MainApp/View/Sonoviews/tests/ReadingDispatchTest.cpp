@@ -319,11 +319,11 @@ TEST_F(ReadingDispatch, TOFDCursors) {
     ASSERT_FALSE(PlotcoreFailed(depth->SetPos(ePlotcore_Axis_Base_Pos_Index_ReferenceCursor, c.reference, false, false, 0)));
     ASSERT_FALSE(PlotcoreFailed(depth->SetPos(ePlotcore_Axis_Base_Pos_Index_MeasureCursor, c.measure, false, false, 0)));
     EXPECT_EQ(view.GetReadingValue_TOFDCursor(ePlotcore_Axis_Base_Pos_Index_ReferenceCursor, &value), c.referenceValue);
-    if (c.referenceValue) EXPECT_NEAR(value, c.reference / 1000.0, 1e-15);
+    if (c.referenceValue) { EXPECT_NEAR(value, c.reference / 1000.0, 1e-15); }
     EXPECT_EQ(view.GetReadingValue_TOFDCursor(ePlotcore_Axis_Base_Pos_Index_MeasureCursor, &value), c.measureValue);
-    if (c.measureValue) EXPECT_NEAR(value, c.measure / 1000.0, 1e-15);
+    if (c.measureValue) { EXPECT_NEAR(value, c.measure / 1000.0, 1e-15); }
     EXPECT_EQ(view.GetReadingValue_TOFDLength(&value), c.referenceValue && c.measureValue);
-    if (c.referenceValue && c.measureValue) EXPECT_NEAR(value, (c.measure - c.reference) / 1000.0, 1e-15);
+    if (c.referenceValue && c.measureValue) { EXPECT_NEAR(value, (c.measure - c.reference) / 1000.0, 1e-15); }
   }
   // Only the reference and measure cursors are readings.
   EXPECT_FALSE(view.GetReadingValue_TOFDCursor(ePlotcore_Axis_Base_Pos_Index_DataCursor, &value));
