@@ -744,7 +744,52 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   virtual void OndBRef(const bool& on);
   virtual void SetAllGateStartAndWidthWithHXTIFF(const unsigned char& group);
 
+  // ---- Gate changes ----
+  // The change kinds of a control event: 0 still editing (graphics only), 1 delay, 2 accept.
+  // The workers answer 1 when the caller must show the stored value again.
+  int UTCurrentGateChange(const EGuiGate& gate);
+  EGuiGate GetSelectedGate(const unsigned char& group) const {
+    return group < kMaxGroups ? m_selectedGate[group] : eGuiGate_A;
+  }
+  int ChangeGateStart(const unsigned char& kind, const double& start, const CCScanDataProcessorUltrasound::eGate& gate);
+  int ChangeGateStart(const unsigned char& kind, const double& start, const CCScanDataProcessorUltrasound::eGate& gate,
+                      const unsigned char& group, const long& context, const bool& allContexts);
+  int UTGateWidthChange(const unsigned char& kind, const double& width, const CCScanDataProcessorUltrasound::eGate& gate);
+  int UTGateThresholdLevelChange(const unsigned char& kind, const long& level,
+                                 const CCScanDataProcessorUltrasound::eGate& gate);
+  int UTGateThresholdModeChange(const VqdUTGate_enumThresholdType& type, const CCScanDataProcessorUltrasound::eGate& gate);
+  int SetUTGateSynchro(const CCScanDataProcessorUltrasound::eGate& gate, const EGate& source, const bool& force);
+  void UpdateGateStartOffset(const unsigned char& group, const uint16_t& context,
+                             const CCScanDataProcessorUltrasound::eGate& gate);
+  double GetGateReferencePosition(const unsigned char& group, const uint16_t& context,
+                                  const CCScanDataProcessorUltrasound::eGate& gate);
+  void SetGateStartOffset(const unsigned char& group, const CCScanDataProcessorUltrasound::eGate& gate,
+                          const double& offset);
+  void SetGateStartOffsetLockedState(const unsigned char& group, const uint16_t& context,
+                                     const CCScanDataProcessorUltrasound::eGate& gate, const bool& locked);
+  void UpdateGateStartOffsetLockedState(const unsigned char& group, const uint16_t& context,
+                                        const CCScanDataProcessorUltrasound::eGate& gate);
+  void InitDisplayedGateSynchronisation(const EGuiGate& gate);
+  const std::vector<EGate>& GetDisplayedGateSynchronisation() const { return m_offeredSynchronisation; }
+  // The software C-scan's side of a gate change: whether a rebuild may start, and the rebuild.
+  virtual bool ValidateCscanbuilderRequest(const unsigned char& kind);
+  virtual bool BuildCScanSoft(const unsigned char& group, const CCScanDataProcessorUltrasound::eGate& gate);
+
  private:
+  enum class EGateValue { Start, Width, Level };
+  int ChangeGateValue(EGateValue what, const unsigned char& kind, const double& value,
+                      const CCScanDataProcessorUltrasound::eGate& gate, const unsigned char& group,
+                      const long& context, const bool& allContexts, bool current);
+  // The groups that show a gate change of `group`.
+  void GateChain(const unsigned char& group, unsigned char& first, unsigned char& last);
+  // After an accepted change in analysis or while stopped: the software C-scan again.
+  void RebuildSoftCScan(const CCScanDataProcessorUltrasound::eGate& gate);
+  EGuiGate m_selectedGate[kMaxGroups] = {eGuiGate_A, eGuiGate_A, eGuiGate_A, eGuiGate_A,
+                                         eGuiGate_A, eGuiGate_A, eGuiGate_A, eGuiGate_A};
+  std::vector<EGate> m_offeredSynchronisation;
+  // The ultrasound calibration's mode (3 TCG), kept by the calibration wizard.
+  int m_ultrasoundCalibrationMode = 0;
+
   // The groups a setting of `group` reaches when its link is not Off.
   void LinkedGroups(const unsigned char& group, unsigned char& first, unsigned char& last);
   // Whether a group's gain change refreshes the readings of its multi-group (MultiGate links).

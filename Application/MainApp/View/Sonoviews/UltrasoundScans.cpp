@@ -87,6 +87,35 @@ CAxis* CScanGraphics::AmplitudeAxis() const {
 
 bool CScanGraphics::HasAScanComponent() const { return m_parts && m_parts->ascan; }
 
+namespace {
+using Gate = CCScanDataProcessorUltrasound::eGate;
+}  // namespace
+
+bool CScanGraphics::SetGateStart(int gate, double start, uint8_t group) {
+  return m_parts && !PlotcoreFailed(m_parts->container->SetGateStart(static_cast<Gate>(gate), start, group));
+}
+
+bool CScanGraphics::SetGateRange(int gate, double range, uint8_t group) {
+  return m_parts && !PlotcoreFailed(m_parts->container->SetGateRange(static_cast<Gate>(gate), range, group));
+}
+
+bool CScanGraphics::SetGateLevel(int gate, double level, uint8_t group) {
+  return HasAScanComponent() && !PlotcoreFailed(m_parts->ascan->SetGateLevel(static_cast<Gate>(gate), level, group));
+}
+
+bool CScanGraphics::SetTempGateVisible(int gate, uint8_t group, bool shown) {
+  return m_parts &&
+         !PlotcoreFailed(m_parts->container->SetTempGateVisible(static_cast<Gate>(gate), group, shown, false));
+}
+
+bool CScanGraphics::SetGateRef(int gate, uint32_t synchronized, int referenceGate, int measurement, uint8_t group) {
+  if (!m_parts) return false;
+  CCScanDataProcessorUltrasound::SReferenceSource reference{
+      synchronized, static_cast<Gate>(referenceGate),
+      static_cast<CCScanDataProcessorUltrasound::eMeasurementIndex>(measurement)};
+  return !PlotcoreFailed(m_parts->container->SetGateRef(static_cast<Gate>(gate), reference, group));
+}
+
 bool CScanGraphics::DrawSizingCurve(uint8_t group, const SizingCurve& curve) {
   if (!HasAScanComponent() || curve.count > SizingCurve::kMaxPoints) return false;
   CUTBaseComponent& ascan = *m_parts->ascan;

@@ -101,6 +101,14 @@ class CScanGraphics {
   bool DrawSizingCurve(uint8_t group, const SizingCurve& curve);
   bool ClearSizingCurve(uint8_t group);
   bool HasAScanComponent() const;
+  // A gate's graphics in the scans of a group: start and width in the displayed unit, the level
+  // on the A-scan, the temporary gate shown while editing, the reference it follows (is
+  // synchronised, reference gate, measurement). False when a step was refused.
+  bool SetGateStart(int gate, double start, uint8_t group);
+  bool SetGateRange(int gate, double range, uint8_t group);
+  bool SetGateLevel(int gate, double level, uint8_t group);
+  bool SetTempGateVisible(int gate, uint8_t group, bool shown);
+  bool SetGateRef(int gate, uint32_t synchronized, int referenceGate, int measurement, uint8_t group);
 
  private:
   struct Parts;

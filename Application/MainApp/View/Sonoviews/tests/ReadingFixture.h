@@ -102,7 +102,7 @@ class CReadingInstrument : public CInstrumentContainerUltrasound {
 constexpr DWORD kPresent = sonoviewstest::CScanCell::kPresent;
 constexpr DWORD kDetected = sonoviewstest::CScanCell::kDetected;
 constexpr double kPi = 3.141592653589793;
-double Deg(double degrees) { return degrees * kPi / 180.0; }
+inline double Deg(double degrees) { return degrees * kPi / 180.0; }
 
 class GateReading : public ::testing::Test {
  protected:
