@@ -74,8 +74,9 @@ TEST_F(PAMainViewOnHost, StartsWithItsMenusAndTheDefaultSetup) {
   ASSERT_TRUE(list);
   const EReading shownReadings[CVQDUTViewClass::kReadingFields] = {eReading_APercent, eReading_BPercent, eReading_AdBA,
                                                                    eReading_None};
-  for (ULONG position = 0; position < CVQDUTViewClass::kReadingFields; ++position)
+  for (ULONG position = 0; position < CVQDUTViewClass::kReadingFields; ++position) {
     ASSERT_EQ(list->GetReadingValue(position)->SetID(shownReadings[position]), S_OK);
+  }
   driver->Advance(30);
   driver->PumpUntilIdle();
   HDATA request{};
