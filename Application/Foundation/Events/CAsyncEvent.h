@@ -6,7 +6,8 @@
 //
 // Locks: the table lock guards the events and their queues (Fire takes only it); the dispatch
 // lock guards the handler lists and is held for a whole delivery pass; the worker lock orders
-// starting and stopping the worker. The worker never holds two of them at once.
+// starting and stopping the worker. The worker never holds two of them at once; a thread that
+// holds both took the dispatch lock first.
 #pragma once
 
 #include <atomic>
@@ -37,6 +38,8 @@ class CAsyncEvent {
       CSingleLock lock(&m_tableLock, TRUE);
       for (Entry& entry : m_entries) delete entry.handlers;
       m_entries.clear();
+      for (CMultiCastEvent<T, R>* list : m_removed) delete list;
+      m_removed.clear();
     }
     if (m_queued) CloseHandle(m_queued);
     if (m_stop) CloseHandle(m_stop);
@@ -60,14 +63,15 @@ class CAsyncEvent {
     if (queued) SetEvent(m_queued);
   }
 
-  // The result of the event's list (0, or 87 for a null handler); 1 for an unknown id, whose
-  // handler is not taken.
+  // The result of the event's list (0, or 87 for a null handler); 1 for an unknown or removed
+  // id, whose handler is not taken.
   virtual long Register(const DWORD& eventId, IEventHandler<T, R>* handler) {
     Entry* entry = EntryOf(eventId);
     if (!entry) return 1;
     long result;
     {
       CSingleLock lock(&m_dispatchLock, TRUE);
+      if (!entry->handlers) return 1;  // removed meanwhile: as an unknown id
       result = entry->handlers->Register(handler);
       entry->listeners = entry->handlers->GetCount();
     }
@@ -82,6 +86,7 @@ class CAsyncEvent {
     long result;
     {
       CSingleLock lock(&m_dispatchLock, TRUE);
+      if (!entry->handlers) return 1;
       result = entry->handlers->Unregister(handler);
       entry->listeners = entry->handlers->GetCount();
     }
@@ -101,8 +106,26 @@ class CAsyncEvent {
     if (!entry) return;
     {
       CSingleLock lock(&m_dispatchLock, TRUE);
+      if (entry->handlers) entry->handlers->Clear();
+      entry->listeners = 0;
+    }
+    UpdateWorker();
+  }
+
+  // Takes the event away with its handlers and what is queued for it: the id then names no
+  // event (Fire queues nothing, Register answers 1). An unknown id is ignored. The emptied list
+  // stays until the caster dies, since a delivery pass may still be walking it.
+  void RemoveEvent(const DWORD& eventId) {
+    {
+      CSingleLock dispatch(&m_dispatchLock, TRUE);
+      CSingleLock table(&m_tableLock, TRUE);
+      Entry* entry = Find(eventId);
+      if (!entry) return;
       entry->handlers->Clear();
       entry->listeners = 0;
+      entry->pending.clear();
+      m_removed.push_back(entry->handlers);
+      entry->handlers = nullptr;
     }
     UpdateWorker();
   }
@@ -249,6 +272,7 @@ class CAsyncEvent {
   }
 
   std::deque<Entry> m_entries;
+  std::vector<CMultiCastEvent<T, R>*> m_removed;
   HANDLE m_queued = nullptr;
   HANDLE m_stop = nullptr;
   HANDLE m_worker = nullptr;

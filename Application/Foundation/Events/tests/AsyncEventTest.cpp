@@ -159,6 +159,30 @@ TEST_F(AsyncEventTest, AHandlerRemovedIsNeverCalledAgain) {
   EXPECT_EQ(recorder.Entries(), (Entries{"a:1:0", "b:1:0", "b:2:0"}));
 }
 
+// A removed event takes its handlers with it; its id is never given again and names nothing from
+// then on, while the other events go on.
+TEST_F(AsyncEventTest, ARemovedEventDropsItsHandlersAndNamesNothingAfterwards) {
+  OwnEvents caster;
+  DWORD eventA = caster.ids[0], eventB = caster.ids[1];
+  caster.Register(eventA, new CountedHandler(&a));
+  caster.Register(eventB, new CountedHandler(&b));
+  caster.Fire(eventA, 1, 0);
+  ASSERT_TRUE(recorder.WaitForCount(1));
+  caster.RemoveEvent(eventA);
+  EXPECT_EQ(CountedHandler::alive, 1) << "the removed event's handler is deleted";
+
+  auto refused = std::make_unique<CountedHandler>(&a);
+  EXPECT_EQ(caster.Register(eventA, refused.get()), 1) << "as an unknown id: not taken";
+  caster.Fire(eventA, 2, 0);
+  caster.RemoveEvent(eventA);  // twice, or an unknown id: nothing happens
+  caster.RemoveEvent(99);
+  EXPECT_EQ(caster.RegisterEvent(), 5u) << "ids go on counting";
+  caster.Fire(eventB, 3, 0);
+  ASSERT_TRUE(recorder.WaitForCount(2));
+  caster.UnregisterAll();
+  EXPECT_EQ(recorder.Entries(), (Entries{"a:1:0", "b:3:0"}));
+}
+
 TEST_F(AsyncEventTest, DestructionWhileAHandlerRunsWaitsAndDeliversWhatIsQueued) {
   auto caster = std::make_unique<OwnEvents>();
   Gate gate;
