@@ -12,6 +12,7 @@
 #include "Application/Control/Reading/CReadingControl.h"
 #include "Application/Foundation/Basekit/CFilenameUtil.h"
 #include "Application/Foundation/Drawlayer/CViewportManager.h"
+#include "Application/MainApp/View/Menuframe/CStorageInformation.h"
 #include "Application/Plotcore/AxisContainer.h"
 #include "Application/Plotcore/PlotcoreTypes.h"
 #include "Hxtiff.h"
@@ -281,6 +282,20 @@ class CVQDViewClass : public CView {
   void AdjustPartGeometry();
   void SetDisplayCustomAlarms(bool display) { m_displayCustomAlarms = display; }
   bool IsDisplayCustomAlarms() const { return m_displayCustomAlarms; }
+
+  // What the view gateway asks on behalf of automation clients besides the remote commands'
+  // services below.
+  // Pauses a running acquisition or resumes a paused one, the user-pause flag following.
+  void PauseResume();
+  virtual void ClearAll() { AcqClear(); }
+  void CalculEncodersPositionInMeter(double& scan, double& index);
+  // The path of the next data file under the template; the derived view names its files, the
+  // base has none to give (empty).
+  virtual CString GetNextDataPathAndFilename() { return CString(); }
+  bool Available(const CStorageInformation::TStorageDevice& device) const;
+  virtual bool OnStorageDeviceSelectionChange(const CStorageInformation::TStorageDevice& device);
+  // Redraws the contextual readings (attenuation, custom alarms); the derived view's.
+  virtual void UpdateContextualReadings() = 0;
 
   // Setup lock and indicators.
   virtual void UpdateSetupLock();
@@ -701,7 +716,6 @@ class CVQDViewClass : public CView {
   virtual void AcqClear() = 0;
   virtual void SetMenuControl(CVQDControl* menu) = 0;
   virtual void UpdateMenuItemLockedState() = 0;
-  virtual void UpdateContextualReadings() = 0;
   virtual void OnUpdateDisplay() = 0;
   virtual void OnUpdateFreezedDisplay(unsigned char group, unsigned char otherGroup, int kind, long first,
                                       long second) = 0;
