@@ -7,7 +7,6 @@
 #include "Platform/Com/ErrorInfo.h"
 #include "Platform/Kernel/FormatMessage.h"
 #include "Platform/Kernel/MessageTable.h"
-#include "Platform/Registry/Registry.h"
 
 namespace {
 
@@ -107,20 +106,7 @@ bool ErrorText(HRESULT hr, const DWORD_PTR* inserts, size_t insertCount, std::u1
   return true;
 }
 
-std::u16string ErrorSource(REFCLSID clsid) {
-  WCHAR guid[40] = {};
-  StringFromGUID2(clsid, guid, 40);
-  HKEY key = nullptr;
-  const std::u16string path = std::u16string(u"CLSID\\") + guid + u"\\ProgID";
-  if (RegOpenKeyEx(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS) {
-    WCHAR progId[256] = {};
-    DWORD type = 0, size = sizeof(progId) - sizeof(WCHAR);
-    const LONG read = RegQueryValueEx(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(progId), &size);
-    RegCloseKey(key);
-    if (read == ERROR_SUCCESS && type == REG_SZ && progId[0]) return progId;
-  }
-  return guid;
-}
+std::u16string ErrorSource(REFCLSID clsid) { return platform::ErrorSourceOf(clsid); }
 
 HRESULT ReportInstrumentError(REFCLSID clsid, REFIID iid, HRESULT hr) {
   std::u16string text;

@@ -3,7 +3,6 @@
 #include "Platform/Com/ComModule.h"
 #include "Platform/Com/ErrorInfo.h"
 #include "Platform/Kernel/FormatMessage.h"
-#include "Platform/Registry/Registry.h"
 
 namespace {
 
@@ -58,20 +57,7 @@ std::u16string HalvexComError::SystemText(HRESULT hr) {
   return text;
 }
 
-std::u16string HalvexComError::Source() const {
-  WCHAR guid[40] = {};
-  StringFromGUID2(m_clsid, guid, 40);
-  HKEY key = nullptr;
-  const std::u16string path = std::u16string(u"CLSID\\") + guid + u"\\ProgID";
-  if (RegOpenKeyEx(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS) {
-    WCHAR progId[256] = {};
-    DWORD type = 0, size = sizeof(progId) - sizeof(WCHAR);
-    const LONG read = RegQueryValueEx(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(progId), &size);
-    RegCloseKey(key);
-    if (read == ERROR_SUCCESS && type == REG_SZ && progId[0]) return progId;
-  }
-  return guid;
-}
+std::u16string HalvexComError::Source() const { return platform::ErrorSourceOf(m_clsid); }
 
 HRESULT HalvexComError::ReportError(REFIID iid, const _com_error& error) const {
   const HRESULT hr = error.Error();

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "Platform/Com/ClassKeys.h"
 #include "Platform/Com/ComObject.h"
 
 namespace {
@@ -126,3 +127,11 @@ HRESULT ReportError(LPCOLESTR source, LPCOLESTR description, REFIID iid, HRESULT
 }
 
 }  // namespace platform
+
+std::u16string platform::ErrorSourceOf(REFCLSID clsid) {
+  std::u16string progId;
+  if (com::ReadClassesText(com::ClassKeyPath(clsid) + u"\\ProgID", u"", 255, progId) == ERROR_SUCCESS &&
+      !progId.empty())
+    return progId;
+  return com::GuidText(clsid);
+}

@@ -2,6 +2,8 @@
 // it when the object says (ISupportErrorInfo) that the interface it called reports errors so.
 #pragma once
 
+#include <string>
+
 #include "Platform/Com/Bstr.h"
 #include "Platform/Com/Unknown.h"
 
@@ -59,5 +61,9 @@ namespace platform {
 // Sets the thread's error information (source, description, interface) and returns hr: the
 // one-line way for a method to fail with a description.
 HRESULT ReportError(LPCOLESTR source, LPCOLESTR description, REFIID iid, HRESULT hr);
+
+// The source that a class's error information names: the ProgID its registration gives, else
+// its class identifier in braces.
+std::u16string ErrorSourceOf(REFCLSID clsid);
 
 }  // namespace platform
