@@ -771,9 +771,26 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
                                         const CCScanDataProcessorUltrasound::eGate& gate);
   void InitDisplayedGateSynchronisation(const EGuiGate& gate);
   const std::vector<EGate>& GetDisplayedGateSynchronisation() const { return m_offeredSynchronisation; }
-  // The software C-scan's side of a gate change: whether a rebuild may start, and the rebuild.
+  // ---- The software C-scan ----
+  using CGateList = std::vector<CCScanDataProcessorUltrasound::eGate>;
+  // Whether a change of this kind may alter the C-scan data: a delay never, an edit in analysis
+  // once the user agreed to it.
   virtual bool ValidateCscanbuilderRequest(const unsigned char& kind);
-  virtual bool BuildCScanSoft(const unsigned char& group, const CCScanDataProcessorUltrasound::eGate& gate);
+  // The gate's C-scan rebuilt from the stored A-scans, then the gates that follow it; the gates
+  // built are added to `built`. A request for unchanged gate settings is free unless forced.
+  virtual bool BuildCScanSoft(const unsigned char& group, const CCScanDataProcessorUltrasound::eGate& gate,
+                              CGateList* built, const bool& alignOnI, const bool& force);
+  void BuildAllGatesCScanSoft(const unsigned char& group, const bool& alignOnI);
+  // The alignment of the stored A-scans on gate I; false when it did not run.
+  virtual bool AlignCurrentGroupAScanForIPosition(CGateList* built);
+  // The rebuild itself, by the software C-scan library.
+  virtual bool GateChanged(const unsigned char& group, const CCScanDataProcessorUltrasound::eGate& gate);
+  // Entering analysis: the next edit that alters the C-scan data is asked about first.
+  void ArmCScanChangeConfirmation() { m_cscanChangeConfirmation = 1; }
+  bool IsAScanSynchronisationIPositionAvailable(const unsigned char& group);
+  long ConvertNanoSecondPositionInSample(const unsigned char& group, const uint16_t& context, const long& nanoseconds);
+  // The DSP's displayed scans cleared (command 0x304).
+  void ResetScans();
 
  private:
   enum class EGateValue { Start, Width, Level };
@@ -789,6 +806,15 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   std::vector<EGate> m_offeredSynchronisation;
   // The ultrasound calibration's mode (3 TCG), kept by the calibration wizard.
   int m_ultrasoundCalibrationMode = 0;
+  uint32_t m_cscanChangeConfirmation = 0;
+  struct SLastSoftCScan {
+    CCScanDataProcessorUltrasound::eGate gate = CCScanDataProcessorUltrasound::eNoGate;
+    unsigned char context = 0;  // the context + 1; 0 before the first build
+    double start = 0, width = 0;
+    signed char level = 0;
+    unsigned char thresholdType = 0;
+    ePathID path = ePathIDInvalid;
+  } m_lastSoftCScan;
 
   // The groups a setting of `group` reaches when its link is not Off.
   void LinkedGroups(const unsigned char& group, unsigned char& first, unsigned char& last);

@@ -53,20 +53,14 @@ void CVQDUTViewClass2::InitDisplayedGateSynchronisation(const EGuiGate& gate) {
   }
 }
 
-bool CVQDUTViewClass2::ValidateCscanbuilderRequest(const unsigned char&) { return true; }
-
-bool CVQDUTViewClass2::BuildCScanSoft(const unsigned char&, const CScan::eGate&) {
-  ReportNotBuilt(u"BuildCScanSoft");
-  return false;
-}
-
 void CVQDUTViewClass2::RebuildSoftCScan(const CScan::eGate& gate) {
   if (Required(GetInspectionFile())->GetUTPackagePointerValue()->GetInspectionDataValue() ==
       eUltrasoundInspectionData_All_C_Scan) {
     ShowOkMessage(GetString(kNoAScanDataMessage));
     return;
   }
-  BuildCScanSoft(GetCurrentGroupIndex(), gate);
+  CGateList built;
+  BuildCScanSoft(GetCurrentGroupIndex(), gate, &built, true, false);
 }
 
 void CVQDUTViewClass2::GateChain(const unsigned char& group, unsigned char& first, unsigned char& last) {

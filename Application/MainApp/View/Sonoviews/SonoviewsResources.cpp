@@ -35,6 +35,7 @@ const platform::StringTableEntry kStrings[] = {
     {5289, u"Color"},
     {5291, u"Properties"},
     {5368, u"Indication table will be cleared. Do you want to continue?"},
+    {5380, u"The action you have requested will change the C-scan data. Please save your original data before continuing.\n\nDo you want to continue?"},
     {5391, u"Soft C-scan cannot be generated since A-scan data is not present in the current setting."},
     {5504, u"Do you want to copy settings from the current group to a new group?"},
     {5618, u"Copy of group refused because the context limit would be exceeded. System will create a group with only one law."},

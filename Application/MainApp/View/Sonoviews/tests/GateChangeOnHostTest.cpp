@@ -19,7 +19,7 @@ class CGateView : public CPAMainView {
     requests.push_back(kind);
     return accept;
   }
-  bool BuildCScanSoft(const unsigned char&, const P::eGate&) override {
+  bool BuildCScanSoft(const unsigned char&, const P::eGate&, CGateList*, const bool&, const bool&) override {
     ++builds;
     return true;
   }

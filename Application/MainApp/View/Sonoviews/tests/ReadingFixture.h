@@ -84,6 +84,21 @@ class CReadingView : public CUTMainView {
   double GetTCGMaximumGain() override { return tcgMaximumGain; }
   double GetMaximumUltrasoundTime() override { return maximumTime; }
   void ShowOkMessage(const CString& text) override { messages.push_back(text); }
+  // The software C-scan library's rebuilds, counted.
+  using CVQDUTViewClass2::BuildCScanSoft;
+  using CVQDUTViewClass2::IsAScanSynchronisationIPositionAvailable;
+  using CVQDUTViewClass2::ValidateCscanbuilderRequest;
+  bool GateChanged(const unsigned char& group, const CCScanDataProcessorUltrasound::eGate& gate) override {
+    rebuilt.push_back({group, gate});
+    return true;
+  }
+  std::vector<std::pair<unsigned char, CCScanDataProcessorUltrasound::eGate>> rebuilt;
+  bool AskYesNo(UINT textId) override {
+    questions.push_back(textId);
+    return answer;
+  }
+  std::vector<UINT> questions;
+  bool answer = true;
   bool aScanShown = false;
   unsigned char shownGroups = 1;
   double moduleMaximumGain = 80, tcgMaximumGain = 40, maximumTime = 100e-6;

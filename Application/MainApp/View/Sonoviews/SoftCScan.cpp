@@ -1,0 +1,179 @@
+// The C-scan rebuilt in software from the stored A-scans after a gate change in analysis or while
+// stopped, the gates that follow the changed one, the I-position A-scan synchronisation's
+// availability and the reset of the displayed scans.
+#include <cmath>
+
+#include "Application/Acqengine/CUTAcquisition.h"
+#include "Application/Acqlink/CStoredAScanReader.h"
+#include "Application/Cscanbuilder/Cscanbuilder.h"
+#include "Application/Foundation/Dialogkit/ShowFatalError.h"
+#include "Application/MainApp/View/Sonoviews/CVQDUTViewClass.h"
+#include "Application/MainApp/View/Sonoviews/ReadingHelpers.h"
+#include "Application/Plotcore/AxisContainer.h"
+#include "Application/Plotcore/GViewScans.h"
+#include "System/Dspmailbox/Dspmailbox.h"
+
+using CScan = CCScanDataProcessorUltrasound;
+using sonoviews::kReadingEpsilon;
+using sonoviews::Required;
+
+namespace {
+
+constexpr const WCHAR* kSoftCScanSource = u"Application/MainApp/View/Sonoviews/UTViewAlarm";
+constexpr UINT kChangesCScanQuestion = 5380;
+constexpr DWORD kResetScansCommand = 0x304;
+constexpr uint32_t kUSoundAxisId = 3010;
+constexpr unsigned long kAllDisplayParts = 0x7F;
+
+// Half path and time measure the same path; true depth another.
+bool SamePathKind(ePathID a, ePathID b) {
+  auto kind = [](ePathID p) { return p == eTrueDepth ? 1 : (p == eHalfPath || p == eTime ? 0 : 2 + p); };
+  return kind(a) == kind(b);
+}
+
+bool Listed(const CVQDUTViewClass2::CGateList& list, CScan::eGate gate) {
+  for (CScan::eGate g : list) {
+    if (g == gate) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool CVQDUTViewClass2::ValidateCscanbuilderRequest(const unsigned char& kind) {
+  if (kind == 1) {
+    m_cscanChangeConfirmation = 1;
+    return false;
+  }
+  if (kind != 0 || !IsAnalysis() || m_cscanChangeConfirmation != 1) return true;
+  if (AskYesNo(kChangesCScanQuestion)) {
+    m_cscanChangeConfirmation = 0;
+    return true;
+  }
+  m_cscanChangeConfirmation = 1;
+  return false;
+}
+
+bool CVQDUTViewClass2::GateChanged(const unsigned char& group, const CScan::eGate& gate) {
+  auto* acquisition = dynamic_cast<CUTAcquisition*>(GetAcquisition());
+  if (!acquisition) return false;
+  CStoredAScanReader reader(*acquisition);
+  CScan::eGate changed = gate;
+  unsigned long index = group;
+  return cscanbuilder_GateChanged(changed, Required(GetInspectionFile())->GetSetupGroupValue(), Group(group), index,
+                                  &reader, m_ascans, m_cscans);
+}
+
+bool CVQDUTViewClass2::AlignCurrentGroupAScanForIPosition(CGateList*) { return false; }
+
+bool CVQDUTViewClass2::BuildCScanSoft(const unsigned char& group, const CScan::eGate& gate, CGateList* built,
+                                      const bool& alignOnI, const bool& force) {
+  static bool aligning = false;
+  try {
+    IGroupUTPtr g = Required(Group(group));
+    const uint16_t context = GetCurrentContextIndex(group, false);
+    IVqdUT_ContextPtr c = Required(g->GetContextValue(context));
+    IVqdUT_GatePtr settings = c->GetGateValue(static_cast<EGate>(gate));
+    if (!settings) {
+      ShowFatalError(kSoftCScanSource, __LINE__, nullptr);
+      return true;
+    }
+    SLastSoftCScan now;
+    now.gate = gate;
+    now.context = static_cast<unsigned char>(context + 1);
+    now.start = settings->GetStartValue();
+    now.width = settings->GetRangeValue();
+    now.level = static_cast<signed char>(settings->GetLevelValue());
+    now.thresholdType = static_cast<unsigned char>(settings->GetThresholdTypeValue());
+    now.path = g->GetSoundPathValue();
+    const SLastSoftCScan& last = m_lastSoftCScan;
+    if (!force && now.gate == last.gate && now.context == last.context && now.start == last.start &&
+        now.width == last.width && now.level == last.level && now.thresholdType == last.thresholdType &&
+        SamePathKind(now.path, last.path))
+      return true;
+    m_lastSoftCScan = now;
+    if (!GateChanged(group, gate)) ShowFatalError(kSoftCScanSource, __LINE__, nullptr);
+    bool aligned = false;
+    if (alignOnI && gate == CScan::eGateI && !aligning) {
+      aligning = true;
+      aligned = AlignCurrentGroupAScanForIPosition(built);
+      aligning = false;
+    }
+    // Without an alignment the gates that follow this one are rebuilt one by one.
+    if (!aligned) {
+      CScan::eGate candidates[2] = {CScan::eNoGate, CScan::eNoGate};
+      if (gate == CScan::eGateI) {
+        candidates[0] = CScan::eGateA;
+        candidates[1] = CScan::eGateB;
+      } else if (gate == CScan::eGateA) {
+        candidates[0] = CScan::eGateI;
+        candidates[1] = CScan::eGateB;
+      }
+      for (CScan::eGate candidate : candidates) {
+        if (candidate == CScan::eNoGate) continue;
+        if (Required(c->GetGateValue(static_cast<EGate>(candidate)))->GetSynchronisationValue() ==
+            static_cast<EGate>(gate))
+          BuildCScanSoft(group, candidate, built, alignOnI, false);
+      }
+    }
+    if (aligned || !aligning) OnUpdateFreezedDisplay(group, group, kAllDisplayParts, 0, 0);
+    if (built) built->push_back(gate);
+  } catch (...) {
+    ShowFatalError(kSoftCScanSource, __LINE__, nullptr);
+  }
+  return true;
+}
+
+void CVQDUTViewClass2::BuildAllGatesCScanSoft(const unsigned char& group, const bool& alignOnI) {
+  CGateList first;
+  BuildCScanSoft(group, CScan::eGateI, &first, alignOnI, true);
+  CGateList second;
+  if (!Listed(first, CScan::eGateA)) BuildCScanSoft(group, CScan::eGateA, &second, false, false);
+  CGateList third;
+  if (!Listed(first, CScan::eGateB) && !Listed(second, CScan::eGateB))
+    BuildCScanSoft(group, CScan::eGateB, &third, false, false);
+}
+
+bool CVQDUTViewClass2::IsAScanSynchronisationIPositionAvailable(const unsigned char& group) {
+  IGroupUTPtr g = Required(Group(group));
+  const double angle = Required(Required(g->GetContextValue(0))->GetBeamGroupValue())->GetRefractedAngleValue();
+  if (std::abs(angle) >= kReadingEpsilon) return false;
+  if (g->GetGroupModeValue() == eGroupMode_PhasedArray) {
+    const eLawConfiguration configuration = g->GetLawConfigurationValue();
+    if (configuration != eLawConfiguration_Linear && configuration != eLawConfiguration_Linear0Degree) return false;
+  }
+  // An angled wedge of a known model sends the beam off the normal of the interface.
+  for (ULONG w = 0; w < 2; ++w) {
+    IWedgeUTPtr wedge = g->GetWedgeValue(w);
+    if (!wedge) continue;
+    const CString serial(static_cast<const char16_t*>(wedge->GetSerialNumberValue()));
+    const CString model(static_cast<const char16_t*>(wedge->GetModelNumberValue()));
+    if (!serial.IsEmpty() && model != CString(u"Contact") && std::abs(wedge->GetIncidentAngleValue()) >= kReadingEpsilon)
+      return false;
+  }
+  return true;
+}
+
+long CVQDUTViewClass2::ConvertNanoSecondPositionInSample(const unsigned char& group, const uint16_t& context,
+                                                         const long& nanoseconds) {
+  CAxis* axis = m_scans ? m_scans->GetAxisPtr(kUSoundAxisId) : nullptr;
+  double range = 0;
+  if (!axis || PlotcoreFailed(axis->GetAxisRange(range, group))) {
+    ShowFatalError(kSoftCScanSource, __LINE__, nullptr);
+    return 0;
+  }
+  const unsigned long points =
+      Required(Required(Required(Group(group))->GetContextValue(context))->GetAscanGroupValue())->GetPointQtyValue();
+  const double factor = GetUSoundAxisFactor(group);
+  // No points or no axis unit: no sample period.
+  if (points == 0 || factor == 0 || range == 0) return 0;
+  const double period = range / factor / points;
+  return static_cast<long>(nanoseconds / 1e9 / period);
+}
+
+void CVQDUTViewClass2::ResetScans() {
+  TDspCommand command{};
+  command.length = 8;
+  command.code = kResetScansCommand;
+  DSPCommandSend(&command);
+}
