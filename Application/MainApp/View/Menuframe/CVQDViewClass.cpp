@@ -17,12 +17,15 @@
 #include "Application/Plotcore/GViewScans.h"
 #include "Platform/Kernel/FileMapping.h"
 #include "Platform/Mfc.h"
+#include "System/Boardaccess/ModuleIdentification.h"
 #include "System/Boardservices/CSystemInfo.h"
 
 namespace {
 
 const WCHAR* const kSource = u"Application\\MainApp\\View\\Menuframe\\View";
 constexpr const char16_t* kSystemKey = u"SOFTWARE\\KestrixNDT\\Tessivor\\System";
+// The platform type of the instrument with the touch screen.
+constexpr uint8_t kTouchScreenPlatform = 3;
 
 // The indicators' icons of this library, in the order of their states; zero ends a list.
 const UINT kLockIcons[] = {8, 9, 0};
@@ -445,6 +448,21 @@ void CVQDViewClass::RegisterToHeartBeat() {
 void CVQDViewClass::UnregisterToHeartBeat() {
   if (m_heartbeat) m_heartbeat->UnregisterThread(m_heartbeatThread, m_heartbeatName);
   m_statusId = 0;
+}
+
+bool CVQDViewClass::IsTouchScreenPresent() {
+  tPlatformIdInformation2 info{};
+  return ReadInfo(&info) == 0 && info.platformType == kTouchScreenPlatform;
+}
+
+bool CVQDViewClass::LockKeyboardShutdown(bool lock) {
+  CFrontalKeyboard* keyboard = Keyboard();
+  return keyboard && keyboard->IgnoreShutdownRequest(lock);
+}
+
+bool CVQDViewClass::SetAutomaticShutdown(bool automatic) {
+  CFrontalKeyboard* keyboard = Keyboard();
+  return keyboard && keyboard->SetAutomaticShutdown(automatic);
 }
 
 bool CVQDViewClass::IsHardHelpButtonPresent() {

@@ -393,6 +393,12 @@ class CVQDViewClass : public CView {
 
   // Platform features.
   bool IsHardHelpButtonPresent();
+  // The platform's identification names the platform with the touch screen (type 3).
+  bool IsTouchScreenPresent();
+  // The keyboard controller ignores the power button, or switches the platform off by itself on
+  // a heat or battery failure; false when the controller did not take the setting.
+  bool LockKeyboardShutdown(bool lock);
+  bool SetAutomaticShutdown(bool automatic);
 
   // Help: the page of the open inspection file in the modal viewer, then the contextual page of
   // the focused control in the embedded viewer over the scans, while the acquisition is paused.
