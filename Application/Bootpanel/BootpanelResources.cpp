@@ -134,7 +134,8 @@ const platform::StringTableEntry kStrings[] = {
 };
 const platform::ModuleStringTable g_strings(kStrings);
 
-constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW;
+// The buttons appear once the applications are listed.
+constexpr DWORD kButton = WS_TABSTOP | BS_OWNERDRAW;
 constexpr DWORD kApplicationButton = kButton | BS_MULTILINE;
 const platform::DialogItemTemplate kPanelItems[] = {
     {u"BUTTON", u"Application 6\n(version)", 1006, kApplicationButton, 0, 11, 13, 92, 33},

@@ -1,6 +1,7 @@
 // The launcher program: it waits until the window manager and GDI are up, shows its panel and
 // ends with it.
 #include "Application/Bootpanel/CBootpanelDlg.h"
+#include "Platform/Display/Display.h"
 #include "Platform/Mfc.h"
 
 namespace {
@@ -8,6 +9,9 @@ namespace {
 class CBootpanelApp : public CWinApp {
  public:
   BOOL InitInstance() override {
+    // The panel is drawn into the board's graphics memory, which the device host shows; without
+    // a screen it still does its work.
+    std::unique_ptr<platform::Display> screen = platform::Display::Open(platform::DisplayMode::Headless);
     CBootpanelDlg panel;
     m_pMainWnd = &panel;
     panel.DoModal();

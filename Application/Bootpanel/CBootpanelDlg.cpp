@@ -237,6 +237,8 @@ void CBootpanelDlg::ShowButtons(bool show) {
   }
   if (m_AutoStartButton.GetSafeHwnd()) m_AutoStartButton.ShowWindow(show ? SW_SHOW : SW_HIDE);
   if (m_LogoButton.GetSafeHwnd()) m_LogoButton.ShowWindow(show && m_ServiceMode ? SW_SHOW : SW_HIDE);
+  // The keys go to the panel once its buttons are up, whichever box had them before.
+  if (show && GetSafeHwnd()) ::SetFocus(m_hWnd);
 }
 
 void CBootpanelDlg::ToggleAutoStart() {
