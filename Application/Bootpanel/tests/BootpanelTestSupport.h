@@ -122,6 +122,8 @@ class BootpanelFixture : public ::testing::Test {
     if (board) board->PowerOff();
   }
 
+  // What the on-host test uses too, without a board of its own.
+ public:
   static void PutFile(const CString& path, const std::string& bytes) {
     HANDLE h = CreateFile(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE) << platform::ToUtf8(U(path));
@@ -205,6 +207,8 @@ class BootpanelFixture : public ::testing::Test {
     return panel.RunInitialisation();
   }
 
+
+ protected:
   platform::TemporaryRoot root;
   std::shared_ptr<sim::LocalBoard> board;
   // Every panel and button of a case goes with the driver's windows.

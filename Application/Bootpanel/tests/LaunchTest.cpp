@@ -101,7 +101,7 @@ TEST_F(LaunchTest, TheProbeStartsWithTheRootOnItsCommandLine) {
   ASSERT_EQ(panel.ended, 1) << (panel.Texts().empty() ? std::string() : platform::ToUtf8(panel.Texts()[0]));
   std::u16string launched;
   for (int i = 0; i < 600 && launched.empty(); ++i) {
-    HANDLE file = CreateFile(u"\\Temp\\launched.txt", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    HANDLE file = CreateFile(u"\\Storage Card\\launched.txt", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                              OPEN_EXISTING, 0, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
       char16_t text[512] = {};

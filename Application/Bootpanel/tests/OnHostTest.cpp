@@ -1,0 +1,208 @@
+// The launcher as the instrument runs it: the board powers on in the device host, which starts
+// the launcher from the card's system folder; its panel lists the card's applications, starts
+// the chosen one with the root on its command line, and comes back when the application's end
+// restarts the platform, reporting the emergency shutdown that the last run recorded.
+// BOOTPANEL_UPDATE_GOLDEN writes the pictures instead, to be looked at by eye before they are
+// committed.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "Application/Bootpanel/tests/BootpanelTestSupport.h"
+#include "Platform/Devices/Control.h"
+#include "Platform/Devices/DeviceHostClient.h"
+#include "Platform/Display/Display.h"
+#include "Platform/Gdi/SurfacePng.h"
+
+namespace bootpanel_test {
+namespace {
+
+constexpr const char* kHostProfile =
+    "platform = Mainboard\nmodule = PhasedArray16x128\nmainboard.fpgas = absent\nplatform.type = 0\n";
+
+// Whether the condition comes true within `seconds` of real time, asked every tenth of a second.
+bool Eventually(const std::function<bool()>& condition, int seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return condition();
+}
+
+class OnHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
+    // The card holds two applications of the probe; the image's own has no program yet.
+    BootpanelFixture::RemoveApplications();
+    BootpanelFixture::MakeApplication(u"P1", u"Probe1.exe", 30);
+    BootpanelFixture::MakeApplication(u"P2", u"Probe2.exe", 30);
+    // Powering on starts the launcher, as the platform's start-up does.
+    HKEY init = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, u"Init", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &init, nullptr),
+              ERROR_SUCCESS);
+    const std::u16string launcher = u"\"\\Storage Card\\System\\Bootpanel.exe\"";
+    RegSetValueEx(init, u"Launch50", 0, REG_SZ, reinterpret_cast<const BYTE*>(launcher.c_str()),
+                  static_cast<DWORD>((launcher.size() + 1) * sizeof(char16_t)));
+    RegCloseKey(init);
+    const std::string profile = root.path() + "/board-profile.txt";
+    std::ofstream(profile) << kHostProfile;
+    ASSERT_TRUE(platform::StartDeviceHost(DEVICE_HOST, {"--profile", profile, "--close-wait", "300"}, &error))
+        << error;
+    ASSERT_TRUE(platform::UseDeviceHost(DEVICE_HOST, &error)) << error;
+    display = platform::Display::Open(platform::DisplayMode::Headless, &error);
+    ASSERT_TRUE(display) << error;
+  }
+  void TearDown() override {
+    if (HasFailure()) {
+      if (platform::SurfacePtr now = Screen()) platform::SavePng(*now, ::testing::TempDir() + "last-screen.png");
+      HANDLE note = CreateFile(u"\\Storage Card\\restart.txt", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               0, nullptr);
+      if (note != INVALID_HANDLE_VALUE) {
+        char16_t text[64] = {};
+        DWORD read = 0;
+        ReadFile(note, text, sizeof text - 2, &read, nullptr);
+        CloseHandle(note);
+        std::printf("probe: %s\n", platform::ToUtf8(std::u16string(text, read / 2)).c_str());
+      }
+      std::ifstream log(root.path() + "/.platform/host/log");
+      std::string line;
+      while (std::getline(log, line)) std::printf("host: %s\n", line.c_str());
+    }
+    display.reset();
+    {
+      sim::Control control;
+      if (control.Connected()) control.PowerOff();
+    }
+    platform::StopUsingDeviceHost();
+  }
+
+  // A restart powers a new board, whose graphics memory the display must map anew.
+  void Reopen() {
+    display.reset();
+    display = platform::Display::Open(platform::DisplayMode::Headless);
+  }
+  platform::SurfacePtr Screen() {
+    const std::string path = root.path() + "/screen.png";
+    return display && display->Snapshot(path) ? platform::LoadPng(path) : nullptr;
+  }
+  // A box covers the screen's centre, a button the left column: each differs there from the
+  // background picture's band beside it, which nothing covers.
+  static COLORREF At(const platform::Surface& screen, int x, int y) { return screen.ColorOf(screen.Value(x, y)); }
+  static bool BoxUp(const platform::Surface& screen) { return At(screen, 400, 310) != At(screen, 210, 310); }
+  static bool ButtonsUp(const platform::Surface& screen) {
+    return !BoxUp(screen) && At(screen, 30, 125) != At(screen, 10, 125);
+  }
+  // Whether most of the screen is drawn (the board's screen starts black).
+  static bool Drawn(const platform::Surface& screen) {
+    long long black = 0;
+    for (int y = 0; y < 600; y += 4)
+      for (int x = 0; x < 800; x += 4) black += screen.ColorOf(screen.Value(x, y)) == RGB(0, 0, 0);
+    return black < 150 * 200 / 2;
+  }
+  // The screen once it has stood still for a second.
+  platform::SurfacePtr SteadyScreen(int seconds = 120) {
+    platform::SurfacePtr last, steady;
+    Eventually(
+        [&] {
+          platform::SurfacePtr now = Screen();
+          if (!now) return false;
+          const bool still = last && platform::CompareSurfaces(*last, *now).pixels == 0 && Drawn(*now);
+          last = now;
+          if (still) steady = now;
+          return still;
+        },
+        seconds);
+    return steady;
+  }
+  bool Matches(const platform::SurfacePtr& screen, const std::string& name) {
+    const std::string path = std::string(BOOTPANEL_GOLDEN_DIR) + "/" + name;
+    if (std::getenv("BOOTPANEL_UPDATE_GOLDEN")) return platform::SavePng(*screen, path);
+    platform::SurfacePtr expected = platform::LoadPng(path);
+    if (!expected) return false;
+    const platform::SurfaceDifference difference = platform::CompareSurfaces(*expected, *screen);
+    return difference.sameSize && difference.pixels == 0;
+  }
+  void ExpectGolden(const platform::SurfacePtr& screen, const std::string& name) {
+    ASSERT_TRUE(screen) << name << ": the screen did not stand still";
+    const bool matches = Matches(screen, name);
+    if (!matches) platform::SavePng(*screen, ::testing::TempDir() + name);
+    EXPECT_TRUE(matches) << name << " differs; the screen is in " << ::testing::TempDir() + name;
+  }
+  static bool Press(const char* key) {
+    sim::Control control;
+    return control.Connected() && control.Set("keyboard.key", key);
+  }
+  static DWORD Emergency() {
+    return BootpanelFixture::GetDword(kKey, u"EmergencyShutdown", 0);
+  }
+  static std::u16string Launched() {
+    HANDLE file = CreateFile(u"\\Storage Card\\launched.txt", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return u"";
+    char16_t text[512] = {};
+    DWORD read = 0;
+    ReadFile(file, text, sizeof text - 2, &read, nullptr);
+    CloseHandle(file);
+    return std::u16string(text, read / 2);
+  }
+
+  platform::TemporaryRoot root;
+  std::unique_ptr<platform::Display> display;
+};
+
+TEST_F(OnHostTest, ThePanelStartsTheChosenApplicationAndComesBackAfterItsEnd) {
+  // The card carries no update program: the launcher says so in a box, which OK closes; then the
+  // panel shows the card's two applications.
+  platform::SurfacePtr panel;
+  ASSERT_TRUE(Eventually(
+      [&] {
+        platform::SurfacePtr now = Screen();
+        if (now && BoxUp(*now)) Press("enter");
+        return now && ButtonsUp(*now) && (panel = SteadyScreen(10)) && ButtonsUp(*panel);
+      },
+      180))
+      << "no panel";
+  ExpectGolden(panel, "panel-two-applications.png");
+
+  // The application's run ends in an emergency shutdown, as the ultrasound application records
+  // one, and its end restarts the platform.
+  BootpanelFixture::SetDword(kKey, u"EmergencyShutdown", 2);
+  BootpanelFixture::SetText(kKey, u"EmergencySetup", u"\\Storage Card\\Emergency.cfg");
+  BootpanelFixture::PutFile(u"\\Storage Card\\restart-at-exit", "");
+  ASSERT_TRUE(Press("f2"));
+  ASSERT_TRUE(Eventually([] { return !Launched().empty(); }, 120)) << "the first application did not start";
+  EXPECT_EQ(Launched(),
+            u"\\Storage Card\\App\\P1\\Bin\\Probe1.exe|\\Storage Card\\App\\P1\\Bin\\Probe1.exe -SYSROOT:\"\\Storage "
+            u"Card\"\n");
+  EXPECT_EQ(BootpanelFixture::GetText(kStartup, u"Application"), u"\\Storage Card\\App\\P1\\Bin\\Probe1.exe");
+
+  // After the restart the launcher reports the shutdown in a box before anything else, clears
+  // it once the box is closed, and shows its panel again.
+  platform::SurfacePtr report;
+  ASSERT_TRUE(Eventually(
+      [&] {
+        Reopen();
+        platform::SurfacePtr now = Screen();
+        if (now && BoxUp(*now)) {
+          if (!report && Emergency() == 2 && (report = SteadyScreen(10)) && !BoxUp(*report)) report.reset();
+          Press("enter");
+        }
+        return Emergency() == 0 && now && ButtonsUp(*now);
+      },
+      240))
+      << "not reported";
+  ExpectGolden(report, "emergency-report.png");
+  EXPECT_EQ(BootpanelFixture::GetText(kKey, u"EmergencySetup"), u"");
+  ExpectGolden(SteadyScreen(), "panel-two-applications.png");
+}
+
+}  // namespace
+}  // namespace bootpanel_test
