@@ -791,6 +791,13 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   long ConvertNanoSecondPositionInSample(const unsigned char& group, const uint16_t& context, const long& nanoseconds);
   // The DSP's displayed scans cleared (command 0x304).
   void ResetScans();
+  // Every alarm the instrument supports reset, but the outputs another feature reserved.
+  void ResetAlarms();
+  // The stored A-scans' alignment on gate I undone, for one group or every group of the setup.
+  void ResetAScanForIPosition(const unsigned char& group);
+  void ResetAllGroupAScanForIPosition();
+  // The smallest delay in wedge over the current group's laws taken off every law; the delay.
+  double RemoveSmallestBeamDelayToAllLaws();
 
  private:
   enum class EGateValue { Start, Width, Level };

@@ -2,16 +2,21 @@
 // stopped, the gates that follow the changed one, the I-position A-scan synchronisation's
 // availability and the reset of the displayed scans.
 #include <cmath>
+#include <limits>
 
 #include "Application/Acqengine/CUTAcquisition.h"
 #include "Application/Acqlink/CStoredAScanReader.h"
 #include "Application/Cscanbuilder/Cscanbuilder.h"
 #include "Application/Foundation/Dialogkit/ShowFatalError.h"
+#include "Application/Instrument/CAlarm.h"
+#include "Application/Instrument/CAlarmOutput.h"
+#include "Application/Instrument/CInstrumentContainer.h"
 #include "Application/MainApp/View/Sonoviews/CVQDUTViewClass.h"
 #include "Application/MainApp/View/Sonoviews/ReadingHelpers.h"
 #include "Application/Plotcore/AxisContainer.h"
 #include "Application/Plotcore/GViewScans.h"
 #include "System/Dspmailbox/Dspmailbox.h"
+#include "System/Interface/Setuplinks/CUTDrvLink.h"
 
 using CScan = CCScanDataProcessorUltrasound;
 using sonoviews::kReadingEpsilon;
@@ -176,4 +181,54 @@ void CVQDUTViewClass2::ResetScans() {
   command.length = 8;
   command.code = kResetScansCommand;
   DSPCommandSend(&command);
+}
+
+void CVQDUTViewClass2::ResetAlarms() {
+  try {
+    CInstrumentContainer* instrument = GetInstrumentContainer();
+    CAlarm* alarm = instrument ? instrument->GetAlarm() : nullptr;
+    CAlarmOutput* outputs = instrument ? instrument->GetAlarmOutput() : nullptr;
+    if (!alarm) return;
+    const unsigned long alarms = GetSupportedAlarmQuantity();
+    const unsigned long reservable = outputs ? outputs->GetSupportedQuantity() : 0;
+    for (unsigned long a = 0; a < alarms; ++a) {
+      if (a < reservable && outputs->IsReserved(a)) continue;
+      if (!alarm->Reset(a)) ShowFatalError(kSoftCScanSource, __LINE__, nullptr);
+    }
+  } catch (...) {
+    ShowFatalError(kSoftCScanSource, __LINE__, nullptr);
+  }
+}
+
+void CVQDUTViewClass2::ResetAScanForIPosition(const unsigned char& group) {
+  if (IsGroupTOFD(group)) return;
+  if (auto* acquisition = dynamic_cast<CUTAcquisition*>(GetAcquisition()))
+    acquisition->ResetGroupAScanSynchronizationOffset(group);
+  Required(Group(group))->SetIsAScansResynchronized(0);
+}
+
+void CVQDUTViewClass2::ResetAllGroupAScanForIPosition() {
+  const IHXTIFF50Ptr& file = Required(GetInspectionFile());
+  // A file of C-scans alone has no A-scan to realign.
+  if (file->GetUTPackagePointerValue()->GetInspectionDataValue() == eUltrasoundInspectionData_All_C_Scan) return;
+  const ULONG groups = file->GetSetupGroupValue()->GetGroupUTQtyValue();
+  for (ULONG g = 0; g < groups && g < kMaxGroups; ++g) ResetAScanForIPosition(static_cast<unsigned char>(g));
+}
+
+double CVQDUTViewClass2::RemoveSmallestBeamDelayToAllLaws() {
+  const unsigned char group = GetCurrentGroupIndex();
+  IGroupUTPtr g = Required(Group(group));
+  const ULONG contexts = g->GetContextQtyValue();
+  double smallest = std::numeric_limits<double>::max();
+  for (ULONG c = 0; c < contexts; ++c) {
+    const double delay = Required(Required(g->GetContextValue(c))->GetBeamGroupValue())->GetDelayInWedgeValue();
+    if (smallest - delay >= kReadingEpsilon) smallest = delay;
+  }
+  if (m_drvLink) {
+    for (ULONG c = 0; c < contexts; ++c) {
+      const double delay = Required(Required(g->GetContextValue(c))->GetBeamGroupValue())->GetDelayInWedgeValue();
+      m_drvLink->SetAScanBeamDelay2Drv(group, static_cast<WORD>(c), delay - smallest, true);
+    }
+  }
+  return smallest;
 }

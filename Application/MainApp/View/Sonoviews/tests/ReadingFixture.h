@@ -88,6 +88,8 @@ class CReadingView : public CUTMainView {
   using CVQDUTViewClass2::BuildCScanSoft;
   using CVQDUTViewClass2::IsAScanSynchronisationIPositionAvailable;
   using CVQDUTViewClass2::ValidateCscanbuilderRequest;
+  using CVQDUTViewClass2::RemoveSmallestBeamDelayToAllLaws;
+  using CVQDUTViewClass2::ResetAllGroupAScanForIPosition;
   bool GateChanged(const unsigned char& group, const CCScanDataProcessorUltrasound::eGate& gate) override {
     rebuilt.push_back({group, gate});
     return true;

@@ -124,4 +124,42 @@ TEST_F(SoftCScan, IPositionSynchronisationTable) {
   }
 }
 
+// The smallest delay in wedge over the laws: 1.5 us among 2, 3, 1.5 and 2.2 us.
+TEST_F(SoftCScan, SmallestBeamDelay) {
+  IGroupUTPtr group = document.Group(0);
+  EXPECT_DOUBLE_EQ(view.RemoveSmallestBeamDelayToAllLaws(), 2e-6) << "the one law of the fixture";
+  for (double delay : {3e-6, 1.5e-6, 2.2e-6}) {
+    IVqdUT_ContextPtr context = group->AddContextValue();
+    ASSERT_NE(context, nullptr);
+    ASSERT_EQ(context->CreateDefaultTree(), S_OK);
+    ASSERT_EQ(context->GetBeamGroupValue()->SetDelayInWedge(delay), S_OK);
+  }
+  ASSERT_EQ(group->GetContextQtyValue(), 4u);
+  EXPECT_DOUBLE_EQ(view.RemoveSmallestBeamDelayToAllLaws(), 1.5e-6);
+}
+
+// A reset of the alignment clears the resynchronised state, but for a TOFD group, and not at all
+// in a file of C-scans alone.
+TEST_F(SoftCScan, AlignmentReset) {
+  IGroupUTPtr group = document.Group(0);
+  struct Case {
+    VqdUTReceiver_enumMode mode;
+    EUltrasoundInspectionData data;
+    long after;
+  };
+  const std::vector<Case> cases = {
+      {VqdUTReceiver_MODE_PE, eUltrasoundInspectionData_All_A_C_Scan, 0},
+      {VqdUTReceiver_MODE_TOFD, eUltrasoundInspectionData_All_A_C_Scan, 1},
+      {VqdUTReceiver_MODE_PE, eUltrasoundInspectionData_All_C_Scan, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", data " << c.data);
+    ASSERT_EQ(group->SetProbeMode(c.mode), S_OK);
+    ASSERT_EQ(document.root->GetUTPackagePointerValue()->SetInspectionData(c.data), S_OK);
+    ASSERT_EQ(group->SetIsAScansResynchronized(1), S_OK);
+    view.ResetAllGroupAScanForIPosition();
+    EXPECT_EQ(group->GetIsAScansResynchronizedValue(), c.after);
+  }
+}
+
 }  // namespace gatereadingtest
