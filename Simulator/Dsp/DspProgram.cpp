@@ -54,6 +54,8 @@ constexpr uint32_t kHeaderBytes = kDspMessageHeaderSize;
 constexpr uint32_t kAcqCaps[] = {8192, 256, 16};
 constexpr uint32_t kEnvelopeWords = (dspcode::UtSize(dspcode::kRequestAScanEnvelope) - kHeaderBytes) / 4;
 constexpr uint32_t kPxAlarmWords = (dspcode::kPxAlarmDefineSize - kHeaderBytes) / 4;
+// A context's C-scan processing set-up: the message's words after the context number.
+constexpr uint32_t kCScanProcessingWords = (dspcode::UtSize(dspcode::kCScanProcessing) - kHeaderBytes) / 4 - 1;
 constexpr uint32_t kAlarmOutputs = 16;
 // Processing times of the eddy-current program in 20 ns ticks: 0.4 ms and 0.1 ms of them make
 // one cycle, a maximum rate of 2000 Hz.
@@ -283,6 +285,10 @@ std::optional<std::vector<uint32_t>> DspProgram::Answer(uint32_t code, const std
       return std::vector<uint32_t>(std::begin(kAcqCaps), std::end(kAcqCaps));
     case dspcode::kRequestViewPortQuantity:
       return std::vector<uint32_t>{static_cast<uint32_t>(m_ut.viewPorts.size())};
+    case dspcode::kRequestCScanProcessing: {
+      auto setup = m_ut.cscanProcessing.find(viewport);
+      return setup != m_ut.cscanProcessing.end() ? setup->second : std::vector<uint32_t>(kCScanProcessingWords, 0);
+    }
     case dspcode::kRequestPxAlarmDefine: {
       std::vector<uint32_t> record(kPxAlarmWords, 0);
       auto alarm = m_ut.alarms.find(viewport);
@@ -332,6 +338,13 @@ void DspProgram::Take(uint32_t code, const std::vector<uint32_t>& payload) {
       }
       break;
     case dspcode::kDataStorage: ut.storage = payload; break;
+    case dspcode::kDataServerPipeDefine: ut.pipes[second] = payload; break;
+    case dspcode::kCScanProcessing:
+      ut.cscanProcessing[first] =
+          std::vector<uint32_t>(payload.begin() + std::min<size_t>(1, payload.size()), payload.end());
+      ut.cscanProcessing[first].resize(kCScanProcessingWords, 0);
+      break;
+    case dspcode::kCGatePeakShifting: ut.cgatePeakShift = first; break;
     case dspcode::kViewPortDefine:
       // A view port outside the DSP's screen is refused.
       if (DisplayDsp::Fits(At(payload, 1), At(payload, 2), At(payload, 3), At(payload, 4)))

@@ -7,7 +7,7 @@
 //   0x1FBE08  the message: u32 length, u32 code, payload
 //
 // It answers the version request 0x1003, takes every command of the ultrasound set and keeps
-// what it was told (UtState), and answers the requests 0x1001..0x100A from that. While started it
+// what it was told (UtState), and answers the requests 0x1001..0x100B from that. While started it
 // writes acquisition cycles into the host's buffers (DspAcquisition.h) and draws the view ports
 // from them into its video (DisplayDsp.h), which the video input port captures. The
 // eddy-current program takes the commands 0x1..0x1D (EcState) and answers 0x1004 (playback
@@ -66,6 +66,9 @@ struct DspUtState {
   Words dataFormat;                            // 0x2
   std::map<std::pair<uint32_t, uint32_t>, Words> contextFormats;  // 0x3 by sub-unit, context
   Words storage;                               // 0x11
+  std::map<uint32_t, Words> pipes;             // 0x12 by pipe (0 A-scans, 1 C-scans)
+  std::map<uint32_t, Words> cscanProcessing;   // 0x13 by context (the set-up words)
+  uint32_t cgatePeakShift = 0;                 // 0x14
   std::map<uint32_t, ViewPort> viewPorts;      // 0x101 by view port
   std::map<uint32_t, Words> palettes;          // 0x103 by palette (background, count, 256 colours)
   std::map<uint32_t, Words> scans;             // 0x201, 0x202, 0x206 by view port (code first)
