@@ -392,6 +392,33 @@ void DspPXAlarmDefine(const TAlarmPxDefine* define) {
   message.Send();
 }
 
+void DspUtDataServerPipeDefine(int enable, DWORD pipe, DWORD words, DWORD latency, DWORD count0, DWORD area0,
+                               DWORD count1, DWORD area1) {
+  Send(dspcode::kDataServerPipeDefine,
+       {static_cast<DWORD>(enable), pipe, words, latency, count0, area0, count1, area1});
+}
+
+void DspUtCScanProcessing(WORD context, const TDspCScanProcessing* setup) {
+  Message message;
+  message.BeginUt(dspcode::kCScanProcessing).Words({context});
+  if (setup) std::memcpy(message.Bytes() + 12, setup->words, sizeof setup->words);
+  message.Send();
+}
+
+int DspUtRequestCScanProcessing(WORD context, TDspCScanProcessing* setup) {
+  if (setup) std::memset(setup, 0, sizeof *setup);
+  Message request, reply;
+  if (!request.BeginUt(dspcode::kRequestCScanProcessing).Words({context}).Request(reply)) return 0;
+  if (setup) std::memcpy(setup->words, reply.Bytes() + 8, sizeof setup->words);
+  return 1;
+}
+
+void DspProdSetCGatePeakShifting(WORD shift) { Send(dspcode::kCGatePeakShifting, {shift}); }
+
+void DspAlarmHardwareOutputDefine(WORD output, DWORD ledMask, int audioState, DWORD audioMask, DWORD a, DWORD b) {
+  DspAlarmHardwareOutputDefine(output, 0, ledMask, audioState, audioMask, a, b);
+}
+
 void DspAlarmHardwareOutputDefine(WORD output, int reserved, DWORD ledMask, int audioState, DWORD audioMask,
                                   DWORD a, DWORD b) {
   Send(dspcode::kAlarmOutputDefine, {output, ledMask, 0, 0, static_cast<DWORD>(audioState), audioMask, a, b,

@@ -33,16 +33,29 @@ struct TAlarmAudio {
   DWORD volume;
   DWORD frequency;
 };
+// A context's C-scan processing set-up, as the DSP keeps it and answers it back.
+struct TDspCScanProcessing {
+  DWORD words[8];
+};
 #pragma pack(pop)
 static_assert(sizeof(TDspBScanDefine) == 16);
 static_assert(sizeof(TAlarmPxDefine) == 56);
 static_assert(sizeof(TAlarmPxBinding) == 20);
 static_assert(sizeof(TAlarmAudio) == 12);
+static_assert(sizeof(TDspCScanProcessing) == 32);
 
 enum TDspTrackingMode { eDspTrackingMode0 = 0, eDspTrackingMode1 = 1, eDspTrackingMode2 = 2 };
 
 
 void DspUtInit(HANDLE driver);
+// A data-server pipe (0 A-scans, 1 C-scans): the DSP writes its data into the area of bank 0 or
+// bank 1 (`words` 32-bit words at most), then the word count at the given physical address.
+void DspUtDataServerPipeDefine(int enable, DWORD pipe, DWORD words, DWORD latency, DWORD count0, DWORD area0,
+                               DWORD count1, DWORD area1);
+void DspUtCScanProcessing(WORD context, const TDspCScanProcessing* setup);
+// The set-up the DSP holds for the context (zeros when none); 0 when it does not answer.
+int DspUtRequestCScanProcessing(WORD context, TDspCScanProcessing* setup);
+void DspProdSetCGatePeakShifting(WORD shift);
 void DspUtDataFormat(HANDLE driver);
 void DspUtStart(HANDLE driver);
 void DspUtQuickStart();
@@ -84,6 +97,8 @@ void DspUTClearAllScans();
 void DspUtAlarmDefine(WORD alarm, int flag1a, WORD condition1, WORD group1a, WORD group1b, int flag1b, int flag2a,
                       WORD condition2, WORD group2a, WORD group2b, int flag2b, WORD op);
 void DspPXAlarmDefine(const TAlarmPxDefine* define);
+// The form without the reserved word (sent as 0).
+void DspAlarmHardwareOutputDefine(WORD output, DWORD ledMask, int audioState, DWORD audioMask, DWORD a, DWORD b);
 void DspAlarmHardwareOutputDefine(WORD output, int reserved, DWORD ledMask, int audioState, DWORD audioMask,
                                   DWORD a, DWORD b);
 void DspAlarmHardwareOutputDefine(WORD output, int reserved, const TAlarmTTL* ttl, TAlarmBuzzer* buzzer,

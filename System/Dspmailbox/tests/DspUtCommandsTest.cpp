@@ -66,6 +66,7 @@ TEST_F(DspUtCommands, GoldenMessages) {
   // Every word its own value, the beam 101 and the third gate's flag 123.
   TDspAScanDefine ascan{100, 101, 102, 103, 104, {105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116},
                         117, 118, 119, 120, {121, 122, 123}};
+  const TDspCScanProcessing cscanSetup{{11, 12, 13, 14, 15, 16, 17, 18}};
   Words ascanMessage = {112, 0x201, 6, 5};
   for (DWORD i = 0; i < 24; ++i) ascanMessage.push_back(100 + i);
   struct Case {
@@ -110,6 +111,13 @@ TEST_F(DspUtCommands, GoldenMessages) {
       {"amplitude zoom", [] { DspUtAScanAmplitudeAxisZoomDefine(1, 2, 1, -10, 90); },
        Padded(112, {112, 0x20D, 2, 1, 1, static_cast<uint32_t>(-10), 90})},
       {"view port removed", [] { DspUtViewPortRemove(9); }, {12, 0x203, 9}},
+      {"alarm output, short form", [] { DspAlarmHardwareOutputDefine(2, 0x30, 1, 0x1234, 5, 6); },
+       {44, 0x402, 2, 0x30, 0, 0, 1, 0x1234, 5, 6, 0}},
+      {"data-server pipe", [] { DspUtDataServerPipeDefine(1, 1, 6000, 50, 0x1004, 0x2000, 0x5004, 0x6000); },
+       {40, 0x12, 1, 1, 6000, 50, 0x1004, 0x2000, 0x5004, 0x6000}},
+      {"c-scan processing", [&] { DspUtCScanProcessing(3, &cscanSetup); },
+       {44, 0x13, 3, 11, 12, 13, 14, 15, 16, 17, 18}},
+      {"c-gate peak shift", [] { DspProdSetCGatePeakShifting(0xFFFF); }, {12, 0x14, 0xFFFF}},
   };
   for (const Case& c : cases) {
     c.call();
@@ -202,6 +210,20 @@ TEST_F(DspUtCommands, RequestsAnswerFromWhatTheDspWasTold) {
   std::memset(&back, 0xCC, sizeof back);
   EXPECT_EQ(DspPXRequestAlarmDefine(4, 0, &back), 1);
   EXPECT_EQ(std::memcmp(&back, &alarm, sizeof alarm), 0);
+
+  TDspCScanProcessing setup{};
+  EXPECT_EQ(DspUtRequestCScanProcessing(1, &setup), 1);
+  EXPECT_EQ(std::vector<DWORD>(std::begin(setup.words), std::end(setup.words)), std::vector<DWORD>(8, 0));
+  const TDspCScanProcessing told{{1, 2, 3, 4, 5, 6, 7, 8}};
+  DspUtCScanProcessing(1, &told);
+  EXPECT_EQ(DspUtRequestCScanProcessing(1, &setup), 1);
+  EXPECT_EQ(std::memcmp(&setup, &told, sizeof told), 0);
+  EXPECT_EQ(DspUtRequestCScanProcessing(2, &setup), 1);
+  EXPECT_EQ(setup.words[0], 0u);
+  DspUtDataServerPipeDefine(1, 0, 1000, 50, 0x100, 0x134, 0x900, 0x934);
+  DspProdSetCGatePeakShifting(12);
+  EXPECT_EQ(link.Dsp().UtState().pipes.at(0), (Words{1, 0, 1000, 50, 0x100, 0x134, 0x900, 0x934}));
+  EXPECT_EQ(link.Dsp().UtState().cgatePeakShift, 12u);
 
   TDspCommand envelope{};
   DspUtRequestAScanEnvelope(2, 1, &envelope);
