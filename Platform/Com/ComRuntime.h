@@ -1,5 +1,7 @@
-// The in-process COM runtime: task memory, initialisation, the process's class table and class
-// creation. Free-threaded, no marshalling: every interface pointer may be used on any thread.
+// The COM runtime: task memory, initialisation, the process's class table and class creation,
+// in-process and from the local servers of other programs of the root (Marshalling.h says what
+// travels between them). Free-threaded: every interface pointer, a proxy of another program's
+// object included, may be used on any thread.
 #pragma once
 
 #include <cstdint>
@@ -58,7 +60,9 @@ typedef struct _COSERVERINFO {
   DWORD dwReserved2;
 } COSERVERINFO;
 
-// Class objects that this process offers. The cookie is a 32-bit key, never a pointer.
+// Class objects that this process offers; with CLSCTX_LOCAL_SERVER to the other programs of the
+// root as well (CO_E_OBJISREG when a running program offers the class already). The cookie is a
+// 32-bit key, never a pointer.
 HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* classObject, DWORD context, DWORD flags,
                               LPDWORD cookie);
 HRESULT CoRevokeClassObject(DWORD cookie);
@@ -66,6 +70,10 @@ HRESULT CoResumeClassObjects();
 
 // Looks in the process's class table first, then asks the class resolver (see below).
 HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, COSERVERINFO* server, REFIID iid, LPVOID* object);
+// The same; a class that neither serves, asked with CLSCTX_LOCAL_SERVER, is created by the program
+// of the root that offers it, or that HKEY_CLASSES_ROOT\CLSID\{clsid}\LocalServer32 names (started
+// when none runs): REGDB_E_CLASSNOTREG without that key, CO_E_SERVER_EXEC_FAILURE when the program
+// cannot start or ends before it offers the class.
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, LPVOID* object);
 
 // The ProgID's class through the class resolver; CO_E_CLASSSTRING when nobody knows it.
