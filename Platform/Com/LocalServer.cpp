@@ -60,13 +60,16 @@ class FileLock {
   int m_fd;
 };
 
-// One class offered: its listening socket and the thread that accepts on it.
+// One class offered: its listening socket and the thread that accepts on it, which owns the
+// socket and closes it when it ends.
 struct Offer {
+  CLSID clsid;
   DWORD cookie;
   std::string path;
   int listener = -1;
   int stop = -1;  // an event that ends the accepting
   bool singleUse = false;
+  bool removed = false;  // the socket's name is gone already
   std::thread thread;
 };
 
@@ -85,20 +88,22 @@ void Accept(Offer* offer) {
     pollfd waits[2] = {{offer->listener, POLLIN, 0}, {offer->stop, POLLIN, 0}};
     int ready = ::poll(waits, 2, -1);
     if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0 || (waits[1].revents & POLLIN)) return;
+    if (ready < 0 || (waits[1].revents & POLLIN)) break;
     if (!(waits[0].revents & POLLIN)) continue;
     int connection = ::accept4(offer->listener, nullptr, nullptr, SOCK_CLOEXEC);
     if (connection < 0) {
       if (errno == EINTR || errno == ECONNABORTED || errno == EAGAIN) continue;
-      return;
+      break;
     }
     OpenChannel(connection, ChannelSide::Server);
-    if (offer->singleUse) {
-      // One client: the class is no longer offered to others.
-      ::unlink(offer->path.c_str());
-      return;
-    }
   }
+  // Connections that came meanwhile are refused, not left waiting.
+  ::close(offer->listener);
+}
+
+void Stop(Offer& offer) {
+  const uint64_t one = 1;
+  [[maybe_unused]] ssize_t written = ::write(offer.stop, &one, sizeof one);  // an eventfd takes it
 }
 
 // Where the LocalServer32 value names the program, and what follows it.
@@ -192,7 +197,7 @@ int ConnectSocket(const std::string& path) {
 HRESULT OfferClassObject(REFCLSID clsid, DWORD cookie, bool singleUse) {
   const std::string path = ClassSocketPath(clsid);
   if (path.empty()) return SystemRoot().empty() ? S_OK : CO_E_OBJISREG;
-  auto* offer = new Offer{cookie, path};
+  auto* offer = new Offer{clsid, cookie, path};
   offer->singleUse = singleUse;
   {
     // Two programs that start together: one of them offers the class.
@@ -245,19 +250,26 @@ void WithdrawClassObject(DWORD cookie) {
     }
   }
   if (!offer) return;
-  const uint64_t one = 1;
-  if (::write(offer->stop, &one, sizeof one) < 0) {
-    // The thread ends with the listener's error below.
-  }
   {
     FileLock exclusive(offer->path + ".lock");
-    ::shutdown(offer->listener, SHUT_RDWR);
+    Stop(*offer);
     offer->thread.join();
-    if (!offer->singleUse) ::unlink(offer->path.c_str());
+    if (!offer->removed) ::unlink(offer->path.c_str());
   }
-  ::close(offer->listener);
   ::close(offer->stop);
   delete offer;
+}
+
+void ClassObjectServed(REFCLSID clsid) {
+  Offers& offers = TheOffers();
+  std::lock_guard<std::mutex> hold(offers.lock);
+  for (Offer* offer : offers.offers) {
+    if (!offer->singleUse || offer->removed || !IsEqualCLSID(offer->clsid, clsid)) continue;
+    FileLock exclusive(offer->path + ".lock");
+    ::unlink(offer->path.c_str());
+    offer->removed = true;
+    Stop(*offer);
+  }
 }
 
 HRESULT CreateLocalServerInstance(REFCLSID clsid, REFIID iid, void** object) {

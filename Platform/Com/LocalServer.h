@@ -21,6 +21,9 @@ constexpr int kServerStartTimeoutMs = 30000;
 HRESULT OfferClassObject(REFCLSID clsid, DWORD cookie, bool singleUse);
 // Takes the offer back (the connections made through it stay).
 void WithdrawClassObject(DWORD cookie);
+// A client got an object of the class: a single-use offer of it ends (its socket goes), so that
+// the next client starts another program instead of waiting on this one.
+void ClassObjectServed(REFCLSID clsid);
 
 // An object of a class that another program serves: REGDB_E_CLASSNOTREG when no program offers
 // it and the class has no LocalServer32, CO_E_SERVER_EXEC_FAILURE when the program named there

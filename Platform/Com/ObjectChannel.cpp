@@ -16,6 +16,7 @@
 
 #include "Platform/Com/ComRuntime.h"
 #include "Platform/Com/ErrorInfo.h"
+#include "Platform/Com/LocalServer.h"
 #include "Platform/Com/WireFormat.h"
 
 namespace platform::com {
@@ -510,6 +511,7 @@ void Channel::ServeActivate(uint32_t callId, WireReader& in) {
     hr = factory->CreateInstance(nullptr, iid, reinterpret_cast<void**>(&object));
     factory->Release();
   }
+  if (SUCCEEDED(hr)) ClassObjectServed(clsid);
   WireWriter out;
   if (SUCCEEDED(hr)) hr = WriteReference(out, object, iid);
   if (object) object->Release();  // the export holds its own

@@ -295,8 +295,10 @@ TEST_F(LocalServerTest, ClientsShareTheRunningServerWhichEndsWithItsLastObject) 
 TEST_F(LocalServerTest, SingleUseServerServesOneClient) {
   WriteText(ClassKey(CLSID_Relay) + u"\\LocalServer32", u"", std::u16string(kServerProgram) + u" single");
   IRelayPtr first = Create();
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(Withdrawn()) << "served once, the class is offered no more though its program runs";
   IRelayPtr second = Create();
-  ASSERT_TRUE(first && second);
+  ASSERT_TRUE(second);
   EXPECT_NE(ProcessOf(first), ProcessOf(second)) << "the second client gets a program of its own";
   IRelayItem* item = nullptr;
   EXPECT_EQ(first->get_Item(2, &item), S_OK) << "the first keeps its server";
