@@ -359,6 +359,28 @@ TEST_F(LocalServerTest, ProgramsFindTheRegistrationFunctionsInOle32ByName) {
   FreeLibrary(ole32);
 }
 
+TEST_F(LocalServerTest, TheServersPathMayHoldSpacesAndBeQuotedBeforeItsArguments) {
+  // A program of the image that records its path and command line and ends without serving.
+  for (const char16_t* command : {u"\\Storage Card\\App\\Test\\ProcessChild.exe 0 first",
+                                  u"\"\\Storage Card\\App\\Test\\ProcessChild.exe\" 0 second"}) {
+    SCOPED_TRACE(platform::ToUtf8(command));
+    WriteText(ClassKey(CLSID_Relay) + u"\\LocalServer32", u"", command);
+    IUnknown* object = nullptr;
+    EXPECT_EQ(CoCreateInstance(CLSID_Relay, nullptr, CLSCTX_LOCAL_SERVER, IID_IRelay,
+                               reinterpret_cast<void**>(&object)),
+              CO_E_SERVER_EXEC_FAILURE);
+    HANDLE file = CreateFile(u"\\Temp\\child.txt", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    char16_t text[200] = {};
+    DWORD read = 0;
+    ReadFile(file, text, sizeof text - sizeof(char16_t), &read, nullptr);
+    CloseHandle(file);
+    DeleteFile(u"\\Temp\\child.txt");
+    const std::u16string record(text);
+    EXPECT_NE(record.find(u"ProcessChild.exe|0 "), std::u16string::npos) << platform::ToUtf8(record);
+  }
+}
+
 TEST_F(LocalServerTest, ServerThatDiesInACallFailsItWithoutHanging) {
   IRelayPtr relay = Create();
   ASSERT_TRUE(relay);
