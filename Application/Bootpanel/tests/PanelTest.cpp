@@ -2,6 +2,7 @@
 // platform model 3 and its key, the buttons of seven applications, their keys and the toggles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -151,6 +152,42 @@ TEST_F(PanelTest, SevenApplicationsGiveSixButtonsAndTheirKeys) {
   ASSERT_EQ(panel.started.size(), 1u);
   EXPECT_EQ(panel.started[0].substr(0, panel.started[0].find(u'|')), u"\\Storage Card\\App\\A2\\Bin\\Probe2.exe");
   EXPECT_FALSE(Visible(IDC_APPLICATION1));
+}
+
+TEST_F(PanelTest, ShiftAndControlHeldAtStartGiveTheServiceMode) {
+  MakeApplication(u"A1", u"Probe1.exe", 30);
+  driver.KeyDown(VK_SHIFT);
+  driver.KeyDown(VK_CONTROL);
+  driver.PumpUntilIdle();
+  Open();
+  ASSERT_TRUE(Ends(panel.InitialisationThread()));
+  driver.KeyUp(VK_CONTROL);
+  driver.KeyUp(VK_SHIFT);
+  driver.PumpUntilIdle();
+  EXPECT_TRUE(panel.ServiceMode());
+  EXPECT_TRUE(panel.ForceChoice());
+  // The platform shell is started, the single application is not: the user chooses.
+  ASSERT_EQ(panel.started.size(), 1u);
+  EXPECT_EQ(panel.started[0], u"explorer.exe|");
+  EXPECT_TRUE(Visible(IDC_APPLICATION1));
+  EXPECT_TRUE(Visible(IDC_LOGO));
+  EXPECT_EQ(TextOf(IDC_LOGO), u"Hide Kestrix Logo");
+  // The service report was shown after the descriptor; no automatic update ran. (The keyboard
+  // controller's driver of an earlier case in this process may be said to be unusable.)
+  const std::vector<std::u16string> said = panel.Texts();
+  EXPECT_EQ(std::count_if(said.begin(), said.end(),
+                          [](const std::u16string& text) {
+                            return text.rfind(u"Processing \\Storage Card\\App\\A1\\Probe1.exe.WRP:\n", 0) == 0;
+                          }),
+            1);
+  EXPECT_EQ(std::count_if(said.begin(), said.end(),
+                          [](const std::u16string& text) { return text.rfind(u"The update application", 0) == 0; }),
+            0);
+  // The logo toggle hides the logo and says so.
+  ::SendMessage(panel.m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_LOGO, BN_CLICKED), 0);
+  driver.PumpUntilIdle();
+  EXPECT_EQ(TextOf(IDC_LOGO), u"Show Kestrix Logo");
+  EXPECT_EQ(GetDword(kKey, u"HideKestrixLogo"), 1u);
 }
 
 TEST_F(PanelTest, AHiddenButtonStartsNothing) {

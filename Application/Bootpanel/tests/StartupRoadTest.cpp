@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 
 #include "Application/Bootpanel/tests/BootpanelTestSupport.h"
@@ -185,6 +186,80 @@ TEST_F(StartupRoadTest, TheListTakesTheFirstDescriptorOfEachFolderWithANamedProg
   EXPECT_EQ(said[1].rfind(u"Processing \\Storage Card\\App\\A2\\Missing.exe.WRP:\n", 0), 0u);
   EXPECT_NE(said[1].find(u" ERROR adding application (\\Storage Card\\App\\A2\\Bin\\Missing.exe)\n"),
             std::u16string::npos);
+}
+
+}  // namespace
+}  // namespace bootpanel_test
+
+namespace bootpanel_test {
+namespace {
+
+class ShareTest : public BootpanelFixture {
+ protected:
+  static std::string Log() {
+    HANDLE h = CreateFile(u"\\System\\System\\Tessivor Log.txt", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                          nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return "";
+    std::string bytes(65536, '\0');
+    DWORD read = 0;
+    ReadFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    CloseHandle(h);
+    bytes.resize(read);
+    return bytes;
+  }
+  // A PC of the simulated network, with the launcher's share or without.
+  void MakePc(const std::string& name, bool withShare) {
+    std::filesystem::create_directories(platform::PlatformStateDir() + "/network/" + name +
+                                        (withShare ? "/Tessivor" : "/Other"));
+  }
+};
+
+TEST_F(ShareTest, TheShareIsMappedWithTheRootsCredentialsThatNoLogHolds) {
+  MakePath(u"\\System\\System");
+  MakePc("GoodPC", true);
+  MakePc("NoSharePC", false);
+  const CString network = u"SOFTWARE\\KestrixNDT\\Tessivor\\Network";
+  struct Case {
+    const char* name;
+    const char16_t* pc;
+    bool credentials;
+    bool mapped;
+    const char* logged;  // null: nothing
+  };
+  const Case cases[] = {
+      {"an unknown PC is not logged", u"NoSuchPC", true, false, nullptr},
+      {"a PC without the share", u"NoSharePC", true, false, "The network share name is incorrect."},
+      {"the PC with its share, no credentials set", u"GoodPC", false, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeleteFile(u"\\System\\System\\Tessivor Log.txt");
+    CWindowsRegistry registry;
+    for (const char16_t* value : {u"ShareUserName1", u"SharePassword1", u"ShareUserName2", u"SharePassword2"})
+      registry.DeleteEntry(HKEY_LOCAL_MACHINE, network, value);
+    if (c.credentials) {
+      SetText(network, u"ShareUserName1", u"first-user");
+      SetText(network, u"SharePassword1", u"first-secret");
+      SetText(network, u"ShareUserName2", u"second-user");
+      SetText(network, u"SharePassword2", u"second-secret");
+    }
+    SetText(network, u"RemotePCName", c.pc);
+    CRecordingPanel panel;
+    panel.MapPcShare();
+    EXPECT_EQ(GetFileAttributes(u"\\Network\\Tessivor") != INVALID_FILE_ATTRIBUTES, c.mapped);
+    const std::string log = Log();
+    if (c.logged) {
+      EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    } else {
+      EXPECT_EQ(log, "");
+    }
+    EXPECT_EQ(log.find("secret"), std::string::npos) << "a password in the log";
+    EXPECT_EQ(log.find("user"), std::string::npos) << "a user name in the log";
+    EXPECT_TRUE(panel.said.empty()) << "nothing is shown";
+    if (!c.credentials) {
+      EXPECT_EQ(GetText(network, u"SharePassword1"), u"<absent>") << "the launcher creates no credential";
+    }
+  }
 }
 
 }  // namespace
