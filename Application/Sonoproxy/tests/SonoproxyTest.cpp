@@ -6,9 +6,7 @@
 #include <vector>
 
 #include "Platform/Com.h"
-#include "Platform/Com/Marshalling.h"
-#include "Platform/Kernel/Image.h"
-#include "Platform/Kernel/SystemRoot.h"
+#include "Platform/Com/tests/ServerFixture.h"
 #include "SonoTestServer.h"
 
 namespace {
@@ -18,43 +16,19 @@ using namespace InstrumentUltrasound;
 constexpr const char16_t* kInstproxy = u"\\Windows\\Instproxy.dll";
 constexpr const char16_t* kSonoproxy = u"\\Windows\\Sonoproxy.dll";
 
-std::u16string GuidText(REFGUID guid) {
-  OLECHAR text[39];
-  StringFromGUID2(guid, text, 39);
-  return text;
-}
-
-std::u16string ReadText(const std::u16string& key, LPCWSTR name = u"") {
-  HKEY opened = nullptr;
-  if (RegOpenKeyEx(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return u"<none>";
-  WCHAR text[300] = {};
-  DWORD size = sizeof text - sizeof(WCHAR);
-  LONG error = RegQueryValueEx(opened, name, nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size);
-  RegCloseKey(opened);
-  return error == ERROR_SUCCESS ? std::u16string(text) : u"<none>";
-}
-
-HRESULT CallExport(LPCWSTR library, const char* name) {
-  HMODULE module = LoadLibrary(library);
-  if (!module) return E_FAIL;
-  auto call = reinterpret_cast<HRESULT (*)()>(GetProcAddress(module, name));
-  HRESULT hr = call ? call() : E_FAIL;
-  FreeLibrary(module);
-  return hr;
-}
+using server_test::CallExport;
+using server_test::ReadText;
+using server_test::Text;
 
 std::u16string Str(BSTR text) { return text ? std::u16string(text, SysStringLen(text)) : u"<null>"; }
 
-class SonoproxyTest : public ::testing::Test {
+class SonoproxyTest : public server_test::ServerTest {
  protected:
   void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
+    ServerTest::SetUp();
     ASSERT_EQ(CallExport(kInstproxy, "DllRegisterServer"), S_OK);
     ASSERT_EQ(CallExport(kSonoproxy, "DllRegisterServer"), S_OK);
   }
-
-  platform::TemporaryRoot root;
 };
 
 TEST_F(SonoproxyTest, EveryInterfaceIsRegisteredWithItsSlots) {
@@ -80,7 +54,7 @@ TEST_F(SonoproxyTest, EveryInterfaceIsRegisteredWithItsSlots) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(platform::ToUtf8(c.name));
-    const std::u16string key = u"Interface\\" + GuidText(c.iid);
+    const std::u16string key = u"Interface\\" + Text(c.iid);
     EXPECT_EQ(ReadText(key), c.name);
     EXPECT_EQ(ReadText(key + u"\\NumMethods"), c.slots);
     const std::u16string library = ReadText(key + u"\\ProxyStubClsid32");
@@ -88,8 +62,8 @@ TEST_F(SonoproxyTest, EveryInterfaceIsRegisteredWithItsSlots) {
   }
 
   ASSERT_EQ(CallExport(kSonoproxy, "DllUnregisterServer"), S_OK);
-  EXPECT_EQ(ReadText(u"Interface\\" + GuidText(IID_IControl) + u"\\ProxyStubClsid32"), u"<none>");
-  EXPECT_NE(ReadText(u"Interface\\" + GuidText(IID_IInspectionControl) + u"\\ProxyStubClsid32"), u"<none>")
+  EXPECT_EQ(ReadText(u"Interface\\" + Text(IID_IControl) + u"\\ProxyStubClsid32"), u"<error 2>");
+  EXPECT_NE(ReadText(u"Interface\\" + Text(IID_IInspectionControl) + u"\\ProxyStubClsid32"), u"<error 2>")
       << "the other library's interfaces stay";
 }
 
@@ -139,15 +113,8 @@ DWORD Advise(IUnknown* source, REFIID events, IUnknown* sink) {
 }
 
 TEST_F(SonoproxyTest, AutomationClientOfAnotherProgramUsesTheGatewayObjects) {
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyEx(HKEY_CLASSES_ROOT, (u"CLSID\\" + GuidText(CLSID_ControlUltrasoundStandIn) +
-                                               u"\\LocalServer32").c_str(),
-                           0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  const std::u16string server = u"\\Windows\\SonoTestServer.exe";
-  RegSetValueEx(key, u"", 0, REG_SZ, reinterpret_cast<const BYTE*>(server.c_str()),
-                static_cast<DWORD>((server.size() + 1) * sizeof(WCHAR)));
-  RegCloseKey(key);
+  server_test::WriteText(server_test::ClassKey(CLSID_ControlUltrasoundStandIn) + u"\\LocalServer32", u"",
+                         u"\\Windows\\SonoTestServer.exe");
 
   IControlUltrasound* control = nullptr;
   ASSERT_EQ(CoCreateInstance(CLSID_ControlUltrasoundStandIn, nullptr, CLSCTX_LOCAL_SERVER, IID_IControlUltrasound,
