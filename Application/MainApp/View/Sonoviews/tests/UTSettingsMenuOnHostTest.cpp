@@ -224,6 +224,22 @@ TEST_F(PASettings, AClippedGainIsWhatTheControlShows) {
   EXPECT_TRUE(fatal.empty());
 }
 
+// The backwall attenuation of gate B is never deeper than the new gain (the conventional
+// module attenuates by 20 dB at most).
+TEST_F(UTSettings, TheBackwallAttenuationFollowsALowerGain) {
+  const struct {
+    double gain, attenuation;
+  } cases[] = {{15, 15}, {25, 18}};
+  for (const auto& c : cases) {
+    view->ChangeGeneralGain(30);
+    ASSERT_EQ(link->SetBackwallEchoAttenuationState2Drv(0, 2, true, 0, 1, 18), S_OK);
+    ASSERT_NEAR(Group()->GetBackwallEchoAttenuationDBValue(), 18, 0.05) << "the module takes 18 dB";
+    view->ChangeGeneralGain(c.gain);
+    EXPECT_NEAR(Group()->GetBackwallEchoAttenuationDBValue(), c.attenuation, 0.05) << c.gain;
+  }
+  EXPECT_TRUE(fatal.empty());
+}
+
 // Gain readings and A-scan gains of every group of a MultiGate link are refreshed.
 TEST_F(PASettings, AGainChangeRefreshesTheLinkedGroups) {
   ISetupPtr setup = document->GetSetupGroupValue();
