@@ -799,6 +799,49 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   // The smallest delay in wedge over the current group's laws taken off every law; the delay.
   double RemoveSmallestBeamDelayToAllLaws();
 
+  // Pulser: the probe frequency (list index 0-11, 12 the user's), the voltage, the pulse width.
+  static bool ConvertFrequency_Hz2DisplayIndex(const double& hertz, unsigned char& index);
+  double ConvertFrequency_DisplayIndex2Hz(const unsigned char& index);
+  unsigned char ConvertIHMVoltageIndexToDriverVoltageIndex(const unsigned char& listIndex);
+  virtual unsigned long GetVoltageDriverIOID();
+  virtual void SetFrequencyControl(CVQDControl* control);
+  virtual void UpdateFrequencyControl(CVQDControl* control);
+  virtual void SetVoltageControl(CVQDControl* control);
+  virtual void UpdateVoltageControl(CVQDControl* control);
+  virtual void SetPulseWidthControl(CVQDControl* control);
+  virtual void UpdatePulseWidthControl(CVQDControl* control);
+  virtual void OnFrequencySelectionChange(const unsigned char& kind, CVQDControl* control);
+  virtual void OnVoltageSelectionChange(const unsigned char& kind, CVQDControl* control);
+  virtual void OnPulseWidthSelectionChange(const unsigned char& kind, CVQDControl* control);
+  virtual void OnPulseWidthTextChange(const unsigned char& kind, CVQDControl* control);
+  bool SetVoltageToDriver(const unsigned char& group, const unsigned char& driverIndex);
+  virtual void SetPulseWidthToAuto(const unsigned char& group);
+  virtual void SetUserPulseWidth(const unsigned char& kind, const unsigned char& group, const double& seconds);
+  void UpdateAutoPulseWidth(const unsigned char& group);
+  void SendPulseWidthToDriver(const unsigned char& kind, const unsigned char& group, const double& seconds);
+  // A probe or a wedge from the lists: a serial number that is neither empty nor "Unknown".
+  bool IsAProbeSelected();
+  bool IsAWedgeSelected();
+
+  // Receiver: rectification, video filter, averaging, reject; each set-up answers 1 when the
+  // module applied another value than the one asked.
+  virtual void SetRectifierControl(CVQDControl* control);
+  virtual void UpdateRectifierControl(CVQDControl* control);
+  virtual void SetVideoFilterControl(CVQDControl* control);
+  virtual void UpdateVideoFilterControl(CVQDControl* control);
+  virtual void SetAveragingControl(CVQDControl* control);
+  virtual void UpdateAveragingControl(CVQDControl* control);
+  virtual void SetRejectControl(CVQDControl* control);
+  virtual void UpdateRejectControl(CVQDControl* control);
+  virtual void OnRectificationSelectionChange(const unsigned char& kind, CVQDControl* control);
+  virtual void OnVideoFilterToggleChange(CVQDControl* control);
+  virtual void OnAveragingSelectionChange(const unsigned char& kind, CVQDControl* control);
+  virtual void OnRejectTextChange(CVQDControl* control);
+  virtual int UTReceiverFrequencySetup(const unsigned char& pulseWidthItem, const double& hertz,
+                                       const unsigned char& group);
+  virtual int UTReceiverRectificationSetup(const unsigned char& group, const unsigned char& rectification);
+  virtual int UTReceiverVideoFilterChange(const bool& on);
+
  private:
   enum class EGateValue { Start, Width, Level };
   int ChangeGateValue(EGateValue what, const unsigned char& kind, const double& value,
@@ -828,6 +871,10 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   // Whether a group's gain change refreshes the readings of its multi-group (MultiGate links).
   void GainLinkedGroups(const unsigned char& group, unsigned char& first, unsigned char& last);
   void ReportSettingFailure(unsigned long line);
+  // A change that alters the acquisition itself stops a running engine with the timers and
+  // graphic updates suspended; the restart clears the scans' screen first. True when stopped.
+  bool StopAcquisitionForChange();
+  void RestartAcquisitionAfterChange(bool stopped);
 
   unsigned char m_gainIncrement = 0;
   unsigned char m_startIncrement = 0;

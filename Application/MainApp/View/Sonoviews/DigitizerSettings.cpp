@@ -182,19 +182,15 @@ int CVQDUTViewClass2::UTSetPointsQty(unsigned char mode, unsigned long points, i
       return 1;
     }
     CAcquisition* acquisition = GetAcquisition();
-    bool stopped = false;
-    // An engine that is not acquiring is neither stopped nor started here.
-    if (acquisition && acquisition->IsRunning()) {
-      acquisition->Stop();
-      SuspendTimerAndGDIUpdate();
-      stopped = true;
-    }
+    const bool stopped = StopAcquisitionForChange();
     {
       CSizingCurveSuspension curves(*this);
       DWORD applied = points;
       if (FAILED(m_drvLink->SetAScanPointsQty2Drv(group, g->GetCurrentContextValue(), true, applied)))
         ReportSettingFailure(__LINE__);
       if (auto* ultrasound = dynamic_cast<CUTAcquisition*>(acquisition)) {
+        // The engine takes the new A-scan sizes of the setup, then its pattern again.
+        if (!ultrasound->SetSetupDocument(GetInspectionFile())) ReportSettingFailure(__LINE__);
         bool dataPartSizeChanged = false;
         ultrasound->ValidateAllPatchParameters(&dataPartSizeChanged);
         if (dataPartSizeChanged) ValidNextAcquisitionSave();
@@ -214,15 +210,28 @@ int CVQDUTViewClass2::UTSetPointsQty(unsigned char mode, unsigned long points, i
       }
     }
     UTPRFSpeedUpdateWithHXTIFF();
-    if (stopped) {
-      if (m_scans) m_scans->ClearScreen();
-      acquisition->Start(false);
-      ResumeTimerAndGDIUpdate();
-    }
+    RestartAcquisitionAfterChange(stopped);
   } catch (const _com_error&) {
     ReportSettingFailure(__LINE__);
   }
   return 1;
+}
+
+bool CVQDUTViewClass2::StopAcquisitionForChange() {
+  CAcquisition* acquisition = GetAcquisition();
+  // An engine that is not acquiring is neither stopped nor started here.
+  if (!acquisition || !acquisition->IsRunning()) return false;
+  acquisition->Stop();
+  SuspendTimerAndGDIUpdate();
+  return true;
+}
+
+void CVQDUTViewClass2::RestartAcquisitionAfterChange(bool stopped) {
+  CAcquisition* acquisition = GetAcquisition();
+  if (!stopped || !acquisition) return;
+  if (m_scans) m_scans->ClearScreen();
+  acquisition->Start(false);
+  ResumeTimerAndGDIUpdate();
 }
 
 void CVQDUTViewClass2::DefaultInitHxtiffAScanPointQty() {

@@ -80,11 +80,20 @@ void CVQDUTViewClass2::UpdateMenu4SubMenu1(int describe, unsigned char mask) {
 void CVQDUTViewClass2::UpdateMenu4SubMenu2(const bool& describe, unsigned char mask) {
   try {
     CVQDControl* prf = GetParamControl(5);
+    CVQDControl* p[kParams];
+    for (int i = 0; i < kParams; ++i) p[i] = GetParamControl(i);
     if (describe) {
-      // The pulser channel, Tx/Rx mode, frequency, voltage and pulse width are not built yet.
-      for (int i = 0; i < 5; ++i) SetEmptyParam(GetParamControl(i));
+      // The pulser channel and the Tx/Rx mode are not built yet.
+      SetEmptyParam(p[0]);
+      SetEmptyParam(p[1]);
+      SetFrequencyControl(p[2]);
+      SetVoltageControl(p[3]);
+      SetPulseWidthControl(p[4]);
       SetPRFControl(prf);
     }
+    if (Bit(mask, 2)) UpdateFrequencyControl(p[2]);
+    if (Bit(mask, 3)) UpdateVoltageControl(p[3]);
+    if (Bit(mask, 4)) UpdatePulseWidthControl(p[4]);
     if (Bit(mask, 5)) UpdatePRFControl(prf);
   } catch (const _com_error&) {
     ReportSettingFailure(__LINE__);
@@ -93,14 +102,22 @@ void CVQDUTViewClass2::UpdateMenu4SubMenu2(const bool& describe, unsigned char m
 
 void CVQDUTViewClass2::UpdateMenu4SubMenu3(const bool& describe) {
   try {
+    CVQDControl* p[kParams];
+    for (int i = 0; i < kParams; ++i) p[i] = GetParamControl(i);
     if (describe) {
-      // The receiver channel, rectifier, video filter, averaging and reject are not built yet;
-      // the filter list is the main view's.
-      for (int i = 0; i < kParams; ++i)
-        if (i != 1) SetEmptyParam(GetParamControl(i));
-      SetFilterControl(GetParamControl(1));
+      // The receiver channel is not built yet; the filter list is the main view's.
+      SetEmptyParam(p[0]);
+      SetFilterControl(p[1]);
+      SetRectifierControl(p[2]);
+      SetVideoFilterControl(p[3]);
+      SetAveragingControl(p[4]);
+      SetRejectControl(p[5]);
     }
-    UpdateFilterControl(GetParamControl(1));
+    UpdateFilterControl(p[1]);
+    UpdateRectifierControl(p[2]);
+    UpdateVideoFilterControl(p[3]);
+    UpdateAveragingControl(p[4]);
+    UpdateRejectControl(p[5]);
     if (IsAnalysis()) SetAllParamReadOnly();
   } catch (const _com_error&) {
     ReportSettingFailure(__LINE__);
@@ -144,8 +161,16 @@ void CVQDUTViewClass2::OnMenu4ParamClick() {
 void CVQDUTViewClass2::OnMenu4SelectionChange(const unsigned char& kind) {
   CVQDControl* control = GetParamControl(GetCurrentParam());
   switch (GetCurrentSubMenu()) {
+    case 1:
+      if (GetCurrentParam() == 2) OnFrequencySelectionChange(kind, control);
+      if (GetCurrentParam() == 3) OnVoltageSelectionChange(kind, control);
+      if (GetCurrentParam() == 4) OnPulseWidthSelectionChange(kind, control);
+      return;
     case 2:
-      if (GetCurrentParam() == 1 && kind == kEventAccept) {
+      if (kind != kEventAccept) return;
+      if (GetCurrentParam() == 2) OnRectificationSelectionChange(kind, control);
+      if (GetCurrentParam() == 4) OnAveragingSelectionChange(kind, control);
+      if (GetCurrentParam() == 1) {
         // The band-pass filter: the list position names a filter number.
         static constexpr unsigned char kFilterOfPosition[] = {0, 1, 2, 3, 13, 4, 14, 5, 6, 7, 8, 9, 10, 11, 12};
         const unsigned char position = control ? control->GetListSelection() : 0xFF;
@@ -163,6 +188,9 @@ void CVQDUTViewClass2::OnMenu4SelectionChange(const unsigned char& kind) {
 
 long CVQDUTViewClass2::OnMenu4TextChange(const unsigned char& kind) {
   CVQDControl* control = GetParamControl(GetCurrentParam());
+  if (GetCurrentSubMenu() == 1 && GetCurrentParam() == 4) OnPulseWidthTextChange(kind, control);
+  // The reject level goes to the module on every event.
+  if (GetCurrentSubMenu() == 2 && GetCurrentParam() == 5) OnRejectTextChange(control);
   if (GetCurrentSubMenu() != 0) return 1;
   switch (GetCurrentParam()) {
     case 0: OnGainTextChange(kind, control); break;
@@ -175,7 +203,9 @@ long CVQDUTViewClass2::OnMenu4TextChange(const unsigned char& kind) {
 
 void CVQDUTViewClass2::OnMenu4ToggleChange() {
   CVQDControl* control = GetParamControl(GetCurrentParam());
-  if (GetCurrentSubMenu() != 4 || !control) return;
+  if (!control) return;
+  if (GetCurrentSubMenu() == 2 && GetCurrentParam() == 3) return OnVideoFilterToggleChange(control);
+  if (GetCurrentSubMenu() != 4) return;
   if (GetCurrentParam() == 2) OndBRef(control->GetToggleValue());
   if (GetCurrentParam() == 5) OnAttenuationToggleChange(control);
 }

@@ -85,7 +85,11 @@ class SettingsOnHost : public MainViewOnHost<CSettingsView<View>, kModule> {
     setup->AddGroupUTValue();
     EXPECT_EQ(setup->GetGroupUTQtyValue(), 2u);
     IGroupUTPtr added = setup->GetGroupUTValue(1);
-    // The scans draw it too.
+    // A group of the view's kind with its contexts numbered after the first group's, on the
+    // module and in the scans as the view's own group addition leaves it.
+    EXPECT_TRUE(this->view->InitGroupUltrasoundMode(added));
+    EXPECT_EQ(this->document->UpdateFirstAndLastContextIndexOfAllGroups(this->document), S_OK);
+    EXPECT_EQ(this->link->ResetDriverWithAllHXTIFF(), S_OK);
     this->view->UpdateGDIGroupQtyFromHXTIFF();
     EXPECT_EQ(added->GetContextQtyValue(), 1u);
     return added;
@@ -163,7 +167,8 @@ TEST_F(PASettings, EachSubmenuPutsItsControlsInTheirPositions) {
     std::vector<std::u16string> captions;
   } pages[] = {
       {eSubMenu_1, {u"Gain", u"Start", u"Range", u"", u"", u""}},
-      {eSubMenu_2, {u"", u"", u"", u"", u"", u"PRF"}},
+      {eSubMenu_2, {u"", u"", u"Freq. (MHz)", u"Voltage (V)", u"PW (ns)", u"PRF"}},
+      {eSubMenu_3, {u"", u"", u"Rectifier", u"Video Filter", u"Averaging", u"Reject"}},
       {eSubMenu_5, {u"Set 80%", u"Set Ref.", u"dB Ref.", u"Points Qty.", u"Scale Factor", u"Sum Gain"}},
   };
   for (const auto& page : pages) {
@@ -326,6 +331,29 @@ TEST(PointQuantity, RoundsUpToAMultipleOfFour) {
     EXPECT_EQ(CVQDUTViewClass2::RoundUpPointQtyToPointMultiple(c.points), c.rounded) << c.points;
 }
 
+// A point quantity chosen on the Advanced submenu reaches the document and the module, and the
+// acquisition goes on with A-scans of that size.
+TEST_F(PASettings, APointQuantityChangeIsAcquired) {
+  ASSERT_NO_FATAL_FAILURE(Acquire());
+  CUTAcquisition& engine = run->engine;
+  IGroupUTPtr group = Group();
+  const unsigned long contexts = group->GetContextQtyValue();
+  const unsigned long before = group->GetContextValue(0)->GetAscanGroupValue()->GetPointQtyValue();
+  const unsigned long bytesBefore = engine.GetAScanCycleByteQty();
+  ASSERT_EQ(before, 320u);
+  view->ChangeAScanPointQty(0, ePointQtyMode640, 640, true, true);
+  for (unsigned long c = 0; c < contexts; ++c) {
+    IVqdUT_AscanPtr ascan = group->GetContextValue(c)->GetAscanGroupValue();
+    EXPECT_EQ(ascan->GetPointQtyValue(), 640u) << c;
+    EXPECT_EQ(ascan->GetPointQtyModeValue(), ePointQtyMode640) << c;
+  }
+  EXPECT_TRUE(engine.IsRunning());
+  const unsigned long from = engine.GetAcquisitionQuantity();
+  EXPECT_TRUE(acq_test::WaitFor([&] { return engine.GetAcquisitionQuantity() >= from + 5; }, 10000));
+  EXPECT_EQ(engine.GetAScanCycleByteQty(), bytesBefore * 2) << "twice the points in every A-scan";
+  EXPECT_TRUE(fatal.empty());
+}
+
 // The points-quantity maximum shares the DSP's points among the group's contexts.
 TEST_F(PASettings, ThePointQuantityMaximumSharesTheDSPsPoints) {
   IGroupUTPtr group = AddGroup();
@@ -401,6 +429,98 @@ TEST_F(PASettings, SetReferenceKeepsThePresentGainAndTheGateAmplitudes) {
   view->gateAmplitude = 0;
   view->OnSetReferenceClick(CVQDUTViewClass2::eAScanToUse_Acquired, false);
   EXPECT_EQ(Group()->GetContextValue(0)->GetReferenceAmplitudeGateAValue(), 0) << "no data stores 0";
+}
+
+
+TEST(ProbeFrequency, TheListIndexOfAFrequency) {
+  const struct {
+    double hertz;
+    bool listed;
+    unsigned char index;
+  } cases[] = {{1e6, true, 0},      {2.25e6, true, 3},   {2.3e6, true, 3},  {2.2e6, false, 13}, {3.5e6, true, 4},
+               {7.5e6, true, 7},    {20e6, true, 11},    {19.94e6, false, 13}, {0, false, 13}};
+  for (const auto& c : cases) {
+    unsigned char index = 0;
+    EXPECT_EQ(CVQDUTViewClass2::ConvertFrequency_Hz2DisplayIndex(c.hertz, index), c.listed) << c.hertz;
+    EXPECT_EQ(index, c.index) << c.hertz;
+  }
+}
+
+// 2.3 MHz shows as 2.25 MHz; 2.2 MHz as the user's item with its value.
+TEST_F(PASettings, TheFrequencyControlShowsTheListedOrTheUserFrequency) {
+  const struct {
+    double hertz;
+    unsigned char item;
+    double shown;
+  } cases[] = {{2.3e6, 3, 2.25}, {2.2e6, 12, 2.2}, {5e6, 6, 5}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(Group()->GetProbeValue(0)->SetFrequency(c.hertz), S_OK);
+    ShowSubMenu(eSubMenu_2);
+    CVQDControl* frequency = view->GetParamControl(2);
+    EXPECT_EQ(frequency->GetListSelection(), c.item) << c.hertz;
+    EXPECT_NEAR(frequency->GetDoubleValue(c.item), c.shown, 1e-6) << c.hertz;
+  }
+  EXPECT_EQ(view->ConvertFrequency_DisplayIndex2Hz(12), 0.0) << "the user's item has no listed frequency";
+  EXPECT_EQ(fatal.size(), 1u);
+}
+
+// The module's voltages by their driver indexes, the group's selected.
+TEST_F(UTSettings, TheVoltageListIsTheModules) {
+  CDWordValues volts, indexes;
+  ASSERT_TRUE(limits->GetVoltages(volts));
+  ASSERT_TRUE(limits->GetDriverVoltageIndexes(indexes));
+  ASSERT_GT(volts.GetSize(), 0);
+  ShowSubMenu(eSubMenu_2);
+  CVQDControl* voltage = view->GetParamControl(3);
+  ASSERT_EQ(voltage->GetListItemQuantity(), volts.GetSize());
+  for (INT_PTR i = 0; i < volts.GetSize(); ++i) {
+    EXPECT_EQ(voltage->GetListItemData(static_cast<unsigned char>(i)), volts[i]);
+    EXPECT_EQ(view->ConvertIHMVoltageIndexToDriverVoltageIndex(static_cast<unsigned char>(i)), indexes[i]);
+  }
+  EXPECT_EQ(view->ConvertIHMVoltageIndexToDriverVoltageIndex(200), indexes[indexes.GetSize() - 1]) << "past the list";
+  EXPECT_EQ(voltage->GetListItemData(voltage->GetListSelection()), static_cast<unsigned long>(Group()->GetVoltageValue()));
+  EXPECT_TRUE(fatal.empty());
+}
+
+// The automatic pulse width is half a period of the probe: 100 ns at 5 MHz.
+TEST_F(PASettings, TheAutomaticPulseWidthIsHalfAPeriod) {
+  ASSERT_EQ(Group()->GetProbeValue(0)->SetFrequency(5e6), S_OK);
+  view->SetPulseWidthToAuto(0);
+  EXPECT_NE(Group()->GetIsPulseWidthAutoEnableValue(), 0);
+  EXPECT_NEAR(Group()->GetPulseWidthValue(), 100e-9, 1e-12);
+  view->SetUserPulseWidth(CVQDViewClass::kEventAccept, 0, 150e-9);
+  EXPECT_EQ(Group()->GetIsPulseWidthAutoEnableValue(), 0);
+  EXPECT_NEAR(Group()->GetPulseWidthValue(), 150e-9, 1e-12);
+  EXPECT_TRUE(fatal.empty());
+}
+
+// The rectifier shows the context's rectification; RF makes the video filter read-only.
+TEST_F(PASettings, RFMakesTheVideoFilterReadOnly) {
+  IVqdUT_ContextPtr context = Group()->GetContextValue(0);
+  const struct {
+    long smoothing;
+    Data_enumRectification rectification;
+    bool filterReadOnly;
+  } cases[] = {{1, Rectif_BIPOL, false}, {0, Rectif_UNIPOS, false}, {0, Rectif_NONE, true}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(context->SetSmoothState(c.smoothing), S_OK);
+    ASSERT_EQ(context->SetRectificationState(static_cast<unsigned char>(c.rectification)), S_OK);
+    ShowSubMenu(eSubMenu_3);
+    EXPECT_EQ(view->GetParamControl(2)->GetListSelection(), c.rectification);
+    EXPECT_EQ(view->GetParamControl(3)->GetToggleValue(), c.smoothing != 0);
+    EXPECT_EQ(view->GetParamControl(3)->IsReadOnly() != 0, c.filterReadOnly) << int(c.rectification);
+  }
+}
+
+// The reject level reaches the module on every event of its control, not only on Accept.
+TEST_F(PASettings, TheRejectLevelIsSentOnEveryEvent) {
+  ShowSubMenu(eSubMenu_3, eParam_6);
+  CVQDControl* reject = view->GetParamControl(5);
+  EXPECT_EQ(Caption(reject), u"Reject");
+  reject->SetValue(30ul);
+  view->OnMenu4TextChange(0);
+  EXPECT_EQ(document->GetUTPackagePointerValue()->GetRejectLevelValue(), 30);
+  EXPECT_TRUE(fatal.empty());
 }
 
 // The band-pass list's positions name the filter numbers.
