@@ -22,6 +22,7 @@
 #include "Application/Instrument/PlatformLimits.h"
 #include "Application/Instrument/tests/DataAccessSink.h"
 #include "Application/Instrument/tests/InstrumentFixture.h"
+#include "Application/Instrument/tests/TestStorageControl.h"
 #include "Application/Signalworks/CAScanDataProcessorUltrasound.h"
 #include "Application/Signalworks/CCScanDataProcessorUltrasound.h"
 #include "Platform/Devices/Services.h"
@@ -68,48 +69,6 @@ class EventLog {
   std::mutex m_lock;
   std::condition_variable m_changed;
   std::vector<std::string> m_entries;
-};
-
-// The application's storage control as the container reaches it: the user fields it is given
-// and the event id it registers to.
-class StorageControl final : public iu::IStorageControl, public iu::IStorageControlEx {
- public:
-  STDMETHODIMP QueryInterface(REFIID iid, void** result) override {
-    if (!result) return E_POINTER;
-    *result = nullptr;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, iu::IID_IStorageControl))
-      *result = static_cast<iu::IStorageControl*>(this);
-    else if (IsEqualIID(iid, iu::IID_IStorageControlEx))
-      *result = static_cast<iu::IStorageControlEx*>(this);
-    if (!*result) return E_NOINTERFACE;
-    AddRef();
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
-  STDMETHODIMP_(ULONG) Release() override { return --refs; }  // lives on the test's stack
-  STDMETHODIMP SaveData() override { return E_NOTIMPL; }
-  STDMETHODIMP LoadSetup(BSTR) override { return E_NOTIMPL; }
-  STDMETHODIMP get_OutputFileName(BSTR*) override { return E_NOTIMPL; }
-  STDMETHODIMP put_OutputFileName(BSTR) override { return E_NOTIMPL; }
-  STDMETHODIMP get_UserFields(iu::IUserFields**) override { return E_NOTIMPL; }
-  STDMETHODIMP get_SetupFileName(BSTR*) override { return E_NOTIMPL; }
-  STDMETHODIMP RequestManageLoadSetupCompleted() override { return E_NOTIMPL; }
-  STDMETHODIMP RequestUnmanageLoadSetupCompleted() override { return E_NOTIMPL; }
-  STDMETHODIMP ExtensionInitOnLoadSetupIsCompleted() override { return E_NOTIMPL; }
-  STDMETHODIMP put_UserFields(iu::IUserFields* fields) override {
-    userFields = fields;
-    return S_OK;
-  }
-  STDMETHODIMP OnSaveDataRequest() override { return E_NOTIMPL; }
-  STDMETHODIMP RegisterToLoadSetupCompleted(LONG id) override {
-    registered.push_back(id);
-    return S_OK;
-  }
-  STDMETHODIMP OnLoadSetupStarted(BSTR) override { return E_NOTIMPL; }
-
-  ULONG refs = 1;
-  iu::IUserFieldsPtr userFields;
-  std::vector<LONG> registered;
 };
 
 // The engine with the notifications a patch and a change of populated groups make.
@@ -225,7 +184,7 @@ TEST_F(InstrumentContainer, StartsRunsAndShutsDownOnTheBoard) {
 
   container.SetInspectionControl(nullptr);
   container.SetViewGateWayInterface(nullptr);
-  StorageControl storage;
+  TestStorageControl storage;
   container.SetStorageControl(&storage);
   ASSERT_TRUE(storage.userFields) << "the storage control is given the user fields";
   iu::IStorageControlPtr given;

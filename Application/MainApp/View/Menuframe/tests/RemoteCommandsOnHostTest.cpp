@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "Application/Foundation/Basekit/CWindowsRegistry.h"
+#include "Application/Instrument/tests/TestStorageControl.h"
 #include "Application/MainApp/View/Menuframe/CStorageInformationUltrasound.h"
 #include "Application/MainApp/View/Menuframe/tests/ViewOnHost.h"
 #include "Application/Remoteconsole/CRemoteCommandInterpreter.h"
@@ -351,13 +352,26 @@ TEST_F(RemoteCommandsOnHost, FilenameTemplateAsItStands) {
             u"Weld_##");
 }
 
-// Without the application's storage control the save fails: the reply says so, and no box waits
-// for someone to close it.
-TEST_F(RemoteCommandsOnHost, FailedDataSaveAnswersItsStatus) {
+// The data save answers what the application's storage control did: 0 when it saved, 77 when it
+// failed or there is none; no box waits for someone to close it.
+TEST_F(RemoteCommandsOnHost, DataSaveAnswersItsStatus) {
   ASSERT_EQ(Send(2104, u"Remote"), u"0");
   view->reports.clear();
-  EXPECT_EQ(Send(3340, u"SaveData"), u"77");
+  EXPECT_EQ(Send(3340, u"SaveData"), u"77") << "no storage control";
   EXPECT_FALSE(view->reports.empty());
+
+  instrument_test::TestStorageControl storageControl;
+  instrument->SetStorageControl(&storageControl);
+  const struct {
+    HRESULT answer;
+    const char16_t* reply;
+  } cases[] = {{S_OK, u"0"}, {E_FAIL, u"77"}, {static_cast<HRESULT>(0x80045000), u"77"}, {S_OK, u"0"}};
+  for (const auto& each : cases) {
+    storageControl.saveAnswer = each.answer;
+    EXPECT_EQ(Send(3340, u"SaveData"), each.reply) << std::hex << each.answer;
+  }
+  EXPECT_EQ(storageControl.saveRequests, 4);
+  instrument->SetStorageControl(nullptr);
 }
 
 // The share "Tessivor" of the named computer: mapped by the first command, unmapped by the second.
