@@ -143,10 +143,7 @@ bool Hung(const ThreadQueue& queue) {
 bool SendAndWait(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags, DWORD timeout,
                  LRESULT& result) {
   result = 0;
-  if (IsRemoteWindow(hwnd)) {
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return false;
-  }
+  if (IsRemoteWindow(hwnd)) return SendToRemoteWindow(hwnd, message, wParam, lParam, timeout, result);
   Target target;
   if (!LookupTarget(hwnd, target)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);

@@ -12,8 +12,10 @@
 // (so it vanishes with the process), read by one thread that posts the message into the
 // window's queue. Whatever arrives there is hostile until checked: only datagrams of the exact
 // size and mark, for a window this process published, carrying a message that holds no pointer.
-// Sending never blocks: a full receiver makes PostMessage fail. Cross-process SendMessage is not
-// offered (ERROR_NOT_SUPPORTED).
+// Sending never blocks: a full receiver makes PostMessage fail. A message sent (SendMessage)
+// travels the same way with an id and the sender's token; the receiver hands it to the window's
+// thread from a thread of its own and answers with a reply datagram to the sender's listener.
+// The sender waits for that reply, or until the window is gone (which answers 0) or its time-out.
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
@@ -34,6 +36,7 @@
 #include <string>
 #include <thread>
 
+#include "Platform/Kernel/Clock.h"
 #include "Platform/Kernel/SharedSegment.h"
 #include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Kernel/Text.h"
@@ -97,6 +100,19 @@ struct State {
   std::condition_variable ended;
   int sender = -1;
 };
+
+// Sends of this process waiting for their reply, by id; an empty answer while it is due.
+struct PendingSends {
+  std::mutex lock;
+  std::condition_variable answered;
+  uint32_t lastId = 0;
+  std::map<uint32_t, std::pair<bool, LRESULT>> replies;
+};
+
+PendingSends& ThePendingSends() {
+  static PendingSends* pending = new PendingSends();  // threads of the listener may outlive statics
+  return *pending;
+}
 
 State& TheState() {
   static auto* state = new State;  // used by threads that end during static destruction
@@ -226,6 +242,55 @@ socklen_t ListenerAddress(uint64_t token, sockaddr_un& address) {
   return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
 }
 
+bool SendBytes(uint64_t token, const void* record, size_t size, int& error);
+
+HWND PublishedTarget(uint32_t key) {
+  Manager& m = TheManager();
+  std::lock_guard guard(m.lock);
+  HWND h = reinterpret_cast<HWND>(static_cast<uintptr_t>(key));
+  auto w = FindLocked(h);
+  return w && w->published && !w->destroying ? h : nullptr;
+}
+
+void Reply(uint64_t token, uint32_t sendId, LRESULT result) {
+  ReplyRecord reply{};
+  reply.mark = kReplyRecordMark;
+  reply.version = kPostRecordVersion;
+  reply.sendId = sendId;
+  reply.result = static_cast<int64_t>(result);
+  int error = 0;
+  SendBytes(token, &reply, sizeof reply, error);  // a sender that is gone wants no answer
+}
+
+// The window's thread handles the message while the listener goes on with what else arrives.
+void DeliverSend(const SendRecord& record) {
+  if (record.version != kPostRecordVersion || record.sendId == 0) return;
+  HWND target = IsAllowedAcrossPrograms(record.message) ? PublishedTarget(record.hwnd) : nullptr;
+  if (!target) {
+    Reply(record.senderToken, record.sendId, 0);  // a window that went answers 0
+    return;
+  }
+  try {
+    std::thread([record, target] {
+      const LRESULT result = SendMessage(target, record.message, static_cast<WPARAM>(record.wParam),
+                                         static_cast<LPARAM>(record.lParam));
+      Reply(record.senderToken, record.sendId, result);
+    }).detach();
+  } catch (const std::system_error&) {
+    Reply(record.senderToken, record.sendId, 0);
+  }
+}
+
+void TakeReply(const ReplyRecord& reply) {
+  if (reply.version != kPostRecordVersion) return;
+  PendingSends& pending = ThePendingSends();
+  std::lock_guard guard(pending.lock);
+  auto it = pending.replies.find(reply.sendId);
+  if (it == pending.replies.end()) return;  // not asked, or no longer awaited
+  it->second = {true, static_cast<LRESULT>(reply.result)};
+  pending.answered.notify_all();
+}
+
 void Deliver(const PostRecord& record) {
   if (record.mark != kPostRecordMark || record.version != kPostRecordVersion) return;
   if (!IsAllowedAcrossPrograms(record.message)) return;
@@ -250,7 +315,7 @@ void Deliver(const PostRecord& record) {
 }
 
 void Listen(int socket, int stop) {
-  alignas(PostRecord) unsigned char buffer[sizeof(PostRecord) + 16];
+  alignas(SendRecord) unsigned char buffer[sizeof(SendRecord) + 16];
   for (;;) {
     pollfd fds[2] = {{socket, POLLIN, 0}, {stop, POLLIN, 0}};
     if (poll(fds, 2, -1) < 0) {
@@ -259,10 +324,22 @@ void Listen(int socket, int stop) {
     }
     if (fds[1].revents || (fds[0].revents & (POLLERR | POLLNVAL))) break;
     ssize_t n = recv(socket, buffer, sizeof buffer, MSG_DONTWAIT | MSG_TRUNC);
-    if (n != static_cast<ssize_t>(sizeof(PostRecord))) continue;  // anything else is not ours
-    PostRecord record;
-    std::memcpy(&record, buffer, sizeof record);
-    Deliver(record);
+    uint32_t mark = 0;
+    if (n >= static_cast<ssize_t>(sizeof mark)) std::memcpy(&mark, buffer, sizeof mark);
+    // Exactly one of our records, or it is not ours.
+    if (n == static_cast<ssize_t>(sizeof(PostRecord)) && mark == kPostRecordMark) {
+      PostRecord record;
+      std::memcpy(&record, buffer, sizeof record);
+      Deliver(record);
+    } else if (n == static_cast<ssize_t>(sizeof(SendRecord)) && mark == kSendRecordMark) {
+      SendRecord record;
+      std::memcpy(&record, buffer, sizeof record);
+      DeliverSend(record);
+    } else if (n == static_cast<ssize_t>(sizeof(ReplyRecord)) && mark == kReplyRecordMark) {
+      ReplyRecord reply;
+      std::memcpy(&reply, buffer, sizeof reply);
+      TakeReply(reply);
+    }
   }
   State& s = TheState();
   std::lock_guard guard(s.lock);
@@ -291,7 +368,7 @@ void EnsureListener() {
   std::thread(&Listen, socket, stop).detach();
 }
 
-bool Send(uint64_t token, const PostRecord& record, int& error) {
+bool SendBytes(uint64_t token, const void* record, size_t size, int& error) {
   State& s = TheState();
   int sender;
   {
@@ -305,11 +382,13 @@ bool Send(uint64_t token, const PostRecord& record, int& error) {
   }
   sockaddr_un address;
   socklen_t length = ListenerAddress(token, address);
-  ssize_t sent = sendto(sender, &record, sizeof record, MSG_DONTWAIT | MSG_NOSIGNAL,
+  ssize_t sent = sendto(sender, record, size, MSG_DONTWAIT | MSG_NOSIGNAL,
                         reinterpret_cast<sockaddr*>(&address), length);
-  error = sent == static_cast<ssize_t>(sizeof record) ? 0 : errno;
+  error = sent == static_cast<ssize_t>(size) ? 0 : errno;
   return error == 0;
 }
+
+bool Send(uint64_t token, const PostRecord& record, int& error) { return SendBytes(token, &record, sizeof record, error); }
 
 PostRecord MakeRecord(uint32_t hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   PostRecord record{};
@@ -379,6 +458,25 @@ DWORD RemoteWindowProcessId(HWND hwnd) {
   return e ? static_cast<DWORD>(e->pid) : 0;
 }
 
+namespace {
+
+// Where a published window of another program is reached: its program's listener token, its key
+// there and the entry's generation. False (ERROR_INVALID_WINDOW_HANDLE) for a window not listed.
+bool AddressOf(Segment* segment, HWND hwnd, uint64_t& token, uint32_t& target, uint32_t& generation) {
+  SegmentLock lock(segment);
+  PublishedEntry* e = lock ? EntryLocked(*segment, hwnd) : nullptr;
+  if (!e) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return false;
+  }
+  token = e->token;
+  target = e->hwnd;
+  generation = e->generation;
+  return true;
+}
+
+}  // namespace
+
 BOOL PostToRemoteWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!IsAllowedAcrossPrograms(message)) {
     SetLastError(ERROR_MESSAGE_SYNC_ONLY);
@@ -387,17 +485,7 @@ BOOL PostToRemoteWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Segment* segment = CurrentSegment();
   uint64_t token;
   uint32_t target, generation;
-  {
-    SegmentLock lock(segment);
-    PublishedEntry* e = lock ? EntryLocked(*segment, hwnd) : nullptr;
-    if (!e) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return FALSE;
-    }
-    token = e->token;
-    target = e->hwnd;
-    generation = e->generation;
-  }
+  if (!AddressOf(segment, hwnd, token, target, generation)) return FALSE;
   int error = 0;
   if (Send(token, MakeRecord(target, message, wParam, lParam), error)) return TRUE;
   if (error == EAGAIN || error == EWOULDBLOCK || error == ENOBUFS) {
@@ -410,6 +498,76 @@ BOOL PostToRemoteWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (e && e->generation == generation) e->used = 0;
   SetLastError(ERROR_INVALID_WINDOW_HANDLE);
   return FALSE;
+}
+
+bool SendToRemoteWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeout, LRESULT& result) {
+  result = 0;
+  if (!IsAllowedAcrossPrograms(message)) {
+    SetLastError(ERROR_MESSAGE_SYNC_ONLY);
+    return false;
+  }
+  uint64_t token;
+  uint32_t target, generation;
+  if (!AddressOf(CurrentSegment(), hwnd, token, target, generation)) return false;
+  EnsureListener();  // the reply comes to this process's listener
+  {
+    State& s = TheState();
+    std::lock_guard guard(s.lock);
+    if (!s.listening) {
+      SetLastError(ERROR_NOT_SUPPORTED);
+      return false;
+    }
+  }
+  PendingSends& pending = ThePendingSends();
+  uint32_t id;
+  {
+    std::lock_guard guard(pending.lock);
+    id = ++pending.lastId;
+    if (id == 0) id = ++pending.lastId;
+    pending.replies[id] = {false, 0};
+  }
+  auto forget = [&] {
+    std::lock_guard guard(pending.lock);
+    pending.replies.erase(id);
+  };
+  SendRecord record{};
+  record.mark = kSendRecordMark;
+  record.version = kPostRecordVersion;
+  record.hwnd = target;
+  record.message = message;
+  record.wParam = static_cast<uint64_t>(wParam);
+  record.lParam = static_cast<int64_t>(lParam);
+  record.senderToken = ProcessToken();
+  record.sendId = id;
+  int error = 0;
+  if (!SendBytes(token, &record, sizeof record, error)) {
+    forget();
+    SetLastError(error == EAGAIN || error == EWOULDBLOCK || error == ENOBUFS ? ERROR_NOT_ENOUGH_QUOTA
+                                                                              : ERROR_INVALID_WINDOW_HANDLE);
+    return false;
+  }
+  const uint64_t started = KernelMilliseconds();
+  for (;;) {
+    {
+      std::unique_lock hold(pending.lock);
+      pending.answered.wait_for(hold, std::chrono::milliseconds(50), [&] { return pending.replies[id].first; });
+      if (pending.replies[id].first) {
+        result = pending.replies[id].second;
+        pending.replies.erase(id);
+        return true;
+      }
+    }
+    // A program that ended, or a window that went, answers 0.
+    if (!RemoteWindowExists(hwnd)) {
+      forget();
+      return true;
+    }
+    if (timeout != INFINITE && KernelMilliseconds() - started >= timeout) {
+      forget();  // a late answer goes nowhere
+      SetLastError(ERROR_TIMEOUT);
+      return false;
+    }
+  }
 }
 
 void PostBroadcastToOtherPrograms(UINT message, WPARAM wParam, LPARAM lParam) {

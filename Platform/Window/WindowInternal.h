@@ -258,6 +258,9 @@ bool IsRemoteWindow(HWND hwnd);
 bool RemoteWindowExists(HWND hwnd);
 int RemoteWindowText(HWND hwnd, std::u16string& text);  // -1 when gone
 BOOL PostToRemoteWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Sends to a window of another program and waits for its answer (bounded by timeout unless
+// INFINITE); false with the error when it could not be sent or timed out.
+bool SendToRemoteWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeout, LRESULT& result);
 void PostBroadcastToOtherPrograms(UINT message, WPARAM wParam, LPARAM lParam);
 HWND FindRemoteWindow(LPCWSTR className, LPCWSTR windowName);
 DWORD RemoteWindowProcessId(HWND hwnd);

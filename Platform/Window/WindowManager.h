@@ -496,9 +496,9 @@ BOOL ReleaseCapture();
 
 // Messages. A send to a window of another thread waits until that thread handles it (a thread
 // that ended, or a window that went, answers 0); meanwhile the sender handles what is sent to it.
-// To a window of another program, only posts travel: messages from WM_USER up and the few system
-// messages without pointers (WM_CLOSE, WM_COMMAND, keys, ...); a send fails with
-// ERROR_NOT_SUPPORTED.
+// To a window of another program only messages without pointers travel (from WM_USER up, and
+// WM_CLOSE, WM_COMMAND, keys, ...); a send waits for that program's answer, or until the window is
+// gone (0); the sender serves nothing meanwhile.
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessageTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeout,
                            PDWORD_PTR result);

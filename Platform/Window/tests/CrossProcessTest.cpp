@@ -177,12 +177,13 @@ TEST_F(CrossProcessTest, AWindowOfAnotherProgramIsFoundPostedToAndClosed) {
   ASSERT_TRUE(PostMessage(remote, WM_USER + 5, 1, 2));
   EXPECT_EQ(helper->ReadLine(), "message 1029 1 2");
 
-  // What cannot cross: pointers, and answers.
+  // What cannot cross: pointers.
   SetLastError(0);
   EXPECT_FALSE(PostMessage(remote, WM_SETFONT, 0, 0x1234)) << "a message not meant for other programs";
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MESSAGE_SYNC_ONLY));
-  EXPECT_EQ(SendMessage(remote, WM_USER, 0, 0), 0);
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
+  SetLastError(0);
+  EXPECT_EQ(SendMessage(remote, WM_SETFONT, 0, 0x1234), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MESSAGE_SYNC_ONLY));
 
   // How programs are shut down: their main window closed by class.
   ASSERT_TRUE(PostMessage(FindWindow(u"TsvRemote", nullptr), WM_CLOSE, 0, 0));
@@ -191,6 +192,27 @@ TEST_F(CrossProcessTest, AWindowOfAnotherProgramIsFoundPostedToAndClosed) {
   EXPECT_EQ(FindWindow(u"TsvRemote", nullptr), nullptr);
   EXPECT_FALSE(IsWindow(remote));
   EXPECT_FALSE(PostMessage(remote, WM_USER, 0, 0));
+}
+
+// A message sent to another program's window comes back with that window's answer, once its
+// handler has run; a window closed that way is gone when the send returns.
+TEST_F(CrossProcessTest, AMessageSentToAnotherProgramWaitsForItsAnswer) {
+  auto helper = Serve("TsvSent", "Sent");
+  HWND remote = FindWindow(u"TsvSent", nullptr);
+  ASSERT_NE(remote, nullptr);
+  EXPECT_EQ(SendMessage(remote, WM_USER + 6, 3, 41), 42);
+  EXPECT_EQ(helper->ReadLine(), "message 1030 3 41") << "handled before the answer came";
+  DWORD_PTR answer = 0;
+  EXPECT_NE(SendMessageTimeout(remote, WM_USER + 7, 0, -5, SMTO_NORMAL, 5000, &answer), 0);
+  EXPECT_EQ(static_cast<LRESULT>(answer), -4);
+  EXPECT_EQ(helper->ReadLine(), "message 1031 0 -5");
+
+  EXPECT_EQ(SendMessage(remote, WM_CLOSE, 0, 0), 0);
+  EXPECT_EQ(helper->ReadLine(), "destroyed");
+  EXPECT_EQ(FindWindow(u"TsvSent", nullptr), nullptr);
+  EXPECT_EQ(helper->Wait(), 0);
+  SetLastError(0);
+  EXPECT_EQ(SendMessage(remote, WM_USER, 0, 0), 0) << "a window that went answers 0";
 }
 
 TEST_F(CrossProcessTest, AnotherProgramPostsToOurWindow) {

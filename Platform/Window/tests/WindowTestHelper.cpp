@@ -3,7 +3,8 @@
 //   register NAME...             prints the number of each registered message, one per line
 //   serve CLASS TITLE READY      shows a top-level window, sets the named event READY, then
 //                                prints "message <number> <wParam> <lParam>" for each message of
-//                                WM_USER and above it gets, and "destroyed" when it is closed;
+//                                WM_USER and above it gets (answering lParam + 1), and
+//                                "destroyed" when it is closed;
 //                                exit 0, or 2 when nobody closed it within 30 s
 //   post CLASS MESSAGE WPARAM LPARAM
 //                                finds a window by class and posts to it; exit 0, 3 when not
@@ -28,7 +29,7 @@ LRESULT ServeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     std::printf("message %u %" PRIu64 " %" PRId64 "\n", message, static_cast<uint64_t>(wParam),
                 static_cast<int64_t>(lParam));
     std::fflush(stdout);
-    return 0;
+    return lParam + 1;
   }
   switch (message) {
     case WM_TIMER:
