@@ -35,6 +35,7 @@
 
 #include "Platform/Devices.h"
 #include "Platform/Devices/Control.h"
+#include "Platform/Devices/SystemPower.h"
 #include "Platform/Devices/CurrentBoard.h"
 #include "Platform/Devices/DeviceHostClient.h"
 #include "Platform/Devices/HostProtocol.h"
@@ -662,6 +663,18 @@ TEST_F(DeviceHostTest, PowerOffEndsEveryProgramAndStopsTheHost) {
   EXPECT_EQ(regs->Read32(kScratch), 0xFFFFFFFFu);
   EXPECT_EQ(CreateFile(u"TST1:", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DEVICE_NOT_CONNECTED));
+}
+
+// The system's off state is the board's: asked for, the host switches the board off; asked again
+// with the board off, there is nothing left to do. No other state is offered.
+TEST_F(DeviceHostTest, TheSystemOffStateSwitchesTheBoardOff) {
+  StartHost();
+  EXPECT_EQ(SetSystemPowerState(nullptr, POWER_STATE_ON, 0), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
+  EXPECT_EQ(SetSystemPowerState(u"D3", POWER_STATE_OFF, 0), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
+  EXPECT_EQ(sim::Control().Status(), true) << "refused requests leave the power alone";
+  EXPECT_EQ(SetSystemPowerState(nullptr, POWER_STATE_OFF, 0), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_TRUE(Eventually([] { return !sim::Control().Connected(); }));
+  EXPECT_EQ(SetSystemPowerState(nullptr, POWER_STATE_OFF, 0), static_cast<DWORD>(ERROR_SUCCESS));
 }
 
 TEST_F(DeviceHostTest, OneHostPerRootAndAStaleSocketIsReplaced) {
