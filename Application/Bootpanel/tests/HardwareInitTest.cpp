@@ -24,8 +24,14 @@ class HardwareInitTest : public BootpanelFixture {
   // asked for, taken from the image's own firmware.
   void LayFpgas(bool board, bool acquisition) {
     MakePath(CString(kFolder) + u"\\Hardware\\FPGA");
-    if (board) ASSERT_TRUE(CopyFile(CString(kFirmware) + u"\\GFRN419.bit", CString(kFolder) + u"\\Hardware\\FPGA\\GFRN419.bit", FALSE));
-    if (acquisition) ASSERT_TRUE(CopyFile(CString(kFirmware) + u"\\GFRW419.bit", CString(kFolder) + u"\\Hardware\\FPGA\\GFRW419.bit", FALSE));
+    if (board) {
+      ASSERT_TRUE(CopyFile(CString(kFirmware) + u"\\GFRN419.bit", CString(kFolder) + u"\\Hardware\\FPGA\\GFRN419.bit",
+                           FALSE));
+    }
+    if (acquisition) {
+      ASSERT_TRUE(CopyFile(CString(kFirmware) + u"\\GFRW419.bit", CString(kFolder) + u"\\Hardware\\FPGA\\GFRW419.bit",
+                           FALSE));
+    }
   }
 };
 
