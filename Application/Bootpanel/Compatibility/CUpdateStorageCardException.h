@@ -28,7 +28,14 @@ class CCompatibilityCheckException {
 class CUpdateStorageCardException {
  public:
   enum {
-    eCheckFile = 1,
+    eCheckFile = 1,            // value: the open result or the checker's value
+    eSystemCopyStart = 2,
+    eSourceSystemMissing = 3,  // the source has no readable system check file
+    eCompareRead = 4,
+    eErase = 5,
+    eCopy = 6,
+    eStagedMismatch = 7,
+    eSystemIncompatible = 8,
     ePlatformIdentification = 9,
     eModuleIdentification = 10,
     eCompatibilityCheck = 11,
