@@ -234,6 +234,8 @@ class CVQDUTViewClass : public CVQDViewClass {
   virtual void ComputeTOFDAxis(const unsigned char& group);
   virtual void SetPolarCursorUpdateFlagOfAllSScan(const bool& update);
   virtual void UpdateReferenceIndicator();
+  virtual void UpdateGDITOFDHyperbolicCursors(const unsigned char& group, const bool& full);
+  virtual void UpdateGDISScanCursorFromDSP(const unsigned char& group);
   virtual void InitTOFDCalibrationManager();
   // The six parameters read-only (reason 0).
   void SetAllParamReadOnly();
@@ -842,6 +844,31 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   virtual int UTReceiverRectificationSetup(const unsigned char& group, const unsigned char& rectification);
   virtual int UTReceiverVideoFilterChange(const bool& on);
 
+  // Delays before the sound enters the part: a change is followed by everything measured from
+  // the pulse; a calibration's delay difference moves the start, cursors and gates back by it.
+  virtual void UTBeamAndWedgeDelaySecondaryChange(const unsigned short& context, const bool& allContexts,
+                                                  const double& startBefore, const bool& fullAxisRefresh);
+  virtual void UTUpdateGDIBeamAndWedgeDelays(const unsigned char& group);
+  virtual void UpdateDisplayWithTheNewBeamDelays(const double& delta, const unsigned char& group,
+                                                 const unsigned short& context);
+  void UpdateAScanStartWithTheNewBeamDelays(const double& delta, const unsigned char& group,
+                                            const unsigned short& context);
+  void UpdateCursorsPositionWithTheNewBeamDelays(const double& delta);
+  void UpdateGatesPositionWithTheNewBeamDelays(const double& delta, const unsigned char& group,
+                                               const unsigned short& context);
+  // The wedge delay (an array group's, a conventional group's beam delay in wedge), seconds.
+  virtual double GetWedgeDelay();
+  virtual void SetWedgeDelayControl(CVQDControl* control);
+  virtual void UpdateWedgeDelayControl(CVQDControl* control);
+  virtual void SetBeamDelayControl(CVQDControl* control);
+  virtual void UpdateBeamDelayControl(CVQDControl* control);
+  virtual void SetControlBeamGainOffset(CVQDControl* control);
+  virtual void UpdateControlBeamGainOffset(CVQDControl* control);
+  void OnWedgeDelayTextChange(const unsigned char& kind, CVQDControl* control);
+  virtual bool ChangeWedgeDelay(const unsigned char& kind, const double& microseconds);
+  virtual bool ChangeBeamDelay(const unsigned char& kind, const double& microseconds);
+  virtual void OnBeamGainOffsetTextChange(const unsigned char& kind, CVQDControl* control);
+
  private:
   enum class EGateValue { Start, Width, Level };
   int ChangeGateValue(EGateValue what, const unsigned char& kind, const double& value,
@@ -871,6 +898,7 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   // Whether a group's gain change refreshes the readings of its multi-group (MultiGate links).
   void GainLinkedGroups(const unsigned char& group, unsigned char& first, unsigned char& last);
   void ReportSettingFailure(unsigned long line);
+  void UpdateProbeAxisLimitsAndSScanCursor(const unsigned char& group);
   // A change that alters the acquisition itself stops a running engine with the timers and
   // graphic updates suspended; the restart clears the scans' screen first. True when stopped.
   bool StopAcquisitionForChange();

@@ -31,6 +31,8 @@ void CVQDUTViewClass::UpdateGDIUSoundAxisFromHXTIFF(const unsigned char&, const 
 void CVQDUTViewClass::ComputeTOFDAxis(const unsigned char&) {}
 void CVQDUTViewClass::SetPolarCursorUpdateFlagOfAllSScan(const bool&) {}
 void CVQDUTViewClass::UpdateReferenceIndicator() {}
+void CVQDUTViewClass::UpdateGDITOFDHyperbolicCursors(const unsigned char&, const bool&) {}
+void CVQDUTViewClass::UpdateGDISScanCursorFromDSP(const unsigned char&) {}
 void CVQDUTViewClass::InitTOFDCalibrationManager() {}
 
 void CVQDUTViewClass::SetAllParamReadOnly() {

@@ -52,14 +52,15 @@ void CVQDUTViewClass2::UpdateMenu4SubMenu1(int describe, unsigned char mask) {
       SetGainControl(p[0]);
       SetStartControl(p[1]);
       SetRangeControl(p[2]);
-      // Wedge delay and velocity are not built yet: their positions stay empty.
-      SetEmptyParam(p[3]);
+      SetWedgeDelayControl(p[3]);
+      // The velocity is not built yet: its positions stay empty.
       SetEmptyParam(p[4]);
       SetEmptyParam(p[5]);
     }
     if (Bit(mask, 0)) UpdateGainControl(p[0]);
     if (Bit(mask, 1)) UpdateStartControl(p[1]);
     if (Bit(mask, 2)) UpdateRangeControl(p[2]);
+    if (Bit(mask, 3)) UpdateWedgeDelayControl(p[3]);
     if (!m_userMenu) return;
     if (IsAnalysis()) return SetAllParamReadOnly();
     if (m_userMenuShortcutSlot < 0) return;
@@ -125,8 +126,23 @@ void CVQDUTViewClass2::UpdateMenu4SubMenu3(const bool& describe) {
 }
 
 void CVQDUTViewClass2::UpdateMenu4SubMenu4(const bool&) {
-  // The beam positions are not built yet.
-  for (int i = 0; i < kParams; ++i) SetEmptyParam(GetParamControl(i));
+  try {
+    CVQDControl* p[kParams];
+    for (int i = 0; i < kParams; ++i) p[i] = GetParamControl(i);
+    // The offsets, the angle and the skew are not built yet.
+    for (int i = 0; i < 4; ++i) SetEmptyParam(p[i]);
+    if (!IsAPhasedArrayGroup(GetCurrentGroupIndex())) {
+      SetEmptyParam(p[4]);
+      SetEmptyParam(p[5]);
+      return;
+    }
+    SetBeamDelayControl(p[4]);
+    SetControlBeamGainOffset(p[5]);
+    UpdateBeamDelayControl(p[4]);
+    UpdateControlBeamGainOffset(p[5]);
+  } catch (const _com_error&) {
+    ReportSettingFailure(__LINE__);
+  }
 }
 
 void CVQDUTViewClass2::UpdateMenu4SubMenu5(int describe, unsigned char mask) {
@@ -191,11 +207,15 @@ long CVQDUTViewClass2::OnMenu4TextChange(const unsigned char& kind) {
   if (GetCurrentSubMenu() == 1 && GetCurrentParam() == 4) OnPulseWidthTextChange(kind, control);
   // The reject level goes to the module on every event.
   if (GetCurrentSubMenu() == 2 && GetCurrentParam() == 5) OnRejectTextChange(control);
+  if (GetCurrentSubMenu() == 3 && GetCurrentParam() == 4 && control)
+    ChangeBeamDelay(kind, control->GetDoubleValue(VQD_SELECTED_ITEM));
+  if (GetCurrentSubMenu() == 3 && GetCurrentParam() == 5) OnBeamGainOffsetTextChange(kind, control);
   if (GetCurrentSubMenu() != 0) return 1;
   switch (GetCurrentParam()) {
     case 0: OnGainTextChange(kind, control); break;
     case 1: OnStartTextChange(kind, control); break;
     case 2: OnRangeTextChange(kind, control); break;
+    case 3: OnWedgeDelayTextChange(kind, control); break;
     default: break;
   }
   return 1;

@@ -166,9 +166,10 @@ TEST_F(PASettings, EachSubmenuPutsItsControlsInTheirPositions) {
     eSubMenu subMenu;
     std::vector<std::u16string> captions;
   } pages[] = {
-      {eSubMenu_1, {u"Gain", u"Start", u"Range", u"", u"", u""}},
+      {eSubMenu_1, {u"Gain", u"Start", u"Range", u"Wedge Delay", u"", u""}},
       {eSubMenu_2, {u"", u"", u"Freq. (MHz)", u"Voltage (V)", u"PW (ns)", u"PRF"}},
       {eSubMenu_3, {u"", u"", u"Rectifier", u"Video Filter", u"Averaging", u"Reject"}},
+      {eSubMenu_4, {u"", u"", u"", u"", u"Beam Delay", u"Gain Offset"}},
       {eSubMenu_5, {u"Set 80%", u"Set Ref.", u"dB Ref.", u"Points Qty.", u"Scale Factor", u"Sum Gain"}},
   };
   for (const auto& page : pages) {
@@ -521,6 +522,55 @@ TEST_F(PASettings, TheRejectLevelIsSentOnEveryEvent) {
   view->OnMenu4TextChange(0);
   EXPECT_EQ(document->GetUTPackagePointerValue()->GetRejectLevelValue(), 30);
   EXPECT_TRUE(fatal.empty());
+}
+
+
+// A negative wedge delay is 0; a Delay event programs nothing; a Change programs the module.
+TEST_F(PASettings, TheWedgeDelayOfAnArrayGroup) {
+  IGroupUTPtr group = Group();
+  const struct {
+    unsigned char kind;
+    double microseconds, stored;
+  } cases[] = {{0, 3.0, 3e-6}, {1, 5.0, 3e-6}, {CVQDViewClass::kEventAccept, -0.5, 0}, {CVQDViewClass::kEventAccept, 1.5, 1.5e-6}};
+  for (const auto& c : cases) {
+    view->ChangeWedgeDelay(c.kind, c.microseconds);
+    EXPECT_NEAR(group->GetWedgeDelayValue(), c.stored, 1e-12) << int(c.kind) << " " << c.microseconds;
+  }
+  ShowSubMenu(eSubMenu_1);
+  EXPECT_NEAR(view->GetParamControl(3)->GetDoubleValue(), 1.5, 1e-6);
+  EXPECT_TRUE(fatal.empty());
+}
+
+// On a conventional group the "Wedge Delay" is the beam's delay in wedge.
+TEST_F(UTSettings, TheWedgeDelayOfAConventionalGroupIsTheBeamDelay) {
+  IVqdUT_BeamPtr beam = Group()->GetContextValue(0)->GetBeamGroupValue();
+  view->ChangeWedgeDelay(CVQDViewClass::kEventAccept, 2.0);
+  EXPECT_NEAR(beam->GetDelayInWedgeValue(), 2e-6, 1e-12);
+  ShowSubMenu(eSubMenu_1);
+  EXPECT_EQ(Caption(view->GetParamControl(3)), u"Wedge Delay");
+  EXPECT_NEAR(view->GetParamControl(3)->GetDoubleValue(), 2.0, 1e-6);
+  view->ChangeWedgeDelay(CVQDViewClass::kEventAccept, -1.0);
+  EXPECT_EQ(beam->GetDelayInWedgeValue(), 0.0) << "a negative delay is stored as 0";
+  EXPECT_TRUE(fatal.empty());
+}
+
+// A delay difference moves the A-scan start and the gates back by it; a TOFD group keeps its
+// gates.
+TEST_F(PASettings, ADelayDifferenceMovesTheStartAndTheGates) {
+  IGroupUTPtr group = Group();
+  IVqdUT_ContextPtr context = group->GetContextValue(0);
+  ASSERT_EQ(group->SetApplyGateParametersByContext(0), S_OK);
+  const double delta = 2e-6;
+  for (VqdUTReceiver_enumMode mode : {VqdUTReceiver_MODE_PE, VqdUTReceiver_MODE_TOFD}) {
+    ASSERT_EQ(group->SetProbeMode(mode), S_OK);
+    view->ChangeAScanStart(CVQDViewClass::kEventAccept, 5e-6 * view->GetUSoundAxisFactor(0), 0, 0, true, false);
+    const double start = context->GetAscanGroupValue()->GetStartValue();
+    const double gateA = context->GetGateValue(1)->GetStartValue();
+    view->UpdateDisplayWithTheNewBeamDelays(delta, 0, 0);
+    EXPECT_NEAR(context->GetAscanGroupValue()->GetStartValue(), start - delta, 10e-9) << mode;
+    const double expected = mode == VqdUTReceiver_MODE_TOFD ? gateA : gateA - delta;
+    EXPECT_NEAR(context->GetGateValue(1)->GetStartValue(), expected, 10e-9) << mode;
+  }
 }
 
 // The band-pass list's positions name the filter numbers.
