@@ -104,6 +104,8 @@ class CUTBoard : public CAcqBoard {
   DWORD OnSetRepetition(acqdriver::AcqRequest& r);
   DWORD OnGetRepetition(acqdriver::AcqRequest& r);
   DWORD OnSetChannels(acqdriver::AcqRequest& r);
+  // The place in the sub-unit's channel map of the channel a one-hot mask holds; 8 for none.
+  BYTE ConnectorOf(unsigned subUnit, DWORD mask) const;
   DWORD OnGetChannels(acqdriver::AcqRequest& r);
   DWORD OnFilterCode(acqdriver::AcqRequest& r);
   DWORD OnSetCurve(acqdriver::AcqRequest& r);

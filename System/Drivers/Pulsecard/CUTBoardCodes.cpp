@@ -419,6 +419,17 @@ void CUTBoard::UpdateReceiverUnion() {
   }
 }
 
+BYTE CUTBoard::ConnectorOf(unsigned s, DWORD mask) const {
+  const unsigned channel = static_cast<unsigned>(std::countr_zero(mask | 0x100));
+  for (unsigned k = 0; channel < 8 && k < 8 / m_subUnits; ++k) {
+    if (m_channelMap[s][k] == channel) return static_cast<BYTE>(k);
+  }
+  return kNoChannel;
+}
+
+// Clients number the channels by their place in the sub-unit's channel map, the connectors the
+// user sees; the registers hold the module's channel. Answers come back in the clients' numbers,
+// so that a value read can be written again.
 DWORD CUTBoard::OnSetChannels(AcqRequest& r) {
   unsigned first, last;
   if (!TakeRange(r, first, last)) return kAcqBadContext;
@@ -426,8 +437,8 @@ DWORD CUTBoard::OnSetChannels(AcqRequest& r) {
   BYTE transmitter = r.In<BYTE>(4), receiver = r.In<BYTE>(5);
   EchoRange(r, first, last);
   auto answerCurrent = [&] {
-    r.Out<BYTE>(8, static_cast<BYTE>(std::countr_zero(ContextBits(s, first, 11, 16, 8) | 0x100)));
-    r.Out<BYTE>(9, static_cast<BYTE>(std::countr_zero(ContextBits(s, first, 11, 24, 8) | 0x100)));
+    r.Out<BYTE>(8, ConnectorOf(s, ContextBits(s, first, 11, 16, 8)));
+    r.Out<BYTE>(9, ConnectorOf(s, ContextBits(s, first, 11, 24, 8)));
   };
   if (transmitter > 7 || receiver > 7) {
     answerCurrent();
@@ -443,18 +454,19 @@ DWORD CUTBoard::OnSetChannels(AcqRequest& r) {
   }
   // A channel the sub-unit does not have gives way to the next one it has.
   unsigned span = 8 / m_subUnits;
-  auto physical = [&](unsigned channel) -> BYTE {
+  auto connector = [&](unsigned channel) -> BYTE {
     for (unsigned k = 0; k < span; ++k) {
-      BYTE entry = m_channelMap[s][(channel + k) % span];
-      if (entry != kNoChannel) return entry;
+      const unsigned place = (channel + k) % span;
+      if (m_channelMap[s][place] != kNoChannel) return static_cast<BYTE>(place);
     }
     return kNoChannel;
   };
-  BYTE tx = physical(transmitter), rx = physical(receiver);
-  if (tx == kNoChannel || rx == kNoChannel) {
+  BYTE txPlace = connector(transmitter), rxPlace = connector(receiver);
+  if (txPlace == kNoChannel || rxPlace == kNoChannel) {
     answerCurrent();
     return kAcqInvalidField;
   }
+  BYTE tx = m_channelMap[s][txPlace], rx = m_channelMap[s][rxPlace];
   PaceHold hold(*this);
   for (unsigned c = first; c <= last; ++c) {
     SetContextBits(s, c, 11, 16, 8, 1u << tx);
@@ -464,8 +476,8 @@ DWORD CUTBoard::OnSetChannels(AcqRequest& r) {
     ApplyReceiverGain(c, s);
   }
   UpdateReceiverUnion();
-  r.Out<BYTE>(8, tx);
-  r.Out<BYTE>(9, rx);
+  r.Out<BYTE>(8, txPlace);
+  r.Out<BYTE>(9, rxPlace);
   return kAcqOk;
 }
 
@@ -473,8 +485,8 @@ DWORD CUTBoard::OnGetChannels(AcqRequest& r) {
   unsigned c;
   if (!TakeContext(r, c)) return kAcqBadContext;
   unsigned s = SubUnitOf(r);
-  r.Out<BYTE>(8, static_cast<BYTE>(std::countr_zero(ContextBits(s, c, 11, 16, 8) | 0x100)));
-  r.Out<BYTE>(9, static_cast<BYTE>(std::countr_zero(ContextBits(s, c, 11, 24, 8) | 0x100)));
+  r.Out<BYTE>(8, ConnectorOf(s, ContextBits(s, c, 11, 16, 8)));
+  r.Out<BYTE>(9, ConnectorOf(s, ContextBits(s, c, 11, 24, 8)));
   return kAcqOk;
 }
 

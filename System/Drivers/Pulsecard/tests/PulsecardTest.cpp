@@ -545,13 +545,42 @@ TEST(PulsecardRefusals, BadRequestsChangeNothing) {
   }
 }
 
+// A client numbers the channels by their place in the sub-unit's map: what a set answers and a
+// get reads can be set again and selects the same channel. Sub-unit 0 of the default module has
+// the channels 0, 2, 4 and 6.
+TEST(PulsecardChannels, AnswersInTheClientsNumbersAndWritesTheModulesChannel) {
+  UtFixture f;
+  const struct {
+    BYTE pulser, receiver;
+    DWORD transmitMask, receiveMask;
+  } cases[] = {{0, 0, 0x01, 0x01}, {1, 1, 0x04, 0x04}, {1, 3, 0x04, 0x40}, {3, 2, 0x40, 0x10}, {2, 0, 0x10, 0x01}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int{c.pulser} << "/" << int{c.receiver});
+    Reply set = f.Call(0x80020878, Record().Set<BYTE>(4, c.pulser).Set<BYTE>(5, c.receiver), 10);
+    ASSERT_EQ(set.Status(), 0u);
+    EXPECT_EQ(set.Byte(8), c.pulser);
+    EXPECT_EQ(set.Byte(9), c.receiver);
+    EXPECT_EQ(f.sim.Field(0, 0, 11, 16, 8), c.transmitMask);
+    EXPECT_EQ(f.sim.Field(0, 0, 11, 24, 8), c.receiveMask);
+    Reply read = f.Call(0x80020879, Record().Set<WORD>(0, 0), 10);
+    EXPECT_EQ(read.Byte(8), c.pulser);
+    EXPECT_EQ(read.Byte(9), c.receiver);
+    // What was read, written again, changes nothing.
+    Reply again = f.Call(0x80020878, Record().Set<BYTE>(4, read.Byte(8)).Set<BYTE>(5, read.Byte(9)), 10);
+    EXPECT_EQ(again.Status(), 0u);
+    EXPECT_EQ(again.Byte(8), c.pulser);
+    EXPECT_EQ(f.sim.Field(0, 0, 11, 16, 8), c.transmitMask);
+  }
+}
+
 TEST(PulsecardRefusals, ChannelOutOfRangeAnswersTheChannelsInUse) {
   UtFixture f;
   f.Call(0x80020878, Record().Set<BYTE>(4, 2).Set<BYTE>(5, 1), 10);
   Reply refused = f.Call(0x80020878, Record().Set<BYTE>(4, 9).Set<BYTE>(5, 0), 10);
   EXPECT_EQ(refused.Status(), kAcqInvalidField);
-  EXPECT_EQ(refused.Byte(8), 4) << "channel 2 of sub-unit 0 is channel 4 of the module";
-  EXPECT_EQ(refused.Byte(9), 2);
+  EXPECT_EQ(refused.Byte(8), 2) << "in the numbers the client gave";
+  EXPECT_EQ(refused.Byte(9), 1);
+  EXPECT_EQ(f.sim.Field(0, 0, 11, 16, 8), 0x10u) << "channel 2 of sub-unit 0 is channel 4 of the module";
   // Channels the sub-unit lacks give way to the next it has.
   UtFixture sparse("module.channels = 09\n");
   Reply moved = sparse.Call(0x80020878, Record().Set<BYTE>(4, 1).Set<BYTE>(5, 2), 10);

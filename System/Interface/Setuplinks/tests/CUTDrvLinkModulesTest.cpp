@@ -231,10 +231,10 @@ TEST_F(ModuleLink, EverySetterLeavesTheModuleAsTheLinkRulesSay) {
          ASSERT_EQ(t.link->SetProbeReceiver2Drv(0, 1, false, receiver), S_OK);
          const std::vector<BYTE> sent = LastInput(t.driver(), kAcqIoSetPulserReceiver);
          EXPECT_EQ(sent, Bytes(6).U16(0, 1).U16(2, 1).U8(4, 0).U8(5, 2).bytes());
-         // The 16/128 module keeps receiver 2 in its context; the conventional module has no
-         // channel 2 on the simulated board and takes the next present one, 4; the 32-channel
-         // module has no such register and answers what it was given.
-         const BYTE applied = m.module == ModuleKind::Uts1 ? 4 : 2;
+         // The 16/128 module keeps receiver 2 in its context; the conventional module listens on
+         // the third channel of its sub-unit (the module's channel 4) and answers it as asked, 2;
+         // the 32-channel module has no such register and answers what it was given.
+         const BYTE applied = 2;
          if (m.module != ModuleKind::P321) {
            const TUtAnswer held = t.Read(kAcqIoGetPulserReceiver, 1);
            EXPECT_EQ(At<BYTE>(held, 4), 0) << "pulser";

@@ -212,6 +212,21 @@ TEST_F(PAMainViewOnHost, ConnectorsAreWhatTheModuleAppliedInEveryContext) {
   EXPECT_TRUE(fatal.empty());
 }
 
+// On the UT module a pulse-echo group fires and listens on the connector asked for, and the
+// setup holds that connector, not the module's channel behind it, so that it can be sent again.
+TEST_F(UTMainViewOnHost, APulseEchoPulserChangeKeepsTheConnectorAskedFor) {
+  IGroupUTPtr group = document->GetGroupUTPointerValue(0);
+  ASSERT_EQ(group->GetProbeModeValue(), VqdUTReceiver_MODE_PE);
+  IVqdUT_ContextPtr context = group->GetContextValue(0);
+  for (unsigned char connector : {1, 3, 2, 0, 1}) {
+    EXPECT_FALSE(view->SetProbePulser(0, connector)) << "applied as asked: " << int{connector};
+    EXPECT_EQ(context->GetProbePulserValue(), connector);
+    EXPECT_EQ(context->GetProbeReceiverValue(), connector) << "pulse-echo listens where it fires";
+    EXPECT_FALSE(view->SetProbeReceiver(0, context->GetProbeReceiverValue())) << "sent again, unchanged";
+  }
+  EXPECT_TRUE(fatal.empty()) << platform::ToUtf8(fatal[0]);
+}
+
 // The averaging factor by its place in the document's list (x1, x2, x4, x8, x16 are the codes 0,
 // 1, 3, 7, 15) and the band-pass filter number, on every context of the current group; 1 after a
 // change, 0 when it was already so.
