@@ -629,12 +629,20 @@ void AcousticScene::Fill(const EchoRequest& request, std::span<float> out) {
   beam.startNs = request.startNs;
   beam.gainDb = request.gainTenthsDb / 10.0;
   beam.summedGain = request.summedGain;
-  // An empty law is element 0 alone, firing and listening without delay.
-  static constexpr EchoElement kSingle[1] = {};
+  // An empty law is a conventional channel: the scene's probe is then one transducer, all its
+  // elements firing and listening at once, as a single-element probe of that aperture would.
   bool single = request.transmit.empty() && request.receive.empty();
+  unsigned elementCount = 1;
+  if (single) {
+    std::lock_guard sceneLock(m_lock);
+    elementCount = std::max(1u, m_scene.elements);
+  }
   auto aperture = [&](std::span<const EchoElement> law, std::vector<BeamSetup::Element>& elements) {
-    if (single) law = kSingle;
     elements.clear();
+    if (single) {
+      for (unsigned e = 0; e < elementCount; ++e) elements.push_back({static_cast<uint16_t>(e), 0.0});
+      return;
+    }
     for (const EchoElement& e : law) elements.push_back({e.element, e.delayTenthsNs / 10.0});
   };
   aperture(request.transmit, beam.transmit);

@@ -87,8 +87,9 @@ class AcquiredReport : public acq_test::UltrasoundOnHost {
     ISetupPtr setup = live->GetSetupGroupValue();
     IGroupUTPtr group = setup->GetGroupUTValue(0);
     // 30 dB over the default: the back wall, in gate A, then crosses its threshold; the
-    // conventional module's single element hears a sixteenth of the array's aperture, 24 dB less.
-    ASSERT_EQ(group->SetGain(group->GetGainValue() + (conventional ? 54 : 30)), S_OK);
+    // conventional module's channel fires the whole probe as one unfocused transducer, whose
+    // back wall crosses it 8 dB over the default, below full screen.
+    ASSERT_EQ(group->SetGain(group->GetGainValue() + (conventional ? 8 : 30)), S_OK);
     // The plate's steel, as the scene has it: the readings' depths follow from it.
     ASSERT_EQ(group->SetMaterialVelocity(kSteelVelocity), S_OK);
     ASSERT_EQ(setup->GetSpecimenValue(0)->GetSpecimenDimensionGroupValue()->SetZ2(kPlateThickness), S_OK);

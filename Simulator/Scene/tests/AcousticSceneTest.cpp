@@ -478,6 +478,9 @@ TEST(AcousticScene, EchoTimesFollowTheProbesExactPosition) {
   sim::EchoRequest request;
   request.samples = 600;
   request.gainTenthsDb = 600;
+  const sim::EchoElement element0[] = {{0, 0}};
+  request.transmit = element0;
+  request.receive = element0;
   BeamSetup beam = SingleElement(0, 60, 600);
   std::vector<float> ascan(request.samples);
   for (int32_t counts : {0, 7, 13, 24, 26, 49, 51, 76, 124, 24}) {
@@ -593,20 +596,35 @@ TEST(AcousticScene, AnswersTheDspModelsRequests) {
   acoustic.Fill(request, std::span<float>(again));
   EXPECT_EQ(filled, again);
 
-  // An empty law is element 0 alone, without delay.
+  // An empty law is a conventional channel: the probe as one transducer, every element firing
+  // and listening at once without delay.
   request.transmit = {};
   request.receive = {};
   request.summedGain = 1;
   request.tcgGain = {};
   request.encoder[1] = 0;
-  request.gainTenthsDb = 500;
+  request.gainTenthsDb = 200;
   request.startNs = 0;
   request.samples = 1200;
-  std::vector<float> single(1200);
-  acoustic.Fill(request, std::span<float>(single));
-  BeamSetup one = SingleElement(0, 50, 1200);
-  std::vector<float> expected = Render(scene, one);
-  EXPECT_NEAR(PeakBetween(single, one, 7.9, 9.5).amplitude, PeakBetween(expected, one, 7.9, 9.5).amplitude, 0.01);
+  std::vector<float> whole(1200);
+  acoustic.Fill(request, std::span<float>(whole));
+  BeamSetup probe;
+  probe.gainDb = 20;
+  probe.samples = 1200;
+  for (uint16_t e = 0; e < scene.elements; ++e) {
+    probe.transmit.push_back({e, 0});
+    probe.receive.push_back({e, 0});
+  }
+  const double backWall = PeakBetween(whole, probe, 7.9, 9.5).amplitude;
+  EXPECT_NEAR(backWall, PeakBetween(Render(scene, probe), probe, 7.9, 9.5).amplitude, 0.01);
+  // In phase over the plane back wall, the N x N element pairs add up to between N and N^2 times
+  // one element's own echo: a conventional probe shows the back wall at the instrument's 20 dB.
+  BeamSetup one = SingleElement(0, 20, 1200);
+  const double alone = PeakBetween(Render(scene, one), one, 7.9, 9.5).amplitude;
+  const double n = scene.elements;
+  EXPECT_GT(Db(backWall / alone), Db(n));
+  EXPECT_LT(Db(backWall / alone), Db(n * n));
+  EXPECT_GT(backWall, 0.2) << "of full scale";
 }
 
 TEST(AcousticScene, PicturesFollowTheBeamAndTheScene) {

@@ -286,7 +286,7 @@ TEST_F(PASettings, AnAcceptedGainClearsTheEnvelopesTwice) {
 // The main road: the gain typed on the keypad reaches the module, the document and the echo.
 TEST_F(PASettings, AGainTypedOnTheKeypadGrowsTheEchoByItsDecibels) { TypedGainGrowsTheEcho(10); }
 // The conventional module's receiver takes the gain: the UT view's change changes the echo.
-TEST_F(UTSettings, AGainTypedOnTheKeypadGrowsTheEchoByItsDecibels) { TypedGainGrowsTheEcho(56); }
+TEST_F(UTSettings, AGainTypedOnTheKeypadGrowsTheEchoByItsDecibels) { TypedGainGrowsTheEcho(20); }
 
 // The PRF rules: the maximum, half of what the module applied, a user value and its limits.
 TEST_F(PASettings, ThePRFRulesSendWhatTheyName) {
