@@ -114,6 +114,7 @@ class MainViewOnHost : public acq_test::UltrasoundOnHost {
     view->SetDocument(&documentObject);
     view->SetDataProcessors(&run->ascans, &run->cscans);
     view->SetDrvLink(link.get());
+    ASSERT_NO_FATAL_FAILURE(DescribeSetup());
     view->Init();
     initialised = true;
     driver->PumpUntilIdle();
@@ -140,6 +141,9 @@ class MainViewOnHost : public acq_test::UltrasoundOnHost {
     CWnd::DeleteTempMap();
     UltrasoundOnHost::TearDown();
   }
+
+  // What a fixture changes in the default setup before the view starts on it.
+  virtual void DescribeSetup() {}
 
   // What the screen shows once the DSP has drawn its last cycles and the capture has taken a
   // field: the capture takes one when its port is next touched after a field has passed.

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <numbers>
 #include <string>
 #include <thread>
 
@@ -66,6 +68,13 @@ TEST_F(PAMainViewOnHost, StartsWithItsMenusAndTheDefaultSetup) {
   driver->PumpUntilIdle();
   EXPECT_TRUE(view->reports.empty()) << platform::ToUtf8(std::u16string(static_cast<LPCTSTR>(view->reports[0])));
   EXPECT_TRUE(fatal.empty()) << platform::ToUtf8(fatal[0]);
+  // The A-scan on the normal law, which sees the back wall and the holes' echoes: the sector's
+  // first law, at -30 degrees, meets no reflector of the scene.
+  ASSERT_TRUE(view->ChangeCurrentContext(0, 30));
+  view->UpdateGDIGroupFromHXTIFF(0);
+  driver->Advance(300);
+  driver->PumpUntilIdle();
+  EXPECT_TRUE(view->reports.empty());
   // Still pictures: the engine holds while the screen is read.
   ASSERT_EQ(run->engine.Pause(), 1);
   // The pump values the four reading fields from the newest datum, each as its reading's
@@ -133,6 +142,136 @@ TEST_F(UTMainViewOnHost, StartsWithItsMenusAndTheDefaultSetup) {
   EXPECT_NE(shown->ColorOf(shown->Value(766, 300)), RGB(0, 0, 0));
   menuframetest::ExpectScreenPartMatchesGolden(*shown, RECT{0, 81, 700, 600}, SONOVIEWS_GOLDEN_DIR,
                                                "SONOVIEWS_UPDATE_GOLDEN", "ut-main-view-first-screen.png");
+}
+
+// The newest acquired A-scan of a context, in fractions of full screen (rectified, one byte a
+// point), and its point spacing in microseconds.
+struct AcquiredAScan {
+  std::vector<double> points;
+  double pointUs = 0;
+  // The largest point within `windowUs` of `us`, with its time.
+  std::pair<double, double> PeakNear(double us, double windowUs) const {
+    std::pair<double, double> best{0, 0};
+    for (size_t p = 0; p < points.size(); ++p) {
+      const double t = (p + 0.5) * pointUs;
+      if (std::abs(t - us) <= windowUs && points[p] > best.second) best = {t, points[p]};
+    }
+    return best;
+  }
+};
+
+// The scene of the simulated board: a 25 mm steel plate (5.92 mm/us) with side-drilled holes of
+// 1.5 mm at 8 mm across and 10 mm deep and at 12 mm across and 18 mm deep, under a probe of 16
+// elements 0.6 mm apart from 0 mm across.
+constexpr double kSceneVelocity = 5.92, kThickness = 25, kHoleX = 12, kHoleDepth = 18, kHoleRadius = 0.75;
+constexpr unsigned kSceneElements = 16;
+constexpr double kScenePitch = 0.6;
+
+template <class Fixture>
+class LiveEchoes : public Fixture {
+ protected:
+  // Waits for cycles acquired after now, holds the engine and reads the context's A-scan.
+  AcquiredAScan Newest(ULONG context) {
+    AcquiredAScan ascan;
+    CUTAcquisition& engine = this->run->engine;
+    const unsigned long from = engine.GetAcquisitionQuantity();
+    EXPECT_TRUE(Eventually([&] { return engine.GetAcquisitionQuantity() > from + 8; }, 600));
+    EXPECT_EQ(engine.Pause(), 1);
+    const unsigned long taken = engine.GetAcquisitionQuantity();
+    IGroupUTPtr group = this->document->GetGroupUTPointerValue(0);
+    HDATA handle{};
+    this->run->ascans.SetCurrentPosition(taken - 1, 0, 0, context, handle);
+    BYTE* samples = nullptr;
+    short shift = 0;
+    this->run->ascans.GetAScanRAWData(handle, &samples, &shift);
+    const DWORD count = this->run->ascans.GetDataQuantities(0);
+    EXPECT_EQ(this->run->ascans.GetSampleSize(0), 1u);
+    this->run->ascans.CloseHDATA(handle);
+    EXPECT_EQ(engine.Resume(), 1);
+    if (!samples || !count) return ascan;
+    for (DWORD p = 0; p < count; ++p) ascan.points.push_back(samples[p] / 255.0);
+    const double range = this->document->GetAScanPointerFromGroupUTValue(group, context)->GetRangeValue();
+    ascan.pointUs = range * 1e6 / count;
+    return ascan;
+  }
+};
+
+// The setup describes the scene's probe (the default setup's has 128 elements 1 mm apart).
+class PAMainViewOnTheScenesProbe : public LiveEchoes<PAMainViewOnHost> {
+ protected:
+  void DescribeSetup() override {
+    IProbeUTPtr probe = document->GetGroupUTPointerValue(0)->GetProbeValue(eTxProbe);
+    ASSERT_EQ(probe->SetElementQty(kSceneElements), S_OK);
+    ASSERT_EQ(probe->SetElementPitch(kScenePitch * 1e-3), S_OK);
+  }
+};
+
+// The time the law adds on the beam's way out and back: its elements fire so that their waves
+// meet at the focus together, the farthest first; the beam leaves the aperture's centre as late
+// as an element there would fire. Contact, focus along the sound path from the centre.
+double LawRoundTripUs(double angleDegrees, double focusMm, unsigned elements, double pitchMm) {
+  const double theta = angleDegrees * std::numbers::pi / 180, centre = (elements - 1) * pitchMm / 2;
+  const double fx = centre + focusMm * std::sin(theta), fz = focusMm * std::cos(theta);
+  double farthest = 0;
+  for (unsigned e = 0; e < elements; ++e) farthest = std::max(farthest, std::hypot(fx - e * pitchMm, fz));
+  return 2 * (farthest - focusMm) / kSceneVelocity;
+}
+
+// The law aimed at the 18 mm hole sees its echo at the hole's range over the velocity, the normal
+// law the back wall; 6 dB more gain doubles an echo.
+TEST_F(PAMainViewOnTheScenesProbe, TheHoleAimingLawSeesTheHoleAndTheNormalLawTheBackWall) {
+  IGroupUTPtr group = document->GetGroupUTPointerValue(0);
+  ASSERT_EQ(group->GetProbeValue(eTxProbe)->GetElementQtyValue(), 16);
+  ASSERT_EQ(group->GetContextQtyValue(), 61u);
+  const double focus = group->GetCalculatorGroupValue()->GetDepthStartValue() * 1e3;
+  const double centre = (kSceneElements - 1) * kScenePitch / 2;
+  const double aim = std::atan2(kHoleX - centre, kHoleDepth) * 180 / std::numbers::pi;
+  const ULONG hole = static_cast<ULONG>(std::lround(aim + 30)), normal = 30;
+  ASSERT_NEAR(group->GetContextValue(hole)->GetBeamGroupValue()->GetRefractedAngleValue(), aim, 0.5);
+
+  const double holeUs = 2 * (std::hypot(kHoleX - centre, kHoleDepth) - kHoleRadius) / kSceneVelocity +
+                        LawRoundTripUs(std::round(aim), focus, kSceneElements, kScenePitch);
+  const double wallUs = 2 * kThickness / kSceneVelocity + LawRoundTripUs(0, focus, kSceneElements, kScenePitch);
+  const AcquiredAScan aimed = Newest(hole);
+  ASSERT_FALSE(aimed.points.empty());
+  const auto [holeAt, holeLevel] = aimed.PeakNear(holeUs, 1.0);
+  EXPECT_NEAR(holeAt, holeUs, 0.15) << "the 18 mm hole";
+  EXPECT_GT(holeLevel, 0.05);
+  EXPECT_GT(holeLevel, 4 * aimed.PeakNear(1.5, 1.0).second) << "clear of the noise before the first hole";
+  const AcquiredAScan straight = Newest(normal);
+  const auto [wallAt, wall] = straight.PeakNear(wallUs, 1.0);
+  EXPECT_NEAR(wallAt, wallUs, 0.15) << "the back wall";
+  EXPECT_GT(wall, 0.2);
+  ASSERT_LT(wall, 0.45) << "room for 6 dB more";
+
+  view->ChangeGeneralGain(group->GetGainValue() + 6);
+  const auto [louderAt, louder] = Newest(normal).PeakNear(wallUs, 1.0);
+  EXPECT_NEAR(20 * std::log10(louder / wall), 6.0, 0.5);
+  EXPECT_NEAR(louderAt, wallAt, 0.15);
+  EXPECT_TRUE(fatal.empty()) << platform::ToUtf8(fatal[0]);
+}
+
+class UTMainViewEchoes : public LiveEchoes<UTMainViewOnHost> {};
+
+// The conventional channel fires the whole probe at once: the back wall answers at twice the
+// thickness over the velocity, and 6 dB more gain doubles it.
+TEST_F(UTMainViewEchoes, TheBackWallAnswersAtItsTimeAndFollowsTheGain) {
+  IGroupUTPtr group = document->GetGroupUTPointerValue(0);
+  const double wallUs = 2 * kThickness / kSceneVelocity;
+  const AcquiredAScan first = Newest(0);
+  ASSERT_FALSE(first.points.empty());
+  const auto [wallAt, wall] = first.PeakNear(wallUs, 1.0);
+  EXPECT_NEAR(wallAt, wallUs, 0.15);
+  EXPECT_GT(wall, 0.15) << "at the default " << group->GetGainValue() << " dB";
+  ASSERT_LT(wall, 0.45) << "room for 6 dB more";
+  // Nothing but the noise well before the back wall.
+  EXPECT_LT(first.PeakNear(wallUs / 2, 1.0).second, 0.05);
+
+  view->ChangeGeneralGain(group->GetGainValue() + 6);
+  const auto [louderAt, louder] = Newest(0).PeakNear(wallUs, 1.0);
+  EXPECT_NEAR(20 * std::log10(louder / wall), 6.0, 0.5);
+  EXPECT_NEAR(louderAt, wallAt, 0.15);
+  EXPECT_TRUE(fatal.empty()) << platform::ToUtf8(fatal[0]);
 }
 
 // The laws of a group past the setup's are a fatal error, and nothing is sent.
