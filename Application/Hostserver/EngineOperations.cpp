@@ -91,6 +91,40 @@ bool CEngineOperations::ContextCount(uint16_t& count) {
   return true;
 }
 
+int CEngineOperations::SetParameters(ParameterList& parameters) {
+  constexpr size_t kChannels = 256;
+  uint16_t count = 0;
+  if (!ContextCount(count)) return 1;
+  const uint16_t first = std::min<uint16_t>(parameters.first, kChannels - 1);
+  // A first channel at or past the last context leaves nothing to write.
+  const size_t room = count > first ? static_cast<size_t>(count - first) : 0;
+  const size_t n = std::min({parameters.values.items.size(), room, kChannels - first});
+  parameters.first = first;
+  parameters.values.items.resize(n);
+  if (n == 0) return 0;
+  std::array<uint8_t, 4 + 2 * kChannels> block{};
+  const uint16_t last = static_cast<uint16_t>(first + n - 1);
+  block[0] = static_cast<uint8_t>(first);
+  block[1] = static_cast<uint8_t>(first >> 8);
+  block[2] = static_cast<uint8_t>(last);
+  block[3] = static_cast<uint8_t>(last >> 8);
+  for (size_t i = 0; i < n; ++i) {
+    block[4 + 2 * i] = static_cast<uint8_t>(parameters.values.items[i]);
+    block[5 + 2 * i] = static_cast<uint8_t>(parameters.values.items[i] >> 8);
+  }
+  std::vector<uint8_t> answer(kAnswerSize);
+  int result = 0;
+  if (!m_sender.SendIoControl(kAcqIoSetGains, block.data(), block.size(), answer.data(), kAnswerSize)) {
+    result = 1;
+    if (!m_sender.SendIoControl(kAcqIoGetGains, block.data(), block.size(), answer.data(), kAnswerSize)) return 1;
+  }
+  const uint8_t* applied = &answer[kStatusWord + 4];
+  for (size_t i = 0; i < n; ++i) {
+    parameters.values.items[i] = static_cast<uint16_t>(applied[2 * i] | applied[2 * i + 1] << 8);
+  }
+  return result;
+}
+
 double CEngineOperations::CurrentRate() {
   uint8_t config[2] = {};
   const bool limiter = m_generalIo.GetConfig(config) && config[0] != 0;

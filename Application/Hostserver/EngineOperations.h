@@ -34,6 +34,9 @@ class CEngineOperations {
   int ApplyEncoder(EncoderConfigV1& record);
   // Lowers the rate to what the acquired data per pulse allows; answers the rate in force.
   double CheckRate();
+  // Writes the record's values to the channels from its first one, as many as the contexts after
+  // it allow; the values in force come back. 1 when a driver call failed.
+  int SetParameters(ParameterList& parameters);
   // Sets the rate in hertz; answers the rate then in force, or nullopt when the driver refused.
   std::optional<double> SetRate(double hertz);
 

@@ -168,6 +168,68 @@ TEST_F(EngineOperationsTest, StatusFillFromTheContextDescriptions) {
   EXPECT_EQ(operations.FillStatus(status), 1);
 }
 
+TEST_F(EngineOperationsTest, ParametersGoToTheChannelsTheContextsHave) {
+  // Three contexts. The driver answers the block it applied: each value plus one, or, when the
+  // write is refused, the values it holds (100 + channel).
+  struct Case {
+    const char* name;
+    uint16_t first;
+    std::vector<uint16_t> values;
+    bool writeRefused;
+    std::vector<DWORD> codes;
+    Bytes block;  // the input of the write (and of the read after a refusal)
+    uint16_t firstAfter;
+    std::vector<uint16_t> valuesAfter;
+    int result;
+  };
+  const Case cases[] = {
+      {"more values than contexts", 0, {10, 20, 30, 40}, false, {kAcqIoGetParsingQuantity, kAcqIoSetGains},
+       {0, 0, 2, 0, 10, 0, 20, 0, 30, 0}, 0, {11, 21, 31}, 0},
+      {"from the second channel", 1, {0x105, 6, 7}, false, {kAcqIoGetParsingQuantity, kAcqIoSetGains},
+       {1, 0, 2, 0, 5, 1, 6, 0}, 1, {0x106, 7}, 0},
+      {"the write refused", 2, {9}, true, {kAcqIoGetParsingQuantity, kAcqIoSetGains, kAcqIoGetGains},
+       {2, 0, 2, 0, 9, 0}, 2, {102}, 1},
+      // Nothing is left to write from a channel at or past the context count.
+      {"first channel at the count", 3, {1, 2}, false, {kAcqIoGetParsingQuantity}, {}, 3, {}, 0},
+      {"first channel past the last one", 300, {1, 2}, false, {kAcqIoGetParsingQuantity}, {}, 255, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    driver.calls.clear();
+    driver.handlers[kAcqIoSetGains] = [&](const Bytes& in, uint8_t* a) {
+      if (c.writeRefused) return false;
+      std::memcpy(a, in.data(), in.size());
+      for (size_t i = 4; i + 1 < in.size(); i += 2) ++a[i];
+      return true;
+    };
+    driver.handlers[kAcqIoGetGains] = [](const Bytes& in, uint8_t* a) {
+      std::memcpy(a, in.data(), in.size());
+      for (size_t i = 4; i + 1 < in.size(); i += 2) a[i] = static_cast<uint8_t>(100 + in[0] + (i - 4) / 2);
+      return true;
+    };
+    ParameterList list;
+    list.first = c.first;
+    list.values.items = c.values;
+    EXPECT_EQ(operations.SetParameters(list), c.result);
+    EXPECT_EQ(driver.Codes(), c.codes);
+    for (const auto& call : driver.calls) {
+      if (call.first != kAcqIoGetParsingQuantity) {
+        ASSERT_EQ(call.second.size(), 516u);
+        EXPECT_EQ(Bytes(call.second.begin(), call.second.begin() + static_cast<long>(c.block.size())), c.block);
+      }
+    }
+    EXPECT_EQ(list.first, c.firstAfter);
+    EXPECT_EQ(list.values.items, c.valuesAfter);
+  }
+
+  driver.calls.clear();
+  driver.handlers.erase(kAcqIoGetParsingQuantity);
+  ParameterList list;
+  list.values.items = {1};
+  EXPECT_EQ(operations.SetParameters(list), 1);
+  EXPECT_EQ(driver.Codes(), (std::vector<DWORD>{kAcqIoGetParsingQuantity}));
+}
+
 TEST_F(EngineOperationsTest, RateCheckConventionalAgainstVideo) {
   // Data per pulse: word 8 + word 36 + 2 x word 28 + 4 x word 20 of the size answer.
   struct Case {
