@@ -192,6 +192,21 @@ TEST_F(ServerHardwareTest, AnAcquisitionFpgaAlreadyProgrammedIsNotLoadedAgain) {
   EXPECT_FALSE(Has(lines, {u"Unable to load FPGA", 2}));
 }
 
+TEST_F(ServerHardwareTest, ADriverThatCannotBeOpenedIsReportedAndTheStartUpGoesOn) {
+  LayFirmware(kOwn);
+  fs::remove(board.Root() + "/Windows/Arraycard.dll");
+  CServerHardware hardware(messages, u"\\Storage Card");
+  EXPECT_EQ(hardware.StartHardware(), 1);
+  EXPECT_EQ(hardware.GetDriverHandle(), nullptr);
+  EXPECT_EQ(boxes, 1) << "the open error is shown";
+  const std::vector<Line> lines = Drain();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0], (Line{u"FPGA loaded successfully", 1}));
+  EXPECT_EQ(lines[1], (Line{u"Driver initialization failed", 2}));
+  EXPECT_FALSE(Has(lines, {u"Driver initialization success", 1}));
+  EXPECT_EQ(hardware.GetErrorLevel(), 1);
+}
+
 TEST_F(ServerHardwareTest, DriverCallFailuresRaiseTheErrorLevel) {
   CServerHardware closed(messages, u"\\Storage Card");
   DWORD status[4] = {};
