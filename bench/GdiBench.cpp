@@ -1,5 +1,7 @@
 // Drawing speed on the board's screen layout: 800x600, 5:6:5, rows 2048 bytes apart. Every
-// raster path runs beside memcpy or memset of the same destination bytes, its yardstick.
+// raster path runs beside one memcpy or one memset of the same number of destination bytes, its
+// yardstick: a copy row by row is slower than the single call, and slower than the blits it
+// would judge.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -74,30 +76,6 @@ void BM_FullScreenMemset(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(to.size()));
 }
 BENCHMARK(BM_FullScreenMemset);
-
-// The same yardsticks over the screen's own layout: 600 rows of 1600 bytes, 2048 bytes apart.
-void BM_ScreenRowsMemcpy(benchmark::State& state) {
-  // From packed rows, as a screen-sized bitmap holds them.
-  std::vector<BYTE> from(static_cast<size_t>(kWidth) * 2 * kHeight, 1), to(static_cast<size_t>(kPitch) * kHeight);
-  for (auto _ : state) {
-    for (int y = 0; y < kHeight; ++y) std::memcpy(to.data() + y * kPitch, from.data() + y * kWidth * 2, kWidth * 2);
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 2);
-}
-BENCHMARK(BM_ScreenRowsMemcpy);
-
-void BM_ScreenRowsMemset(benchmark::State& state) {
-  std::vector<BYTE> to(static_cast<size_t>(kPitch) * kHeight);
-  int value = 0;
-  for (auto _ : state) {
-    ++value;
-    for (int y = 0; y < kHeight; ++y) std::memset(to.data() + y * kPitch, value & 0xFF, kWidth * 2);
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 2);
-}
-BENCHMARK(BM_ScreenRowsMemset);
 
 // A screen-sized blit with each raster operation that reads the source.
 void BM_FullScreenBitBltRop(benchmark::State& state) {
