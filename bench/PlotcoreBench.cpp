@@ -1,8 +1,8 @@
 // The graphic library where the display refresh meets it: drawing a 400-pixel ruler with its
 // labels into a shared view port, moving a position that four groups share while a subscriber
-// records every message, a C-scan repainting a 640x400 data area from a 256x256 patch through
-// its lookup tables (goal: at most 2 ms, 6 % of the 30 ms refresh), and one step of a strip
-// chart of 16 curves of 749 points (goal: at most 0.5 ms); both draw into a video layout.
+// records every message, and one step of a strip chart of 16 curves of 749 points (goal: at most
+// 0.5 ms) drawing into a video layout. The C-scan's full redraw is timed on the instrument's own
+// C-scan window, with the scan graphics.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -12,7 +12,6 @@
 #include "Application/Foundation/Events/CMultiCastEvent.h"
 #include "Application/Foundation/Events/IEventHandler.h"
 #include "Application/Plotcore/AxisContainer.h"
-#include "Application/Plotcore/tests/CScanTestSupport.h"
 #include "Application/Plotcore/tests/StripChartTestSupport.h"
 #include "Application/Plotcore/AxisMessageInfo.h"
 #include "Application/Plotcore/GRuler.h"
@@ -136,36 +135,6 @@ struct ScanScreen {
   CViewportManager manager;
   CWnd parent;
 };
-
-void BM_CScanRepaint640x400From256x256(benchmark::State& state) {
-  ScanScreen screen(640, 400, true);
-  CAxis x, y, z;
-  ScanAxis(x, 101, 256, 0);
-  ScanAxis(y, 102, 256, 0);
-  ScanAxis(z, 103, 255, 8);
-  plotcoretest::CScanPoolOwner owner;
-  plotcoretest::CPatchCScan scan(9, &x, &y, &z, nullptr);
-  scan.SetLUTPoolPointer(&owner.pool);
-  scan.Create(screen.place, &screen.parent, 50, CGWndObject::eDeviceContextWindow, &screen.manager);
-  scan.SetActive(true);
-  scan.SizeChanged();
-  scan.SetPatchSize(256, 256);
-  std::vector<uint8_t> cells(256 * 256);
-  for (size_t i = 0; i < cells.size(); ++i) cells[i] = static_cast<uint8_t>(i * 37 + i / 256);
-  scan.SetCells(std::move(cells));
-  scan.Render();
-  if (scan.FrameWidth() != 640 || scan.FrameHeight() != 400 || !scan.GetLayout().IsCreated() ||
-      scan.GetXLUTIndex() == CGCScan::kNoTable) {
-    state.SkipWithError("no 640x400 data area with its tables and layout");
-    return;
-  }
-  for (auto _ : state) {
-    scan.Render();
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * 640 * 400);
-}
-BENCHMARK(BM_CScanRepaint640x400From256x256)->Unit(benchmark::kMicrosecond);
 
 void BM_StripChartStep16Curves749Points(benchmark::State& state) {
   ScanScreen screen(640, 400, false);

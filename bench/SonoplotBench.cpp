@@ -1,11 +1,13 @@
 // The FFT window's work on every new A-scan: a 4096-sample gate transformed, normalised and turned
 // into the points of its curve (goal: at most 100 us, a third of a percent of the 30 ms refresh).
 // The C-scan's work at a display refresh: one new line of 256 cells (goal: at most 50 us), and
-// the whole 640 x 400 picture of a 256 x 256 patch drawn again (goal: at most 2 ms).
+// the whole 640 x 400 picture of a 256 x 256 patch drawn again (goal: at most 2 ms, and at most
+// 20 times one memcpy of its 16-bit pixels, timed beside it).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -197,5 +199,16 @@ void BM_CScanFullRedraw640x400(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 640 * 400);
 }
 BENCHMARK(BM_CScanFullRedraw640x400)->Unit(benchmark::kMicrosecond);
+
+// The yardstick for the full redraw: its 640 x 400 pixels of 16 bits copied with one memcpy.
+void BM_Memcpy640x400Pixels(benchmark::State& state) {
+  std::vector<uint16_t> from(640 * 400, 1), to(from.size());
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), from.size() * sizeof(uint16_t));
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(from.size() * sizeof(uint16_t)));
+}
+BENCHMARK(BM_Memcpy640x400Pixels)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
