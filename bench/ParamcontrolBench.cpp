@@ -1,8 +1,10 @@
 // Where a setting box meets the user: a value change of an edit box up to its repainted pixels,
-// and the application pre-filter's cost per message (it runs for every message of the program).
+// and the application pre-filter's cost per message of each kind (it runs for every message of
+// the program).
 #include <benchmark/benchmark.h>
 
 #include "Application/Control/Paramcontrol/CVQDControl.h"
+#include "Application/MainApp/App/Appframe/AppframeMessages.h"
 #include "Application/MainApp/App/Appframe/CVQDUTAppClass.h"
 #include "Platform/Gdi/Surface.h"
 #include "Platform/Kernel/SystemRoot.h"
@@ -38,13 +40,23 @@ BENCHMARK(BM_EditValueChangeToPixels)->Unit(benchmark::kMicrosecond);
 
 class CBenchApp : public CVQDUTAppClass {};
 
+// The view answers the help question with whether help is shown, and the menu question with no.
 class CBenchView : public CWnd {
+ public:
+  int help = 0;
+
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == WM_USER + 210) *reinterpret_cast<int*>(wParam) = 0;
+    if (message == WM_VQDAPP_IS_HELP_DISPLAYED) *reinterpret_cast<int*>(wParam) = help;
+    if (message == WM_VQDAPP_IS_MENU_DISPLAYED) *reinterpret_cast<int*>(wParam) = 0;
     return CWnd::WindowProc(message, wParam, lParam);
   }
 };
+
+// The messages the pre-filter sees, from the cheapest path to the dearest: a mouse move, a key
+// pressed, a function key (F2 to F12 take the focus from the page viewer), and a key pressed in
+// help mode (the view is asked whether its menu is shown).
+enum PreFilterCase { kMouseMove, kKey, kFunctionKey, kKeyInHelpMode };
 
 void BM_PreFilterPerMessage(benchmark::State& state) {
   platform::TemporaryRoot root;
@@ -52,11 +64,22 @@ void BM_PreFilterPerMessage(benchmark::State& state) {
   view.CreateEx(0, nullptr, u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr);
   CBenchApp app;
   app.UpdateViewPointer(&view);
-  // A mouse move: the path of most messages, with the view's help question.
-  MSG msg{view.GetSafeHwnd(), WM_MOUSEMOVE, 0, 0, 0, {0, 0}};
+  MSG msg{view.GetSafeHwnd(), WM_KEYDOWN, '5', 0, 0, {0, 0}};
+  switch (state.range(0)) {
+    case kMouseMove: msg.message = WM_MOUSEMOVE, msg.wParam = 0; break;
+    case kFunctionKey: msg.wParam = VK_F5; break;
+    case kKeyInHelpMode: view.help = 1; break;
+    default: break;
+  }
   for (auto _ : state) benchmark::DoNotOptimize(app.PreTranslateMessage(&msg));
   view.DestroyWindow();
 }
-BENCHMARK(BM_PreFilterPerMessage)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_PreFilterPerMessage)
+    ->ArgName("message")
+    ->Arg(kMouseMove)
+    ->Arg(kKey)
+    ->Arg(kFunctionKey)
+    ->Arg(kKeyInHelpMode)
+    ->Unit(benchmark::kNanosecond);
 
 }  // namespace
