@@ -1,8 +1,10 @@
 // The frozen B-scan where the view redraws it while the user moves a cursor or a zoom: 400
 // stored A-scans of 512 samples painted over a 400 x 400 data area through the window's tables
-// (goal: at most 5 ms).
+// (goal: at most 5 ms, and at most 10 times one memcpy of its 16-bit pixels, timed beside it).
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -101,6 +103,17 @@ void BM_FrozenBScan400AScansOf512Samples(benchmark::State& state) {
 }
 // 0 every sample, 1 every second sample along the ultrasound path.
 BENCHMARK(BM_FrozenBScan400AScansOf512Samples)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The yardstick for the redraw: its 400 x 400 pixels of 16 bits copied with one memcpy.
+void BM_Memcpy400x400Pixels(benchmark::State& state) {
+  std::vector<uint16_t> from(size_t{kSize} * kSize, 1), to(from.size());
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), from.size() * sizeof(uint16_t));
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(from.size() * sizeof(uint16_t)));
+}
+BENCHMARK(BM_Memcpy400x400Pixels)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
