@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Application/Plotcore/LookUpTable.h"
 #include "Application/Plotcore/PlotcoreTypes.h"
@@ -169,6 +170,9 @@ class CGBScan : public CGScanUT {
   bool m_acceleratedParsing = false;
   uint8_t m_compressed[kCompressedSize] = {};
   uint32_t m_compressedUsed = 0;
+  // A B-scan redraw's runs, row by row, before they go to the layout one row at a time.
+  std::vector<uint16_t> m_rowPixels;
+  std::vector<int> m_runFrom, m_runTo;
   SScanZoomInfo m_zoomRecord;
 
  private:

@@ -151,6 +151,35 @@ void CGBScan::UpdateBScanTypeSignal(uint32_t& cutCell, POINT& patchFirst) {
       if (to <= from) return;
       m_layout.SetPixels(from, static_cast<DWORD>(to - from), row, m_colorTable[m_paletteLUT[value]]);
     };
+    // The A-scans' columns are gathered into runs along each row, and a row's run goes to the
+    // layout in one call: a call per pixel would take the layout's lock 160,000 times.
+    const size_t stride = static_cast<size_t>(r.width);
+    m_rowPixels.resize(static_cast<size_t>(std::max(rows, 0)) * stride);
+    m_runFrom.assign(static_cast<size_t>(std::max(rows, 0)), 0);
+    m_runTo.assign(static_cast<size_t>(std::max(rows, 0)), 0);
+    const auto flushRow = [&](int row) {
+      int& from = m_runFrom[static_cast<size_t>(row)];
+      int& to = m_runTo[static_cast<size_t>(row)];
+      if (to > from) {
+        m_layout.SetPixelRow(from, static_cast<DWORD>(to - from), row,
+                             m_rowPixels.data() + static_cast<size_t>(row) * stride + static_cast<size_t>(from));
+      }
+      from = to = 0;
+    };
+    const auto gather = [&](int row, int column, int width, uint8_t value) {
+      if (row < 0 || row >= rows) return;
+      const int from = std::max(column, 0);
+      const int to = std::min(column + width, r.width);
+      if (to <= from) return;
+      int& runFrom = m_runFrom[static_cast<size_t>(row)];
+      int& runTo = m_runTo[static_cast<size_t>(row)];
+      // A run that does not carry on where the last ended goes out first, keeping the order.
+      if (runTo > runFrom && runTo != from) flushRow(row);
+      if (runTo <= runFrom) runFrom = from;
+      uint16_t* line = m_rowPixels.data() + static_cast<size_t>(row) * stride;
+      std::fill(line + from, line + to, m_colorTable[m_paletteLUT[value]]);
+      runTo = to;
+    };
     DWORD first = Wrap(int64_t{patchFirst.x} + r.xFirst, m_cellsAlong);
     const DWORD second = Wrap(int64_t{patchFirst.y} + cutCell, m_cellsAcross);
     const DWORD context = m_context.first;
@@ -172,7 +201,7 @@ void CGBScan::UpdateBScanTypeSignal(uint32_t& cutCell, POINT& patchFirst) {
             continue;
           }
           // The previous A-scan's value of this row, up to this A-scan's column.
-          if (havePrevious && previousLine != line) paint(row, previousLine, step, m_compressed[row]);
+          if (havePrevious && previousLine != line) gather(row, previousLine, step, m_compressed[row]);
           m_compressed[row] = value;
           lastRow = row;
         }
@@ -181,6 +210,7 @@ void CGBScan::UpdateBScanTypeSignal(uint32_t& cutCell, POINT& patchFirst) {
       havePrevious = true;
       first = (first + 1) % m_cellsAlong;
     }
+    for (int row = 0; row < rows; ++row) flushRow(row);
     // The last A-scan reaches the right edge; rows between sample rows repeat the row above.
     const int step = r.width - previousLine;
     int lastRow = -1;
