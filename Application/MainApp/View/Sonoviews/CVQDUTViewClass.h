@@ -95,6 +95,30 @@ class CVQDUTViewClass : public CVQDViewClass {
   // A file with more groups than the instrument keeps is refused before anything indexes by group.
   bool IsGroupQuantitySupported(IHXTIFF50* file);
 
+  // Loading a setup or data file. The file is opened and checked in a document of its own; the
+  // open setup is replaced only once the file is accepted, so a refused file leaves it as it was.
+  // 1 when the file was loaded, 0 otherwise, with the reason apart.
+  enum class EOpenFileStatus : int32_t {
+    eLoaded = 0,
+    eEmptyName,
+    eCannotOpen,
+    eUnsupportedVersion,
+    eTooManyGroups,
+    eRefusedByCheck,
+    eNotShown,
+    eError,
+  };
+  virtual int OpenFile(CString name, const bool& validationFlag, const bool& checkConnectedProbe);
+  EOpenFileStatus GetLastOpenFileStatus() const { return m_openFileStatus; }
+  // The texts of the last load's messages, by their number.
+  const std::vector<UINT>& GetLastOpenFileMessages() const { return m_openFileMessages; }
+  // Old files: the beam offsets move from the part to the probe and the sound path into the
+  // group; the probe's reference moves by the wedge's old secondary offset.
+  void ConvertHXTIFFFrom0x09To0x0A(IHXTIFF50* document);
+  void ConvertHXTIFFFrom0x3FTo0x40(IHXTIFF50* document);
+  // A TOFD group's interface skew is 180 or 270 degrees: 90 becomes 270, any other 180.
+  static double TOFDInterfaceSkewOnLoad(double degrees);
+
   // Gates.
   static uint32_t ConvertGuiGateToGate(int32_t gate);
 
@@ -599,6 +623,8 @@ class CVQDUTViewClass : public CVQDViewClass {
 
   unsigned long m_applicationMode = 0;  // 0 conventional UT (2 on the UT module of a dual board), 1 phased array
   unsigned char m_maxGroupQty = kMaxGroups;
+  EOpenFileStatus m_openFileStatus = EOpenFileStatus::eLoaded;
+  std::vector<UINT> m_openFileMessages;
   bool m_remoteControlEnabled = false;
   bool m_fileBeingOpened = false;
   bool m_storedDataPlayback = false;

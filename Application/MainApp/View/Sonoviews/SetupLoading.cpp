@@ -1,0 +1,254 @@
+// Loading a setup or data file into the view. The file's version is checked where it is opened,
+// then its content is trimmed, upgraded and checked against the instrument in a document of its
+// own; the open setup is replaced only once the file is accepted, so a refusal leaves it exactly
+// as it was. Whatever the way out, the acquisition, the timers and the parameter updates come back.
+#include <cmath>
+
+#include "Application/Acqengine/CAcquisition.h"
+#include "Application/Foundation/Basekit/CFilenameUtil.h"
+#include "Application/Foundation/Dialogkit/ShowFatalError.h"
+#include "Application/Instrument/CInstrumentContainer.h"
+#include "Application/MainApp/View/Menuframe/CStorageInformation.h"
+#include "Application/MainApp/View/Sonoviews/CVQDUTViewClass.h"
+#include "Application/Setupcheck/Sonosetupcheck/CSonosetupcheck.h"
+#include "System/Interface/Setuplinks/CUTDrvLink.h"
+
+namespace {
+
+constexpr WCHAR kSource[] = u"SetupLoading.cpp";
+constexpr UINT kNotAValidFile = 5365;
+constexpr UINT kUnsupportedVersion = 5474;
+// Data files older than this kept their data kinds in setup files by mistake.
+constexpr ULONG kFirstCleanSetupVersion = 0x1070001;
+
+void Put(HRESULT hr) {
+  if (FAILED(hr)) _com_issue_error(hr);
+}
+
+// The document's disk file closed without saving, once, however the load ends.
+class CDiskFileCloser {
+ public:
+  explicit CDiskFileCloser(IHXTIFF50Ptr& document) : m_document(document) {}
+  ~CDiskFileCloser() {
+    if (!m_document) return;
+    try {
+      m_document->CloseFile(0);
+    } catch (...) {
+    }
+    m_document = nullptr;
+  }
+  CDiskFileCloser(const CDiskFileCloser&) = delete;
+  CDiskFileCloser& operator=(const CDiskFileCloser&) = delete;
+
+ private:
+  IHXTIFF50Ptr& m_document;
+};
+
+// The acquisition stopped for the load and started again on the way out, with the setup that is
+// then open, accepted or kept.
+class CAcquisitionStop {
+ public:
+  explicit CAcquisitionStop(CAcquisition* acquisition) : m_acquisition(acquisition) {
+    if (m_acquisition) m_acquisition->Stop();
+  }
+  ~CAcquisitionStop() {
+    if (m_acquisition && m_restart) m_acquisition->Start(false);
+  }
+  // The live display started the acquisition itself.
+  void Started() { m_restart = false; }
+  CAcquisitionStop(const CAcquisitionStop&) = delete;
+  CAcquisitionStop& operator=(const CAcquisitionStop&) = delete;
+
+ private:
+  CAcquisition* m_acquisition;
+  bool m_restart = true;
+};
+
+bool IsUnsupportedVersion(ULONG version, ULONG instrument) {
+  return version == 8 || version == 9 || version == 10 || version > instrument;
+}
+
+}  // namespace
+
+double CVQDUTViewClass::TOFDInterfaceSkewOnLoad(double degrees) {
+  constexpr double kTolerance = 5e-10;
+  if (std::fabs(degrees - 180.0) <= kTolerance || std::fabs(degrees - 270.0) <= kTolerance) return degrees;
+  return std::fabs(degrees - 90.0) <= kTolerance ? 270.0 : 180.0;
+}
+
+void CVQDUTViewClass::ConvertHXTIFFFrom0x09To0x0A(IHXTIFF50* document) {
+  if (!document) _com_issue_error(E_POINTER);
+  IHXTIFF50Ptr root(document);
+  const ePathID path = root->GetUTPackagePointerValue()->GetCurrentPath_UseOnlyToConvertValue();
+  const ULONG groups = root->GetSetupGroupValue()->GetGroupUTQtyValue();
+  for (ULONG g = 0; g < groups; ++g) {
+    IGroupUTPtr group = root->GetGroupUTPointerValue(g);
+    if (!group) {
+      ShowFatalError(kSource, __LINE__, nullptr);
+      continue;
+    }
+    const double baseX = group->GetInterfaceScanOffsetValue();
+    const double baseY = group->GetInterfaceIndexOffsetValue();
+    // The converter works in tenths of a degree.
+    const double skew = std::trunc(group->GetInterfaceSkewAngleValue() * 10) / 10;
+    const ULONG contexts = group->GetContextQtyValue();
+    for (ULONG c = 0; c < contexts; ++c) {
+      IVqdUT_BeamPtr beam = group->GetContextValue(c)->GetBeamGroupValue();
+      double x = 0, y = 0;
+      ConvertPatchPositionToProbePosition(beam->GetScanOffset_UseOnlyToConvertValue(),
+                                          beam->GetIndexOffset_UseOnlyToConvertValue(), baseX, baseY, skew, x, y);
+      Put(beam->SetPrimaryOffset(x));
+      Put(beam->SetSecondaryOffset_UseOnlyToConvert(y));
+    }
+    Put(group->SetSoundPath(path));
+  }
+}
+
+void CVQDUTViewClass::ConvertHXTIFFFrom0x3FTo0x40(IHXTIFF50* document) {
+  if (!document) _com_issue_error(E_POINTER);
+  IHXTIFF50Ptr root(document);
+  const ULONG groups = root->GetSetupGroupValue()->GetGroupUTQtyValue();
+  for (ULONG g = 0; g < groups; ++g) {
+    IGroupUTPtr group = root->GetGroupUTPointerValue(g);
+    if (!group) {
+      ShowFatalError(kSource, __LINE__, nullptr);
+      continue;
+    }
+    const double shift = group->GetWedgeValue(0)->GetProbeSecondaryOffset_UseOnlyToConvertValue();
+    const double baseX = group->GetInterfaceScanOffsetValue();
+    const double baseY = group->GetInterfaceIndexOffsetValue();
+    const double skew = std::trunc(group->GetInterfaceSkewAngleValue() * 10) / 10;
+    double probeX = 0, probeY = 0;
+    ConvertPatchPositionToProbePosition(0, 0, baseX, baseY, skew, probeX, probeY);
+    double patchX = 0, patchY = 0;
+    ConvertProbePositionToPatchPosition(probeX, probeY - shift, baseX, baseY, skew, patchX, patchY);
+    Put(group->SetInterfaceScanOffset(patchX));
+    Put(group->SetInterfaceIndexOffset(patchY));
+  }
+}
+
+int CVQDUTViewClass::OpenFile(CString name, const bool& validationFlag, const bool&) {
+  m_openFileMessages.clear();
+  m_openFileStatus = EOpenFileStatus::eError;
+  const auto message = [this](UINT id, const CString& text) {
+    m_openFileMessages.push_back(id);
+    ShowOkMessage(text);
+  };
+  CInstrumentContainer* instrument = GetInstrumentContainer();
+  if (!instrument) return 0;
+
+  // Undone in reverse on every way out: parameters, then timers, then the acquisition.
+  CAcquisitionStop acquisition(GetAcquisition());
+  CTimerSuspension timers(*this);
+  CParamUpdateSuspension params(*this);
+
+  if (name.IsEmpty()) {
+    message(kNotAValidFile, GetString(kNotAValidFile));
+    m_openFileStatus = EOpenFileStatus::eEmptyName;
+    return 0;
+  }
+
+  try {
+    IHXTIFF50Ptr loaded;
+    Put(loaded.CreateInstance(CLSID_HXTIFF50));
+    const ULONG instrumentVersion = instrument->GetAppFileVersion();
+    Put(loaded->InitHXTIFF(instrumentVersion, E_HXTIFF_MODE_FILE_OPEN, E_HXTIFF_FILE_TYPE_UT,
+                           E_DONT_NOTIFY_ON_MODIFICATION, 0, 0));
+    Put(loaded->SetMainWnd(this));
+    if (loaded->OpenFile(_bstr_t(name.GetString())) != S_OK) {
+      try {
+        loaded->CloseFile(0);
+      } catch (...) {
+      }
+      if (!IsRemoteControlOn()) message(kNotAValidFile, GetString(kNotAValidFile));
+      m_openFileStatus = EOpenFileStatus::eCannotOpen;
+      return 0;
+    }
+    IHXTIFF50Ptr candidate;
+    ULONG version = 0;
+    {
+      CDiskFileCloser closer(loaded);
+      version = loaded->GetFileVersionValue();
+      if (IsUnsupportedVersion(version, instrumentVersion)) {
+        CString text;
+        text.Format(GetString(kUnsupportedVersion), static_cast<unsigned>(version),
+                    static_cast<unsigned>(instrumentVersion));
+        message(kUnsupportedVersion, text);
+        m_openFileStatus = EOpenFileStatus::eUnsupportedVersion;
+        return 0;
+      }
+      // The file's content goes into a document of the instrument's, where it is checked and
+      // changed; the file itself is only read.
+      Put(candidate.CreateInstance(CLSID_HXTIFF50));
+      Put(candidate->InitHXTIFF(instrumentVersion, E_HXTIFF_MODE_MEMORY, E_HXTIFF_FILE_TYPE_UT,
+                                E_DONT_NOTIFY_ON_MODIFICATION, 0, 0));
+      Put(candidate->SetMainWnd(this));
+      Put(candidate->CreateStandardTree());
+      Put(loaded->Transfert(candidate, 0));
+    }
+
+    bool dataFile = candidate->IsADataFileValue() != 0;
+    const CString extension = CFilenameUtil::GetFileExtension(name);
+    if (dataFile && version < kFirstCleanSetupVersion &&
+        (extension.CompareNoCase(u".tps") == 0 || extension.CompareNoCase(u".tus") == 0)) {
+      IDataPtr data = candidate->GetDataGroupValue();
+      Put(data->SetAScanPrimaryData(0));
+      Put(data->SetCScanPrimaryData(0));
+      Put(data->SetAScanSynchroData(0));
+      dataFile = false;
+    }
+
+    // Nothing past the instrument's groups is ever indexed: a setup loses its last groups, a data
+    // file, whose stored data name every group, is refused.
+    ISetupPtr setup = candidate->GetSetupGroupValue();
+    SetMaximumGroupQty();
+    if (setup->GetGroupUTQtyValue() > GetMaximumGroupQty()) {
+      if (dataFile) {
+        message(kNotAValidFile, GetString(kNotAValidFile));
+        m_openFileStatus = EOpenFileStatus::eTooManyGroups;
+        return 0;
+      }
+      while (setup->GetGroupUTQtyValue() > GetMaximumGroupQty()) Put(setup->RemoveGroupUT(setup->GetGroupUTQtyValue() - 1));
+    }
+    if (setup->GetCurrentGroupValue() >= setup->GetGroupUTQtyValue()) Put(setup->SetCurrentGroup(0));
+
+    CStorageInformation* storage = GetStorageInformation();
+    CSonosetupcheck check(storage ? storage->GetUserReportTemplatePath(CStorageInformation::eCurrentStorageDevice) : CString(),
+                          storage ? storage->GetProvidedReportTemplatePath() : CString());
+    if (version < 10) ConvertHXTIFFFrom0x09To0x0A(candidate);
+    if (version < 0x40) ConvertHXTIFFFrom0x3FTo0x40(candidate);
+    if (!ValidateFileOptionsAndDeviceModel(candidate, check, name, validationFlag)) {
+      m_openFileStatus = EOpenFileStatus::eRefusedByCheck;
+      return 0;
+    }
+
+    const ULONG groups = setup->GetGroupUTQtyValue();
+    for (ULONG g = 0; g < groups; ++g) {
+      IGroupUTPtr group = candidate->GetGroupUTPointerValue(g);
+      if (group->GetProbeModeValue() == VqdUTReceiver_MODE_TOFD)
+        Put(group->SetInterfaceSkewAngle(TOFDInterfaceSkewOnLoad(group->GetInterfaceSkewAngleValue())));
+    }
+
+    // Accepted: the open setup takes the file's content, in place, so that every holder of the
+    // document sees the new one.
+    const IHXTIFF50Ptr& live = GetInspectionFile();
+    if (!live) _com_issue_error(E_POINTER);
+    ISetupPtr liveSetup = live->GetSetupGroupValue();
+    while (liveSetup->GetGroupUTQtyValue() > 1) Put(liveSetup->RemoveGroupUT(liveSetup->GetGroupUTQtyValue() - 1));
+    Put(candidate->Transfert(live, 0));
+    instrument->SetInspectionFilePathAndFilename(name);
+    Put(live->ResetModifiedFlag());
+  } catch (const _com_error& error) {
+    ReportComError(kSource, __LINE__, error);
+    m_openFileStatus = EOpenFileStatus::eError;
+    return 0;
+  }
+
+  if (!StartLiveDisplay()) {
+    m_openFileStatus = EOpenFileStatus::eNotShown;
+    return 0;
+  }
+  acquisition.Started();
+  m_openFileStatus = EOpenFileStatus::eLoaded;
+  return 1;
+}
