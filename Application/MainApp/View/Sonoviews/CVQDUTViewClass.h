@@ -116,6 +116,23 @@ class CVQDUTViewClass : public CVQDViewClass {
   // group; the probe's reference moves by the wedge's old secondary offset.
   void ConvertHXTIFFFrom0x09To0x0A(IHXTIFF50* document);
   void ConvertHXTIFFFrom0x3FTo0x40(IHXTIFF50* document);
+  // The pitch-and-catch elements of one context's beam, as the module is asked to fire and listen.
+  struct SElementUse {
+    bool emits;
+    bool receives;
+    unsigned long emitter;
+    unsigned long receiver;
+  };
+  // Whether a module of `pulsers` pulsers and `receivers` receivers in board element mode `mode`
+  // takes every context: in mode 0 no element both emits and receives (numbers taken modulo
+  // receivers + 1), and emitters plus receivers fit the pulsers; in mode 1 each fits on its own.
+  // No receiver at all takes nothing.
+  static bool IsPitchAndCatchSupported(unsigned long pulsers, unsigned long receivers, unsigned long mode,
+                                       const std::vector<std::vector<SElementUse>>& contexts);
+  // The group's contexts as the rule reads them; false when the document cannot say. `pitchAndCatch`
+  // is false (nothing to check) unless element 0 of the first context receives in mode 0.
+  static bool ReadPitchAndCatchElements(IHXTIFF50* document, unsigned long group, bool* pitchAndCatch,
+                                        std::vector<std::vector<SElementUse>>* contexts);
   // A TOFD group's interface skew is 180 or 270 degrees: 90 becomes 270, any other 180.
   static double TOFDInterfaceSkewOnLoad(double degrees);
 

@@ -3,6 +3,8 @@
 // own; the open setup is replaced only once the file is accepted, so a refusal leaves it exactly
 // as it was. Whatever the way out, the acquisition, the timers and the parameter updates come back.
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "Application/Acqengine/CAcquisition.h"
 #include "Application/Foundation/Basekit/CFilenameUtil.h"
@@ -251,4 +253,67 @@ int CVQDUTViewClass::OpenFile(CString name, const bool& validationFlag, const bo
   acquisition.Started();
   m_openFileStatus = EOpenFileStatus::eLoaded;
   return 1;
+}
+
+bool CVQDUTViewClass::IsPitchAndCatchSupported(unsigned long pulsers, unsigned long receivers, unsigned long mode,
+                                               const std::vector<std::vector<SElementUse>>& contexts) {
+  if (receivers == 0) return false;
+  for (const std::vector<SElementUse>& elements : contexts) {
+    unsigned long emitting = 0, receiving = 0;
+    std::vector<bool> listening(receivers + 1, false);
+    for (const SElementUse& e : elements) {
+      if (e.receives) {
+        ++receiving;
+        listening[e.receiver % (receivers + 1)] = true;
+      }
+      if (e.emits) ++emitting;
+    }
+    // Only the first mode shares nothing between firing and listening; every receiver is known
+    // before the emitters are looked at, whatever their order in the beam.
+    if (mode == 0) {
+      for (const SElementUse& e : elements) {
+        if (e.emits && listening[e.emitter % (receivers + 1)]) return false;
+      }
+    }
+    const bool fits = mode == 1 ? emitting <= pulsers && receiving <= pulsers : emitting + receiving <= pulsers;
+    if (!fits) return false;
+  }
+  return true;
+}
+
+bool CVQDUTViewClass::ReadPitchAndCatchElements(IHXTIFF50* document, unsigned long group, bool* pitchAndCatch,
+                                                std::vector<std::vector<SElementUse>>* contexts) {
+  if (!document || !pitchAndCatch || !contexts) return false;
+  contexts->clear();
+  *pitchAndCatch = false;
+  try {
+    IGroupUTPtr g = IHXTIFF50Ptr(document)->GetGroupUTPointerValue(group);
+    if (!g) return false;
+    const ULONG quantity = g->GetContextQtyValue();
+    for (ULONG c = 0; c < quantity; ++c) {
+      IVqdUT_BeamPtr beam = g->GetContextValue(c)->GetBeamGroupValue();
+      if (c == 0) {
+        LONG receiverMode = -1;
+        Put(beam->GetReceiverMode(0, &receiverMode));
+        if (receiverMode != 0) return true;
+        *pitchAndCatch = true;
+      }
+      BYTE elements = 0;
+      Put(beam->GetElementQuantity(&elements));
+      std::vector<SElementUse> uses;
+      for (BYTE e = 0; e < elements; ++e) {
+        LONG emits = 0, receives = 0;
+        TElement emitter = 0, receiver = 0;
+        Put(beam->GetEmitterState(e, &emits));
+        Put(beam->GetReceiverState(e, &receives));
+        Put(beam->GetEmitterElement(e, &emitter));
+        Put(beam->GetReceiverElement(e, &receiver));
+        uses.push_back({emits == 1, receives == 1, static_cast<unsigned long>(emitter), static_cast<unsigned long>(receiver)});
+      }
+      contexts->push_back(std::move(uses));
+    }
+    return true;
+  } catch (const _com_error&) {
+    return false;
+  }
 }
