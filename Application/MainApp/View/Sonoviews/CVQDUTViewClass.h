@@ -112,10 +112,6 @@ class CVQDUTViewClass : public CVQDViewClass {
   EOpenFileStatus GetLastOpenFileStatus() const { return m_openFileStatus; }
   // The texts of the last load's messages, by their number.
   const std::vector<UINT>& GetLastOpenFileMessages() const { return m_openFileMessages; }
-  // Old files: the beam offsets move from the part to the probe and the sound path into the
-  // group; the probe's reference moves by the wedge's old secondary offset.
-  void ConvertHXTIFFFrom0x09To0x0A(IHXTIFF50* document);
-  void ConvertHXTIFFFrom0x3FTo0x40(IHXTIFF50* document);
   // The pitch-and-catch elements of one context's beam, as the module is asked to fire and listen.
   struct SElementUse {
     bool emits;

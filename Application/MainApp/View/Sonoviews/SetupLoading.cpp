@@ -1,14 +1,14 @@
-// Loading a setup or data file into the view. The file's version is checked where it is opened,
-// then its content is trimmed, upgraded and checked against the instrument in a document of its
-// own; the open setup is replaced only once the file is accepted, so a refusal leaves it exactly
-// as it was. Whatever the way out, the acquisition, the timers and the parameter updates come back.
+// Loading a setup or data file into the view. The file's version is checked where it is opened;
+// its content, brought up to date by the document's own copy, is then trimmed and checked against
+// the instrument in a document of its own. The open setup is replaced only once the file is
+// accepted, so a refusal leaves it exactly as it was. Whatever the way out, the acquisition, the
+// timers and the parameter updates come back.
 #include <cmath>
 #include <utility>
 #include <vector>
 
 #include "Application/Acqengine/CAcquisition.h"
 #include "Application/Foundation/Basekit/CFilenameUtil.h"
-#include "Application/Foundation/Dialogkit/ShowFatalError.h"
 #include "Application/Instrument/CInstrumentContainer.h"
 #include "Application/MainApp/View/Menuframe/CStorageInformation.h"
 #include "Application/MainApp/View/Sonoviews/CVQDUTViewClass.h"
@@ -76,57 +76,6 @@ double CVQDUTViewClass::TOFDInterfaceSkewOnLoad(double degrees) {
   constexpr double kTolerance = 5e-10;
   if (std::fabs(degrees - 180.0) <= kTolerance || std::fabs(degrees - 270.0) <= kTolerance) return degrees;
   return std::fabs(degrees - 90.0) <= kTolerance ? 270.0 : 180.0;
-}
-
-void CVQDUTViewClass::ConvertHXTIFFFrom0x09To0x0A(IHXTIFF50* document) {
-  if (!document) _com_issue_error(E_POINTER);
-  IHXTIFF50Ptr root(document);
-  const ePathID path = root->GetUTPackagePointerValue()->GetCurrentPath_UseOnlyToConvertValue();
-  const ULONG groups = root->GetSetupGroupValue()->GetGroupUTQtyValue();
-  for (ULONG g = 0; g < groups; ++g) {
-    IGroupUTPtr group = root->GetGroupUTPointerValue(g);
-    if (!group) {
-      ShowFatalError(kSource, __LINE__, nullptr);
-      continue;
-    }
-    const double baseX = group->GetInterfaceScanOffsetValue();
-    const double baseY = group->GetInterfaceIndexOffsetValue();
-    // The converter works in tenths of a degree.
-    const double skew = std::trunc(group->GetInterfaceSkewAngleValue() * 10) / 10;
-    const ULONG contexts = group->GetContextQtyValue();
-    for (ULONG c = 0; c < contexts; ++c) {
-      IVqdUT_BeamPtr beam = group->GetContextValue(c)->GetBeamGroupValue();
-      double x = 0, y = 0;
-      ConvertPatchPositionToProbePosition(beam->GetScanOffset_UseOnlyToConvertValue(),
-                                          beam->GetIndexOffset_UseOnlyToConvertValue(), baseX, baseY, skew, x, y);
-      Put(beam->SetPrimaryOffset(x));
-      Put(beam->SetSecondaryOffset_UseOnlyToConvert(y));
-    }
-    Put(group->SetSoundPath(path));
-  }
-}
-
-void CVQDUTViewClass::ConvertHXTIFFFrom0x3FTo0x40(IHXTIFF50* document) {
-  if (!document) _com_issue_error(E_POINTER);
-  IHXTIFF50Ptr root(document);
-  const ULONG groups = root->GetSetupGroupValue()->GetGroupUTQtyValue();
-  for (ULONG g = 0; g < groups; ++g) {
-    IGroupUTPtr group = root->GetGroupUTPointerValue(g);
-    if (!group) {
-      ShowFatalError(kSource, __LINE__, nullptr);
-      continue;
-    }
-    const double shift = group->GetWedgeValue(0)->GetProbeSecondaryOffset_UseOnlyToConvertValue();
-    const double baseX = group->GetInterfaceScanOffsetValue();
-    const double baseY = group->GetInterfaceIndexOffsetValue();
-    const double skew = std::trunc(group->GetInterfaceSkewAngleValue() * 10) / 10;
-    double probeX = 0, probeY = 0;
-    ConvertPatchPositionToProbePosition(0, 0, baseX, baseY, skew, probeX, probeY);
-    double patchX = 0, patchY = 0;
-    ConvertProbePositionToPatchPosition(probeX, probeY - shift, baseX, baseY, skew, patchX, patchY);
-    Put(group->SetInterfaceScanOffset(patchX));
-    Put(group->SetInterfaceIndexOffset(patchY));
-  }
 }
 
 int CVQDUTViewClass::OpenFile(CString name, const bool& validationFlag, const bool&) {
@@ -217,8 +166,6 @@ int CVQDUTViewClass::OpenFile(CString name, const bool& validationFlag, const bo
     CStorageInformation* storage = GetStorageInformation();
     CSonosetupcheck check(storage ? storage->GetUserReportTemplatePath(CStorageInformation::eCurrentStorageDevice) : CString(),
                           storage ? storage->GetProvidedReportTemplatePath() : CString());
-    if (version < 10) ConvertHXTIFFFrom0x09To0x0A(candidate);
-    if (version < 0x40) ConvertHXTIFFFrom0x3FTo0x40(candidate);
     if (!ValidateFileOptionsAndDeviceModel(candidate, check, name, validationFlag)) {
       m_openFileStatus = EOpenFileStatus::eRefusedByCheck;
       return 0;
