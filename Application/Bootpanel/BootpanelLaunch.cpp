@@ -8,6 +8,7 @@
 #include "Application/Bootpanel/CBootpanelDlg.h"
 #include "Application/Bootpanel/Compatibility/CSystemCompatibilityCheck.h"
 #include "Application/Bootpanel/Descriptors/CFileVersionReader.h"
+#include "Application/Bootpanel/Installation/ProgramStart.h"
 #include "Application/Foundation/Basekit/CDriverManager.h"
 #include "Application/Foundation/Basekit/CWindowsRegistry.h"
 #include "Application/Foundation/Dialogkit/CMessagesWrapper.h"
@@ -189,15 +190,7 @@ void CBootpanelDlg::LaunchApplication(const CString& program, const SApplication
 bool CBootpanelDlg::CreateProcessWithRoot(const CString& program, const CString& arguments) {
   CString line = arguments;
   if (m_AlternateBoot) line += u" -SYSROOT:\"" + m_SystemRoot + u"\"";
-  std::vector<WCHAR> buffer(line.GetString(), line.GetString() + line.GetLength());
-  buffer.push_back(0);
-  PROCESS_INFORMATION info{};
-  if (!CreateProcess(program, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info)) {
-    return false;
-  }
-  CloseHandle(info.hThread);
-  CloseHandle(info.hProcess);
-  return true;
+  return StartProgram(program, line);
 }
 
 bool CBootpanelDlg::PrepareApplication(const CString& folderName, const CString& programName) {
@@ -471,13 +464,7 @@ void CBootpanelDlg::ShutdownPlatform(bool restart) {
   WCHAR className[256] = {};
   if (GetSafeHwnd()) GetClassName(m_hWnd, className, 256);
   const CString line = CString(restart ? u"/R " : u"") + className;
-  std::vector<WCHAR> buffer(line.GetString(), line.GetString() + line.GetLength());
-  buffer.push_back(0);
-  PROCESS_INFORMATION info{};
-  if (CreateProcess(program, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info)) {
-    CloseHandle(info.hThread);
-    CloseHandle(info.hProcess);
-  } else {
+  if (!StartProgram(program, line)) {
     Say(eMT_OK, IDS_POWEROFF_MISSING, program.GetString());
     m_Keyboard.ShutdownPlatform(0);
   }

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "Application/Bootpanel/Descriptors/Crc32.h"
+#include "Application/Bootpanel/Installation/ProgramStart.h"
 #include "Platform/Kernel/Files.h"
 #include "Platform/Kernel/KernelObject.h"
-#include "Platform/Kernel/Process.h"
 #include "Platform/Kernel/Thread.h"
 #include "Platform/Kernel/WinError.h"
 
@@ -348,15 +348,7 @@ void CUpdateInstaller::InstallSystem(const CString& sourceRoot, const ProgressCa
 }
 
 bool CUpdateInstaller::StartSystemCopy(const CString& program, const CString& commandLine) {
-  std::vector<WCHAR> buffer(commandLine.GetString(), commandLine.GetString() + commandLine.GetLength());
-  buffer.push_back(0);
-  PROCESS_INFORMATION info{};
-  if (!CreateProcess(program, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info)) {
-    return false;
-  }
-  CloseHandle(info.hThread);
-  CloseHandle(info.hProcess);
-  return true;
+  return StartProgram(program, commandLine);
 }
 
 void CUpdateInstaller::UpdateRemoveFolderProgress(long count) { Report(count); }
