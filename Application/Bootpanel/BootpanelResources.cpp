@@ -73,6 +73,67 @@ const platform::StringTableEntry kStrings[] = {
     {IDS_FPGA_VERSION_MISMATCH,
      u"FPGA version mismatch;\n\nFPGA Name: %s\nCurrent version: %s\nExpected version: %s"},
     {IDS_UPDATE_COUNTDOWN, u"Press the '1' (dB) button to update from USB: %d"},
+    {IDS_UPDATE_FAILED,
+     u"An error occurred during the application update (%d).\n\nRestart the platform and launch the update again."},
+    {IDS_UPDATE_CHECK_ERROR,
+     u"An error occurred while checking file integrity (%d, %d).\n\nRestart the platform and launch the update again."},
+    {IDS_UPDATE_SYSTEM_FILE_MISSING,
+     u"The update of the system application cannot be completed because a required file is missing. The current "
+     u"system application has been left unchanged. (%d).\n\nVerify that the system on the USB update source is "
+     u"supported on the current platform."},
+    {IDS_UPDATE_FOUND,
+     u"A update has been found in the following path: \"%s.\"\n\nWould you like launch the update?"},
+    {IDS_STAGE_VERIFYING, u"Checking file integrity..."},
+    {IDS_STAGE_COPYING, u"Copying files..."},
+    {IDS_STAGE_UPDATING, u"Updating files..."},
+    {IDS_STAGE_TITLE, u"%s - %s"},
+    {IDS_STAGE_REMOVING, u"Removing files..."},
+    {IDS_UPDATING, u"Updating the application version..."},
+    {IDS_UPDATE_SOURCE_GONE,
+     u"The update source is no longer accessible (%d,).\n\nRestart the platform and launch the update again. Ensure "
+     u"that the update source is not removed during the update."},
+    {IDS_UPDATE_COMPARE_ERROR,
+     u"An error occurred while comparing files (%d).\n\nRestart the platform and launch the update again."},
+    {IDS_UPDATE_REMOVE_ERROR,
+     u"An error occurred while removing a previous version(%d).\n\nRestart the platform and launch the update again."},
+    {IDS_UPDATE_COPY_ERROR,
+     u"An error occurred during an application update (%d).\n\nRestart the platform and launch the update again."},
+    {IDS_UPDATE_NOT_FOUND, u"No update source has been found.\n\nDo you want to keep waiting for an update?"},
+    {IDS_UPDATE_SEARCHING,
+     u"Looking for an update on external drives...\n\nUSB devices could take a few moments to be detected."},
+    {IDS_UPDATE_SYSTEM_CORRUPTED,
+     u"The \"System\" found on the update source is not valid; at least one file has been modified or is "
+     u"corrupted.\n\nRebuild the update source with a distribution disk and launch the update again to complete it."},
+    {IDS_UPDATE_SYSTEM_INCOMPATIBLE,
+     u"The system version found on the update source is not compatible with the current hardware.\n\nNo update will "
+     u"be performed."},
+    {IDS_UPDATE_PLATFORM_UNREAD,
+     u"Unable to read the platform identification. This is required to perform a compatibility check with the "
+     u"versions being installed.\n\nThe update has been aborted (%d)."},
+    {IDS_UPDATE_MODULE_UNREAD,
+     u"Unable to read the module identification.This is required to perform a compatibility check with the versions "
+     u"being installed.\n\nThe update has aborted (%d)."},
+    {IDS_APPLICATION_INCOMPATIBLE,
+     u"Application \"%s\" is not compatible with the platform hardware and will be skipped."},
+    {IDS_APPLICATION_CHECK_FILE_ERROR,
+     u"An error occurred during the reading of the check file of application \"%s.\"\n\nThe update of the "
+     u"application will be skipped (%d)."},
+    {IDS_APPLICATION_PLATFORM_UNREAD,
+     u"Unable to read the platform identification. This is required to perform a compatibility check with "
+     u"application \"%s.\"\n\nThe update of this application has been skipped (%d)."},
+    {IDS_APPLICATION_MODULE_UNREAD,
+     u"Unable to read the module identification. This is required to perform a compatibility check with  "
+     u"application \"%s.\"\n\nThe update of this application has been skipped (%d)."},
+    {IDS_APPLICATION_CHECK_UNEXPECTED,
+     u"An unexpected error occurred during the compatibility check of application \"%s.\"\n\nThe update of this "
+     u"application has been skipped (%d)."},
+    {IDS_APPLICATION_CORRUPTED,
+     u"Application \"%s\" found on the update source is not valid; at least one file has been modified or is "
+     u"corrupted.\n\nThis application will not be updated. Rebuild the update source with a distribution disk and "
+     u"launch the update again to update this application."},
+    {IDS_UPDATE_CHECK_FAILED,
+     u"Unable to perform a compatibility check of the versions being installed with the hardware. Can not update a "
+     u"version without a successfull compatibility check.\n\nThe update has aborted (0x%08X)."},
     {IDS_EMERGENCY_BATTERIES_EMPTY, u"During last platform use the system was shut down because the batteries were empty."},
     {IDS_SCAN_NO_PARTITION, u"The internal memory partition cannot be opened. The scan has been aborted."},
     {IDS_SCAN_NOT_DISABLED,

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Application/Bootpanel/CAppButton.h"
@@ -16,6 +17,9 @@
 #include "Platform/Mfc.h"
 #include "System/Boardservices/CDriverInitialisation.h"
 #include "System/Boardservices/CFrontalKeyboard.h"
+
+class CUpdateInstaller;
+class CUpdateStorageCardException;
 
 // One installed application, as its descriptor and program tell.
 struct SApplicationEntry {
@@ -120,10 +124,27 @@ class CBootpanelDlg : public CDialog {
   bool DeleteFolderContent(const CString& folder, long* progress);
   bool DeleteFolderWithProgress(const CString& folder, UINT title);
 
-  // The update countdown.
+  // The update countdown and the update from a USB drive.
   void StartUpdateCountdown();
   void OnCountdownTick();
   void OnUpdateFromUsb();
+  static constexpr int kSearchPolls = 25;
+  static constexpr DWORD kSearchPollPeriod = 1000;
+  // The installer of an update; tests give one whose system copy they watch.
+  virtual std::unique_ptr<CUpdateInstaller> CreateUpdateInstaller();
+  // The progress boxes of the search and of the installation's stages; tests watch here.
+  virtual void OpenProgress(UINT formatId, long low, long high, LPCWSTR first = nullptr, LPCWSTR second = nullptr);
+  virtual void SetProgress(long position);
+  bool SearchUpdateSource(CUpdateInstaller& installer, int& type);
+  void InstallUpdate(CUpdateInstaller& installer, int type);
+  void ReportUpdateError(const CUpdateStorageCardException& error);
+  void ReportUpdateFailure();
+  // What the installation tells while it runs, on this thread.
+  void UpdateProgress(long position, int stage, const CString& name);
+  void UpdateApplicationIncompatible(const CString& name);
+  void UpdateCheckError(const CString& name, const CUpdateStorageCardException& error);
+  void UpdateApplicationCorrupted(const CString& name);
+  void Repaint();
 
   CColorButton m_AutoStartButton;
   CColorButton m_LogoButton;
@@ -146,6 +167,7 @@ class CBootpanelDlg : public CDialog {
   HANDLE m_CountdownDone = nullptr;
   int32_t m_Countdown = 3;
   bool m_CountdownStarted = false;
+  bool m_StageBoxOpen = false;  // the progress box of the installation's current stage
   BYTE m_Platform[304] = {};
   int32_t m_PlatformResult = 1;
   CCheckFile m_SystemCheck;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -14,6 +15,7 @@
 
 #include "Application/Bootpanel/CBootpanelDlg.h"
 #include "Application/Bootpanel/Descriptors/CWrapperDescriptor.h"
+#include "Application/Bootpanel/Installation/CUpdateInstaller.h"
 #include "Application/Foundation/Basekit/CWindowsRegistry.h"
 #include "Platform/Devices/CurrentBoard.h"
 #include "Platform/Kernel/Files.h"
@@ -41,6 +43,11 @@ class CRecordingPanel : public CBootpanelDlg {
   using CBootpanelDlg::IdentifyPlatform;
   using CBootpanelDlg::OnApplicationChoice;
   using CBootpanelDlg::PrepareApplication;
+  using CBootpanelDlg::ReportUpdateError;
+  using CBootpanelDlg::UpdateApplicationCorrupted;
+  using CBootpanelDlg::UpdateApplicationIncompatible;
+  using CBootpanelDlg::UpdateCheckError;
+  using CBootpanelDlg::UpdateProgress;
   using CBootpanelDlg::RunInitialisation;
   using CBootpanelDlg::StartApplication;
   using CBootpanelDlg::UpdateCustomFolder;
@@ -63,6 +70,10 @@ class CRecordingPanel : public CBootpanelDlg {
   bool startFails = false;
   int ended = 0;
 
+  // The progress boxes: "TEXT [low-high]" when one opens, the position when it moves.
+  std::vector<std::u16string> boxes;
+  std::function<void(long)> onProgress;  // called as a box moves, on the panel's thread
+
   std::vector<std::u16string> Texts() {
     std::lock_guard hold(m_lock);
     std::vector<std::u16string> texts;
@@ -80,6 +91,34 @@ class CRecordingPanel : public CBootpanelDlg {
     return answer;
   }
   void EndPanel() override { ++ended; }
+  void OpenProgress(UINT formatId, long low, long high, LPCWSTR first, LPCWSTR second) override {
+    CString box;
+    box.Format(u"%s [%ld-%ld]", Text(formatId, first ? first : u"", second ? second : u"").GetString(), low, high);
+    boxes.push_back(U(box));
+  }
+  void SetProgress(long position) override {
+    CString at;
+    at.Format(u"%ld", position);
+    boxes.push_back(U(at));
+    if (onProgress) onProgress(position);
+  }
+  // The staged system copy program is noted with the starts, never run.
+  std::unique_ptr<CUpdateInstaller> CreateUpdateInstaller() override {
+    class CWatchedInstaller : public CUpdateInstaller {
+     public:
+      explicit CWatchedInstaller(CRecordingPanel& panel) : m_panel(panel) {}
+
+     protected:
+      bool StartSystemCopy(const CString& program, const CString& commandLine) override {
+        m_panel.started.push_back(U(program) + u"|" + U(commandLine));
+        return !m_panel.startFails;
+      }
+
+     private:
+      CRecordingPanel& m_panel;
+    };
+    return std::make_unique<CWatchedInstaller>(*this);
+  }
   bool CreateProcessWithRoot(const CString& program, const CString& arguments) override {
     CString line = arguments;
     if (m_AlternateBoot) line += u" -SYSROOT:\"" + SystemRoot() + u"\"";
