@@ -107,9 +107,26 @@ bool CUTAcquisition::SetUTSettings(const UTSettings& settings) {
     m_setupError = u"The contexts of the groups do not add up to the contexts of the setup.";
     return false;
   }
+  // The thread lays out its buffers and the DMA halves from the setup when an acquisition starts:
+  // a running one is stopped for the new setup and started again on it, so that no half is ever
+  // processed with the figures of another layout.
+  const bool created = IsCreated();
+  const bool restart = created && IsRunning();
+  if (restart && Stop() != 1) {
+    m_setupError = u"The acquisition could not be stopped for the new setup.";
+    return false;
+  }
+  EnterCriticalSection(AcquisitionLock());
+  // What is stored was laid out for the old setup: the readers wait for the new layout.
+  if (created) ResetEvent(m_events[evThreadReady]);
   m_settings = settings;
   UpdateScanMode();
   UpdateAScanCycleDataByteQty();
+  LeaveCriticalSection(AcquisitionLock());
+  if (restart && Start(false) != 1) {
+    m_setupError = u"The acquisition could not be started again on the new setup.";
+    return false;
+  }
   return true;
 }
 

@@ -219,6 +219,59 @@ TEST_F(UTProcessData, ReadersGiveTheNewestAndTheStoredCycles) {
   engine->SetAnalysisMode(false);
 }
 
+// A setup given to a running engine: the next halves are laid out and processed by the new
+// setup's beams and A-scan lengths, never by the buffers of the old one.
+TEST_F(UTProcessData, ANewSetupWhileRunningTakesEffectWithItsOwnLayout) {
+  struct Case {
+    const char* name;
+    unsigned long contexts, points;
+    bool paused;
+    unsigned long cycleBytes;  // contexts x points, 8-bit samples
+  };
+  const Case cases[] = {
+      {"longer A-scans", 2, 16, false, 32},
+      {"more beams", 3, 4, false, 12},
+      {"one beam with a long A-scan", 1, 32, false, 32},
+      {"more beams while paused", 4, 8, true, 32},
+  };
+  for (const Case& c : cases) {
+    RecordingLink caseLink;
+    ScriptedRecords caseRecords;
+    FakeDspEngine fake(&caseLink, &caseRecords);
+    ASSERT_TRUE(fake.Setup(acq_test::OneContextGroups(2, 4, 3, 4, true))) << c.name;
+    ASSERT_EQ(fake.Start(true), 1) << c.name;
+    fake.Transfer(Tags(1, 2));
+    ASSERT_TRUE(fake.Taken(2)) << c.name;
+    if (c.paused) {
+      ASSERT_EQ(fake.Pause(), 1) << c.name;
+    }
+
+    ASSERT_TRUE(fake.SetUTSettings(acq_test::OneContextGroups(c.contexts, 4, 3, c.points, true))) << c.name;
+    if (c.paused) {
+      EXPECT_TRUE(fake.IsPaused()) << c.name;
+      ASSERT_EQ(fake.Resume(), 1) << c.name;
+    }
+    EXPECT_TRUE(fake.IsRunning()) << c.name;
+    EXPECT_EQ(fake.GetAScanCycleByteQty(), c.cycleBytes) << c.name;
+    EXPECT_EQ(fake.GetCScanCycleByteQty(), c.contexts * 36) << c.name;
+
+    const unsigned long before = fake.GetAcquisitionQuantity();
+    std::vector<Cycle> cycles;
+    for (BYTE tag = 7; tag <= 9; ++tag) cycles.emplace_back(c.contexts, ContextData{50, 3, 0, tag});
+    fake.Transfer(cycles);
+    ASSERT_TRUE(fake.Taken(before + 3)) << c.name;
+    const BYTE* last = fake.GetLastAScanCycle();
+    EXPECT_TRUE(std::all_of(last, last + c.cycleBytes, [](BYTE b) { return b == 9; })) << c.name;
+    EXPECT_EQ(fake.GetLastCScanCycle()[c.contexts * 36 - 1], 9) << c.name;
+    std::vector<BYTE> out(c.points + 1, 0xEE);
+    ASSERT_TRUE(fake.GetRCLastAScanData(c.contexts - 1, out.data())) << c.name;
+    std::vector<BYTE> expected(c.points, 9);
+    expected.push_back(0xEE);
+    EXPECT_EQ(out, expected) << c.name << ": the last beam's A-scan, its own length";
+    EXPECT_TRUE(fake.Reports().empty()) << c.name;
+  }
+}
+
 // A second helicoidal pass has written cells 0 and 1 of row 0: going to analysis clears the rest
 // of that row, A-scans and records, and leaves the other rows to the first pass.
 TEST_F(UTProcessData, AnalysisClearsWhatThePreviousPassLeftInTheLastRow) {
