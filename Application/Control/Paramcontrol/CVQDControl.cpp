@@ -653,8 +653,14 @@ void CVQDControl::SetListItems(CString* items, unsigned char count) {
 }
 
 bool CVQDControl::SetListItems(CArray<CString, CString>& items, const unsigned char& selection) {
+  // Every text of the array becomes an item; the second argument is the item to select.
   CVQDControlList* list = FilledList();
-  return list ? list->SetListItems(items, selection) : false;
+  const INT_PTR count = items.GetSize();
+  if (!list || count == 0 || count > 0xFF || selection >= count) return false;
+  if (!list->SetListItems(items, static_cast<unsigned char>(count))) return false;
+  list->SelectItem(selection, true);
+  Repaint();
+  return true;
 }
 
 void CVQDControl::SetListItems(void* values, unsigned char count, unsigned char elementSize, int isUnsigned) {

@@ -51,6 +51,35 @@ TEST_F(ListKindTest, BrowseAndAcceptInTheDropDown) {
   EXPECT_EQ(Heard(), (V{{U(62), 2}, {U(68), 0}, {U(62), 2}}));
 }
 
+// The array form takes all of the array's texts and selects the item its second argument names;
+// an array it cannot show or a selection past its items changes nothing.
+TEST_F(ListKindTest, AnArrayOfTextsBecomesTheItemsWithTheGivenSelection) {
+  struct Case {
+    const char* name;
+    std::vector<const char16_t*> texts;
+    unsigned char selection;
+    bool accepted;
+    unsigned char quantity, selected;
+    const char16_t* value;
+  };
+  const Case cases[] = {
+      {"four texts, the third selected", {u"Off", u"Low", u"Mid", u"High"}, 2, true, 4, 2, u"Mid"},
+      {"two texts, the first selected", {u"Off", u"On"}, 0, true, 2, 0, u"Off"},
+      {"the last text selected", {u"Off", u"On"}, 1, true, 2, 1, u"On"},
+      {"a selection past the texts", {u"Off", u"On"}, 2, false, 3, 0, u"Both"},
+      {"no texts", {}, 0, false, 3, 0, u"Both"},
+  };
+  for (const Case& c : cases) {
+    CVQDControl* box = Make(u"Select,2,0,Both,Measure,Reference");
+    CArray<CString, CString> items;
+    for (const char16_t* text : c.texts) items.Add(CString(text));
+    EXPECT_EQ(box->SetListItems(items, c.selection), c.accepted) << c.name;
+    EXPECT_EQ(box->GetListItemQuantity(), c.quantity) << c.name;
+    EXPECT_EQ(box->GetListSelection(), c.selected) << c.name;
+    EXPECT_EQ(Str(box->GetStringValue()), c.value) << c.name;
+  }
+}
+
 TEST_F(ListKindTest, EscapeCancelsBackToTheSelectionAtOpening) {
   Selections selections;
   TCallbackFunction1P<CListSelectionEventArg> accept(&selections, &Selections::On);
