@@ -118,11 +118,14 @@ void CProbeDetection::Enable(DWORD connectedMessage, DWORD disconnectedMessage, 
   CWnd* main = AfxGetMainWnd();
   if (!main && AfxGetApp()) main = AfxGetApp()->GetMainWnd();
   m_mainWindow = main ? main->GetSafeHwnd() : nullptr;
-  if (auto registers = MapRegisters(base)) {
-    registers->Write32(kControlRegister, registers->Read32(kControlRegister) | kDetectionEnabled);
-  }
+  // Hooked before the device interrupts, so that a probe plugged right away is not missed.
   StartWorker();
   if (m_interrupts) m_interrupts->AddInterruptHandler(kInterrupt, &CProbeDetection::InterruptEntry, suspended);
+  if (auto registers = MapRegisters(base)) {
+    registers->Write32(kControlRegister, registers->Read32(kControlRegister) | kDetectionEnabled);
+    // The write is posted: reading it back makes sure the detection is armed on return.
+    registers->Read32(kControlRegister);
+  }
 }
 
 void CProbeDetection::Disable() {

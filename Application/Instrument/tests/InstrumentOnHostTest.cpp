@@ -7,18 +7,24 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "Application/Acqlink/tests/UltrasoundOnHost.h"
 #include "Application/Foundation/Events/CMultiCastEvent.h"
 #include "Application/Instrument/AlarmObjects.h"
 #include "Application/Instrument/CAlarmOutputUltrasound.h"
 #include "Application/Instrument/CAlarmUltrasound.h"
+#include "Application/Instrument/CInterruptHandler.h"
+#include "Application/Instrument/CProbeDetection.h"
 #include "Application/Instrument/COutputsObject.h"
 #include "Application/Instrument/tests/AlarmSink.h"
 #include "Application/Instrument/tests/InstrumentFixture.h"
 #include "Hxtiff.h"
 #include "Platform/Com/SafeArray.h"
 #include "Platform/Devices/Control.h"
+#include "Platform/Gdi.h"
+#include "Platform/Mfc.h"
+#include "Platform/Window/TestDriver/WindowTestDriver.h"
 #include "System/Boardio/Boardio.h"
 #include "System/tests/Eventually.h"
 
@@ -131,6 +137,45 @@ TEST_F(InstrumentOnHost, AnAlarmBoundToAnOutputSwitchesTheBoardsOutputWhenTheBac
   EXPECT_EQ(engine.Stop(), 1);
   alarmsObject->ClearAcquisition();
   EXPECT_EQ(sink.Events().size(), 2u) << "on once while the echo lasted, off once";
+}
+
+// The detection's enable is a posted register write of this program, and the probe is plugged
+// through another connection of the host right after: the detection must be armed by the time
+// Enable returns, each time, or the plug raises no interrupt and the probe goes unseen.
+TEST_F(InstrumentOnHost, AProbePluggedAsSoonAsTheDetectionIsEnabledIsSeen) {
+  constexpr UINT kConnected = WM_APP + 1;
+  constexpr UINT kDisconnected = WM_APP + 2;
+  platform::WindowTestDriver driver;
+  platform::SurfacePtr screen = platform::Surface::Create(320, 240, platform::PixelFormat::Rgb888);
+  platform::SetScreenSurface(screen);
+  CWinApp app{u"probe"};
+  CWnd main;
+  ASSERT_TRUE(main.CreateEx(0, nullptr, u"", WS_POPUP, 0, 0, 100, 50, nullptr, nullptr));
+  app.m_pMainWnd = &main;
+  // The next probe message within a few seconds, or 0.
+  auto next = [&] {
+    MSG msg{};
+    for (int i = 0; i < 1000; ++i) {
+      if (::PeekMessage(&msg, main.GetSafeHwnd(), kConnected, kDisconnected, PM_REMOVE)) return msg.message;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return UINT{0};
+  };
+  {
+    CInterruptHandler interrupts;
+    CProbeDetection probe(&interrupts);
+    for (int round = 0; round < 10; ++round) {
+      probe.Enable(kConnected, kDisconnected, false);
+      ASSERT_TRUE(control->Set("onewire.probe", "1")) << control->Error();
+      ASSERT_EQ(next(), kConnected) << "round " << round;
+      ASSERT_TRUE(control->Set("onewire.probe", "0")) << control->Error();
+      ASSERT_EQ(next(), kDisconnected) << "round " << round;
+      probe.Disable();
+    }
+  }
+  app.m_pMainWnd = nullptr;
+  main.DestroyWindow();
+  CWnd::DeleteTempMap();
 }
 
 }  // namespace
