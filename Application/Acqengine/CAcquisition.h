@@ -75,6 +75,9 @@ class CAcquisition {
   // The diagnostic service both threads report to (not owned); without one they report nothing.
   // Set before the first start.
   void SetHeartbeatInterface(IThreadHeartbeat* heartbeat) { m_heartbeat = heartbeat; }
+  // The file the acquisition writes into; an empty one detaches it. An engine that keeps no
+  // document accepts only the empty one.
+  virtual bool SetInspectionFile(IHXTIFF50* file) { return file == nullptr; }
   void SetInversePolarity(unsigned long encoder);
   void SetNormalPolarity(unsigned long encoder);
 

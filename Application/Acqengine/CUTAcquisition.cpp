@@ -143,6 +143,13 @@ bool CUTAcquisition::SetSetupDocument(IHXTIFF50* document) {
   return true;
 }
 
+bool CUTAcquisition::SetInspectionFile(IHXTIFF50* file) {
+  if (file) return SetSetupDocument(file);
+  if (m_document) m_document->Release();
+  m_document = nullptr;
+  return true;
+}
+
 bool CUTAcquisition::WasAScanSynchronizationProduced() const {
   if (m_document) {
     try {

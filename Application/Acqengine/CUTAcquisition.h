@@ -37,6 +37,9 @@ class CUTAcquisition : public CAcquisition {
   // document to tell its groups when their A-scans lose their synchronisation offsets. False, with
   // the engine unchanged, when the reader or SetUTSettings refuses it; SetupError tells why.
   bool SetSetupDocument(IHXTIFF50* document);
+  // A document as SetSetupDocument takes it; an empty one lets the engine's go, and the settings
+  // read from it stay.
+  bool SetInspectionFile(IHXTIFF50* file) override;
 
   // The acquired-data section of a data file: its size, the export of primary storage into the
   // document's data group and the reload of a saved section into the same cells.

@@ -192,6 +192,42 @@ TEST_F(UTSetupReading, TheFittedPatchIsWrittenBackToTheDocument) {
   EXPECT_EQ(patch->GetPatchIndexEncoderErrorValue(), 0) << "no tolerance without two encoders";
 }
 
+// Detached (as at the application's shutdown), the engine lets its reference to the document go
+// and no longer writes the fitted patch into it; the settings it read stay. A 16-element linear
+// scan of 0.6 mm pitch fits an index increment of 10 mm to 9.6 mm (16 x 0.6).
+TEST_F(UTSetupReading, ADetachedDocumentIsReleasedAndNoLongerWritten) {
+  IHXTIFF50Ptr document = SetupWith({16});
+  ASSERT_EQ(Group(document, 0)->SetLawConfiguration(eLawConfiguration_Linear), S_OK);
+  ASSERT_EQ(Group(document, 0)->SetInterfaceSkewAngle(0), S_OK);
+  for (ULONG k = 0; k < 16; ++k) Beam(document, 0, k, 0, 0.6 * k);
+  Axes(document, eAxisPositioning_Time, eAxisPositioning_Time);
+  IPatchPtr patch = Patch(document);
+  ASSERT_EQ(patch->SetIndexStart(2), S_OK);
+  ASSERT_EQ(patch->SetIndexEnd(22), S_OK);
+  ASSERT_EQ(patch->SetIndexIncrement(10), S_OK);
+  auto references = [&] {
+    document->AddRef();
+    return document->Release();
+  };
+  const ULONG alone = references();
+  acq_test::DriverlessEngine engine(nullptr, nullptr);
+  CAcquisition& acquisition = engine;
+  ASSERT_TRUE(acquisition.SetInspectionFile(document));
+  EXPECT_EQ(references(), alone + 1);
+  ASSERT_TRUE(acquisition.SetInspectionFile(nullptr));
+  EXPECT_EQ(references(), alone);
+  EXPECT_EQ(engine.GetUTSettings().contextCount, 16u);
+  engine.InitACQMgr(nullptr, u"\\Temp", nullptr);
+  EXPECT_EQ(engine.GetRowQty(), 2u);
+  EXPECT_DOUBLE_EQ(patch->GetIndexIncrementValue(), 10) << "the detached document keeps its own patch";
+  EXPECT_TRUE(acquisition.SetInspectionFile(nullptr)) << "detaching twice";
+
+  // Attached again, it is read and written as before.
+  ASSERT_TRUE(acquisition.SetInspectionFile(document));
+  engine.InitACQMgr(nullptr, u"\\Temp", nullptr);
+  EXPECT_NEAR(patch->GetIndexIncrementValue(), 9.6, 1e-9);
+}
+
 // Every stored A-scan of a 4 by 3 patch moved one byte later; the resets clear the offsets of
 // the group's current context (1) only: over a zone of cells, wrapping through the end of the
 // patch, then over the whole patch, after which the group is no longer resynchronised.
