@@ -207,6 +207,8 @@ void CVQDViewClass::SaveSetupBeforeClosingOrSwitching() {
       SetLastSetupName(m_instrument->GetInspectionFilePathAndFilename());
   }
   open->ResetModifiedFlag();
+  // The acquisition writes into the file no more: it may be closed or replaced now.
+  if (CAcquisition* acquisition = GetAcquisition()) acquisition->SetInspectionFile(nullptr);
 }
 
 bool CVQDViewClass::IsLockedSetup() {

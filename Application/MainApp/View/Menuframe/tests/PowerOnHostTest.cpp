@@ -248,5 +248,23 @@ TEST_F(PowerOnHost, AModifiedSetupIsOfferedForSavingBeforeClosing) {
   ::DeleteFileW(u"\\Temp\\FatalError.msg");
 }
 
+// Before the application closes or switches its mode the acquisition lets the open file go: its
+// reference to the document is released, once, whatever the answer to the save question.
+TEST_F(PowerOnHost, ClosingDetachesTheOpenFileFromTheAcquisition) {
+  auto references = [&] {
+    document->AddRef();
+    return document->Release();
+  };
+  const ULONG attached = references();
+  Modify();
+  view->SaveSetupBeforeClosingOrSwitching();
+  EXPECT_EQ(view->asked.size(), 1u);
+  EXPECT_EQ(references(), attached - 1);
+  view->SaveSetupBeforeClosingOrSwitching();
+  EXPECT_EQ(references(), attached - 1);
+  EXPECT_EQ(run->engine.GetUTSettings().contextCount, document->GetSetupGroupValue()->GetContextQtyValue())
+      << "the settings read from it stay";
+}
+
 }  // namespace
 }  // namespace menuframetest
