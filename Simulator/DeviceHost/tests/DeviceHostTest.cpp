@@ -677,6 +677,26 @@ TEST_F(DeviceHostTest, TheSystemOffStateSwitchesTheBoardOff) {
   EXPECT_EQ(SetSystemPowerState(nullptr, POWER_STATE_OFF, 0), static_cast<DWORD>(ERROR_SUCCESS));
 }
 
+// The kernel's restart boots the board again (a boot empties \Temp) and returns to its caller,
+// whose next calls reach the new boot; other codes and a restart with buffers are refused.
+TEST_F(DeviceHostTest, TheKernelsRestartBootsTheBoardAgain) {
+  StartHost();
+  DWORD returned = 7;
+  char buffer[4] = {};
+  EXPECT_FALSE(KernelIoControl(IOCTL_HAL_REBOOT + 4, nullptr, 0, nullptr, 0, &returned));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
+  EXPECT_EQ(returned, 0u);
+  EXPECT_FALSE(KernelIoControl(IOCTL_HAL_REBOOT, buffer, sizeof buffer, nullptr, 0, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  HANDLE mark = CreateFile(u"\\Temp\\before", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(mark, INVALID_HANDLE_VALUE);
+  CloseHandle(mark);
+  EXPECT_NE(GetFileAttributes(u"\\Temp\\before"), INVALID_FILE_ATTRIBUTES) << "refused restarts boot nothing";
+  EXPECT_TRUE(KernelIoControl(IOCTL_HAL_REBOOT, nullptr, 0, nullptr, 0, nullptr));
+  EXPECT_EQ(GetFileAttributes(u"\\Temp\\before"), INVALID_FILE_ATTRIBUTES) << "a boot empties \\Temp";
+  EXPECT_EQ(sim::Control().Status(), true) << "the board is on again";
+}
+
 TEST_F(DeviceHostTest, OneHostPerRootAndAStaleSocketIsReplaced) {
   StartHost();
   EXPECT_EQ(RunHostProgram({TEST_DEVICE_HOST, "--profile", profile}), 2);
