@@ -3,6 +3,7 @@
 #include <random>
 
 #include "Platform/Devices/PortIo.h"
+#include "Platform/Devices/SystemPower.h"
 #include "Platform/Kernel/Clock.h"
 #include "Platform/Kernel/KernelObject.h"
 #include "Platform/Kernel/Process.h"
@@ -407,7 +408,10 @@ CString CRemoteCommandInterpreter::RunManagerCommand(const SRemoteCommand& comma
   if (IsCommand(name, u"LoadDSPCode")) return CString(InitDSP(p.GetString(0)) == 0 ? u"1" : u"0");
   if (IsCommand(name, u"TestRamTCG")) return Unsigned(TestTcgMemory(p.GetUnsigned(0), p.GetUnsigned(1)));
   if (CEddyCurrentBoard::IsCommand(name)) return m_eddyCurrent.Run(name, p);
-  // The platform offers no restart to a program: Reset fails.
+  // Reset: the kernel's restart returns once the board has booted again; a refused one is no
+  // success.
+  if (IsCommand(name, u"Reset") && KernelIoControl(IOCTL_HAL_REBOOT, nullptr, 0, nullptr, 0, nullptr))
+    return CString(u"0");
   return Status();
 }
 

@@ -228,7 +228,7 @@ TEST_F(RemoteCommandProtocolTest, TheManagersServiceCommandsNeedServiceModeOverT
       {"GetIoRegister 0x80, 3", ""},
       {"GetBaseAddress 32", "0, 0, 0, 0"},
       {"InitVIP", "0"},
-      // No eddy-current driver was given, and the platform restarts no board for a program: they
+      // No eddy-current driver was given, and no host serves the root to restart its board: they
       // fail rather than pretend.
       {"GetECTFilSel", "2147549183"},
       {"Reset", "2147549183"},
