@@ -1,6 +1,7 @@
 #include "Application/Control/Widgetkit/CColorButton.h"
 
 #include <memory>
+#include <mutex>
 
 #include "Application/Foundation/Drawlayer/CCompatibleSystemBrush.h"
 #include "Application/Foundation/Drawlayer/CCompatibleSystemBrushPool.h"
@@ -10,15 +11,16 @@ namespace {
 constexpr COLORREF kTransparent = RGB(255, 0, 255);
 constexpr int kPictureSize = 32;
 
-// One pool for all buttons of the library, made with the first button and gone when the
-// library unloads. The holder is made when the library loads, so that it goes after the statics
-// of the libraries that use the buttons, and with them their buttons.
+// One pool for all buttons of the library, made with the first button and gone with the last one,
+// on the thread that destroys it: its hidden window then goes with a thread that still runs. The
+// holder is made when the library loads, so that a pool of buttons never destroyed goes after the
+// statics of the libraries that use the buttons.
 struct BrushPoolHolder {
+  std::mutex lock;
   std::unique_ptr<CCompatibleSystemBrushPool> pool;
+  size_t buttons = 0;
 };
 BrushPoolHolder g_brushPool;
-
-std::unique_ptr<CCompatibleSystemBrushPool>& BrushPool() { return g_brushPool.pool; }
 
 // The face of each colour scheme: the button colour of the message dialogs' schemes, whose
 // schemes other than 1 look like 0. No scheme (negative) keeps the system's button colour.
@@ -38,8 +40,10 @@ END_MESSAGE_MAP()
 
 CColorButton::CColorButton() {
   ReadSystemColors();
-  if (!BrushPool()) BrushPool() = std::make_unique<CCompatibleSystemBrushPool>();
-  m_pBrushPool = BrushPool().get();
+  std::lock_guard hold(g_brushPool.lock);
+  if (!g_brushPool.pool) g_brushPool.pool = std::make_unique<CCompatibleSystemBrushPool>();
+  ++g_brushPool.buttons;
+  m_pBrushPool = g_brushPool.pool.get();
   SCompatibleSystemBrushSettings face;
   face.index = SYS_COLOR_INDEX_FLAG | COLOR_BTNFACE;
   ULONG id = m_pBrushPool->Get(face);
@@ -48,7 +52,12 @@ CColorButton::CColorButton() {
 
 CColorButton::~CColorButton() {
   DeleteMemoryDC();
-  if (m_pBrushPool && m_iBrushIndex != -1) m_pBrushPool->Release(static_cast<ULONG>(m_iBrushIndex));
+  std::unique_ptr<CCompatibleSystemBrushPool> last;
+  {
+    std::lock_guard hold(g_brushPool.lock);
+    if (m_pBrushPool && m_iBrushIndex != -1) m_pBrushPool->Release(static_cast<ULONG>(m_iBrushIndex));
+    if (m_pBrushPool && --g_brushPool.buttons == 0) last = std::move(g_brushPool.pool);
+  }
   m_iBrushIndex = -1;
   m_pBrushPool = nullptr;
 }

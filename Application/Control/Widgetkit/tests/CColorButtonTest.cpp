@@ -304,6 +304,25 @@ TEST_F(ColorButtonTest, AfterASystemColourChangeTheNextPaintUsesTheNewColours) {
   SetSysColors(4, indexes, before);
 }
 
+// The buttons share one brush pool whose hidden window hears of colour changes. It goes with the
+// last button, on that button's thread: left to the program's end, the window would outlive the
+// thread that owns it and never be destroyed.
+TEST_F(ColorButtonTest, TheBrushPoolsWindowGoesWithTheLastButton) {
+  const char16_t* const kPoolWindow = u"Window used to get system color changes messages";
+  EXPECT_EQ(FindWindow(u"STATIC", kPoolWindow), nullptr) << "no button, no pool";
+  {
+    CTestButton first;
+    {
+      CTestButton second;
+      EXPECT_NE(FindWindow(u"STATIC", kPoolWindow), nullptr);
+    }
+    EXPECT_NE(FindWindow(u"STATIC", kPoolWindow), nullptr) << "one button still uses it";
+  }
+  EXPECT_EQ(FindWindow(u"STATIC", kPoolWindow), nullptr);
+  CTestButton again;
+  EXPECT_NE(FindWindow(u"STATIC", kPoolWindow), nullptr) << "a new button, a new pool";
+}
+
 TEST_F(ColorButtonTest, AMissingDeviceContextIsReportedAndNothingIsDrawn) {
   Boxed boxed;
   platform::SetMessageBoxAnswerer(&Answer, &boxed);
