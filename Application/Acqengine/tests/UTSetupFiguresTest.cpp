@@ -38,6 +38,19 @@ class UTSetupReading : public document_test::Document {
     ASSERT_EQ(Patch(document)->GetAxisValue(0)->SetPositioning(scan), S_OK);
     ASSERT_EQ(Patch(document)->GetAxisValue(1)->SetPositioning(index), S_OK);
   }
+  // One linear group of 16 beams 0.6 apart on a time patch whose index runs 2 to 22 by 10.
+  IHXTIFF50Ptr LinearGroupOfSixteenBeams() {
+    IHXTIFF50Ptr document = SetupWith({16});
+    EXPECT_EQ(Group(document, 0)->SetLawConfiguration(eLawConfiguration_Linear), S_OK);
+    EXPECT_EQ(Group(document, 0)->SetInterfaceSkewAngle(0), S_OK);
+    for (ULONG k = 0; k < 16; ++k) Beam(document, 0, k, 0, 0.6 * k);
+    Axes(document, eAxisPositioning_Time, eAxisPositioning_Time);
+    IPatchPtr patch = Patch(document);
+    EXPECT_EQ(patch->SetIndexStart(2), S_OK);
+    EXPECT_EQ(patch->SetIndexEnd(22), S_OK);
+    EXPECT_EQ(patch->SetIndexIncrement(10), S_OK);
+    return document;
+  }
   static void AScan(IHXTIFF50* document, ULONG g, ULONG c, ULONG points, VqdUT_enumDataSize size) {
     IVqdUT_AscanPtr aScan = Context(document, g, c)->GetAscanGroupValue();
     ASSERT_EQ(aScan->SetPointQty(points), S_OK);
@@ -167,18 +180,11 @@ TEST_F(UTSetupReading, TheWidestLinearGroupSetsTheRowOfThePatch) {
 // Scan 0 to 100.4 by 1 fits 100 columns; a linear group of 16 beams 0.6 apart makes a row 9.6
 // wide. The document is given the patch the engine acquires.
 TEST_F(UTSetupReading, TheFittedPatchIsWrittenBackToTheDocument) {
-  IHXTIFF50Ptr document = SetupWith({16});
-  ASSERT_EQ(Group(document, 0)->SetLawConfiguration(eLawConfiguration_Linear), S_OK);
-  ASSERT_EQ(Group(document, 0)->SetInterfaceSkewAngle(0), S_OK);
-  for (ULONG k = 0; k < 16; ++k) Beam(document, 0, k, 0, 0.6 * k);
-  Axes(document, eAxisPositioning_Time, eAxisPositioning_Time);
+  IHXTIFF50Ptr document = LinearGroupOfSixteenBeams();
   IPatchPtr patch = Patch(document);
   ASSERT_EQ(patch->SetScanStart(0), S_OK);
   ASSERT_EQ(patch->SetScanEnd(100.4), S_OK);
   ASSERT_EQ(patch->SetScanIncrement(1), S_OK);
-  ASSERT_EQ(patch->SetIndexStart(2), S_OK);
-  ASSERT_EQ(patch->SetIndexEnd(22), S_OK);
-  ASSERT_EQ(patch->SetIndexIncrement(10), S_OK);
   ASSERT_EQ(patch->SetPatchIndexEncoderError(0.3), S_OK);
   acq_test::DriverlessEngine engine(nullptr, nullptr);
   ASSERT_TRUE(engine.SetSetupDocument(document));
@@ -196,15 +202,8 @@ TEST_F(UTSetupReading, TheFittedPatchIsWrittenBackToTheDocument) {
 // and no longer writes the fitted patch into it; the settings it read stay. A 16-element linear
 // scan of 0.6 mm pitch fits an index increment of 10 mm to 9.6 mm (16 x 0.6).
 TEST_F(UTSetupReading, ADetachedDocumentIsReleasedAndNoLongerWritten) {
-  IHXTIFF50Ptr document = SetupWith({16});
-  ASSERT_EQ(Group(document, 0)->SetLawConfiguration(eLawConfiguration_Linear), S_OK);
-  ASSERT_EQ(Group(document, 0)->SetInterfaceSkewAngle(0), S_OK);
-  for (ULONG k = 0; k < 16; ++k) Beam(document, 0, k, 0, 0.6 * k);
-  Axes(document, eAxisPositioning_Time, eAxisPositioning_Time);
+  IHXTIFF50Ptr document = LinearGroupOfSixteenBeams();
   IPatchPtr patch = Patch(document);
-  ASSERT_EQ(patch->SetIndexStart(2), S_OK);
-  ASSERT_EQ(patch->SetIndexEnd(22), S_OK);
-  ASSERT_EQ(patch->SetIndexIncrement(10), S_OK);
   auto references = [&] {
     document->AddRef();
     return document->Release();
