@@ -1,11 +1,22 @@
 #include "Application/Ultrasound/CWinAppUltrasound.h"
 
+#include "Application/Acqengine/CUTAcquisition.h"
+#include "Application/Acqlink/CProcessorDataLink.h"
+#include "Application/Acqlink/CProcessorRecordLink.h"
+#include "Application/Foundation/Basekit/CFilenameUtil.h"
+#include "Application/Instrument/CInstrumentContainerUltrasound.h"
 #include "Application/MainApp/View/Menuframe/CStorageInformationUltrasound.h"
+#include "Application/MainApp/View/Sonoviews/CMainViews.h"
+#include "Application/MainApp/View/Sonoviews/CUltrasoundDoc.h"
+#include "Application/Viewbroker/CViewbrokerContainer.h"
+#include "Platform/Devices/AcqIoControls.h"
+#include "System/Interface/Setuplinks/CModuleLimitsSource.h"
+#include "System/Interface/Setuplinks/CUTDrvLink.h"
 #include "Platform/Controls/Dialogs.h"
 #include "Platform/Kernel/Process.h"
 
 CWinAppUltrasound::CWinAppUltrasound() = default;
-CWinAppUltrasound::~CWinAppUltrasound() = default;
+CWinAppUltrasound::~CWinAppUltrasound() { ReleaseApplication(); }
 
 CString CWinAppUltrasound::GetInterfaceModeName() { return ultrasound::InterfaceModeName(m_applicationMode); }
 
@@ -70,4 +81,171 @@ void CWinAppUltrasound::ShutdownPlatform() {
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
   }
+}
+
+CInstrumentContainer::SPlatformLimits CWinAppUltrasound::PlatformLimits() const {
+  // The general I/O board's four digital and two analog outputs; full scale is 100 %; a C-scan
+  // record holds gates I, A and B of three words each.
+  CInstrumentContainer::SPlatformLimits limits;
+  limits.alarmOutputQuantity = 4;
+  limits.analogOutputQuantity = 2;
+  limits.aScanDataPercentLimit = 100;
+  limits.cScanDataPercentLimit = 100;
+  limits.cScanRawGateDataSize = 12;
+  limits.cScanRawGateQuantity = 3;
+  return limits;
+}
+
+namespace {
+
+template <class Interface, class Get, class Set>
+void HandOn(Get get, Set set) {
+  Interface* object = nullptr;
+  get(&object);
+  set(object);
+  if (object) object->Release();
+}
+
+}  // namespace
+
+void CWinAppUltrasound::CreateComponentsUltrasound() {
+  if (m_document) return;
+  m_document = new CUltrasoundDoc();
+  m_viewbroker = new CViewbrokerContainer();
+  m_instrument = new CInstrumentContainerUltrasound();
+  SetInstrumentContainer(m_instrument);
+  m_instrument->CreateObjects();
+  // Each object of the gateway goes to the container, which keeps its own reference.
+  HandOn<InstrumentUltrasound::IInspectionControl>(
+      [&](auto** p) { m_viewbroker->GetInspectionControlInterface(p); }, [&](auto* p) { m_instrument->SetInspectionControl(p); });
+  HandOn<InstrumentUltrasound::IViewGateWay>([&](auto** p) { m_viewbroker->GetViewGateWayInterface(p); },
+                                             [&](auto* p) { m_instrument->SetViewGateWayInterface(p); });
+  HandOn<InstrumentUltrasound::IStorageControl>([&](auto** p) { m_viewbroker->GetStorageControlInterface(p); },
+                                                [&](auto* p) { m_instrument->SetStorageControl(p); });
+  HandOn<InstrumentUltrasound::ITessivorSettings>([&](auto** p) { m_viewbroker->GetTessivorSettingsInterface(p); },
+                                                  [&](auto* p) { m_instrument->SetTessivorSettings(p); });
+  HandOn<InstrumentUltrasound::IReadings>([&](auto** p) { m_viewbroker->GetReadings(p); },
+                                          [&](auto* p) { m_instrument->SetReadings(p); });
+}
+
+void CWinAppUltrasound::CreateApplication() {
+  if (m_applicationMode == eUltrasoundApplicationMode_PA) CreateApplicationPA();
+  if (m_applicationMode == eUltrasoundApplicationMode_UT) CreateApplicationUT();
+  if (!m_mainView) return;
+  m_mainView->SetDocument(m_document);
+  if (m_document) m_document->SetPtrWindow(m_mainView);
+  UpdateViewPointer(m_mainView);
+}
+
+namespace {
+
+template <class View>
+CVQDUTViewClass2* CreateMainView(CWinThread* app, const char16_t* className) {
+  auto* view = new View();
+  app->m_pMainWnd = view;
+  const RECT& r = kMainViewRect;
+  view->CreateEx(1, className, u"", WS_VISIBLE, r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr, nullptr);
+  return view;
+}
+
+}  // namespace
+
+void CWinAppUltrasound::CreateApplicationPA() {
+  if (m_mainView) return;
+  m_mainView = CreateMainView<CPAMainView>(this, u"CPAMainView");
+}
+
+void CWinAppUltrasound::CreateApplicationUT() {
+  if (m_mainView) return;
+  m_mainView = CreateMainView<CUTMainView>(this, u"CUTMainView");
+}
+
+void CWinAppUltrasound::InitCurrentApplication() {
+  InitApplicationUltrasound();
+  UpdateLastUsedApplicationMode();
+}
+
+bool CWinAppUltrasound::InitApplicationUltrasound() {
+  if (!m_instrument || !m_mainView || !m_viewbroker) return false;
+  CString folder = CStorageInformationUltrasound(GetSystemRoot()).GetApplicationFolder();
+  CFilenameUtil::RemoveBackSlashToFirstCar(folder);
+  CFilenameUtil::RemoveBackSlashToLastCar(folder);
+  folder = u"\\" + folder;
+
+  CInstrumentContainer::SInstrumentContainerSettings settings;
+  settings.limits = PlatformLimits();
+  settings.mainWindow = m_mainView;
+  settings.heartbeatFirst = kHeartbeatLog;
+  settings.heartbeatSecond = GetSystemRoot();
+  settings.heartbeatThird = folder;
+  if (!m_instrument->Initialize(settings)) return false;
+  m_viewbroker->Initialize(m_mainView);
+
+  // The engine reads the container's processors through links of its own, and runs on the
+  // module's driver that the hardware start opened.
+  if (!m_acquisition) {
+    m_dataLink = std::make_unique<CProcessorDataLink>(*m_instrument->GetCScanDataProcessor());
+    m_recordLink =
+        std::make_unique<CProcessorRecordLink>(*m_instrument->GetCScanDataProcessor(), m_instrument->GetAScanDataProcessor());
+    m_acquisition = new CUTAcquisition(m_dataLink.get(), m_recordLink.get());
+  }
+  m_acquisition->SetHeartbeatInterface(m_instrument->GetHeartbeatInterface());
+  // The engine takes the setup document as its setup.
+  const IHXTIFF50Ptr& setup = m_instrument->GetInspectionFile();
+  HANDLE driver = GetAcquisitionDriverIOControlHandle();
+  if (setup && m_acquisition->SetSetupDocument(setup)) m_acquisition->InitACQMgr(driver, u"\\Temp", nullptr);
+  m_viewbroker->SetStdAsynchronousEventManager(&m_instrument->GetStdAsynchrnousEventManager(), m_acquisition);
+  m_instrument->SetUTAcquisitionObject(m_acquisition);
+  m_mainView->SetInstrumentContainer(m_instrument);
+
+  // The view sends the setup to the module through the driver, within the module's limits.
+  if (!m_drvLink && driver) {
+    m_moduleLimits = std::make_unique<CModuleLimitsSource>(driver);
+    m_drvLink = std::make_unique<CUTDrvLink>(driver, m_moduleLimits.get(), setup.GetInterfacePtr(),
+                                             m_applicationMode == eUltrasoundApplicationMode_UT ? kAcqIoSetUtVoltage
+                                                                                                : kAcqIoSetPaVoltage);
+  }
+  m_mainView->SetDataProcessors(m_instrument->GetAScanDataProcessor(), m_instrument->GetCScanDataProcessor());
+  m_mainView->SetDrvLink(m_drvLink.get());
+  StartAddonhost();
+  m_mainView->Init();
+  m_viewStarted = true;
+  return true;
+}
+
+void CWinAppUltrasound::ReleaseApplication() {
+  if (m_mainView) {
+    if (m_viewStarted) m_mainView->Uninit();
+    m_viewStarted = false;
+    if (m_mainView->GetSafeHwnd()) m_mainView->DestroyWindow();
+    if (m_pMainWnd == m_mainView) m_pMainWnd = nullptr;
+    UpdateViewPointer(nullptr);
+    m_mainView = nullptr;
+  }
+  if (m_acquisition) m_acquisition->Stop();
+  if (m_viewbroker) m_viewbroker->Uninitialize();
+  if (m_instrument) m_instrument->SetUTAcquisitionObject(nullptr);
+  delete m_acquisition;
+  m_acquisition = nullptr;
+  m_drvLink.reset();
+  m_moduleLimits.reset();
+  m_recordLink.reset();
+  m_dataLink.reset();
+  // The gateway is registered on the container's event caster: it goes first.
+  delete m_viewbroker;
+  m_viewbroker = nullptr;
+  if (m_instrument) {
+    m_instrument->Uninitialize();
+    m_instrument->ReleaseObjects();
+    SetInstrumentContainer<CInstrumentContainerUltrasound>(nullptr);
+    delete m_instrument;
+    m_instrument = nullptr;
+  }
+  delete m_document;
+  m_document = nullptr;
+}
+
+int CWinAppUltrasound::ExitInstance() {
+  ReleaseApplication();
+  return CVQDUTAppClass::ExitInstance();
 }

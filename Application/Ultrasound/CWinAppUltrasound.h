@@ -3,11 +3,26 @@
 // shutdown program when the hardware cannot be programmed).
 #pragma once
 
+#include <memory>
+
+#include "Application/Instrument/CInstrumentContainer.h"
 #include "Application/MainApp/App/Appframe/CVQDUTAppClass.h"
 #include "Application/Ultrasound/UltrasoundModeChoice.h"
 
+class CInstrumentContainerUltrasound;
+class CModuleLimitsSource;
+class CProcessorDataLink;
+class CProcessorRecordLink;
+class CUTDrvLink;
+class CUltrasoundDoc;
+class CVQDUTViewClass2;
+class CViewbrokerContainer;
+
 inline constexpr const char16_t* kAddonhostRelativePath = u"\\Addonhost\\Addonhost.exe";
 inline constexpr DWORD kAddonhostWaitMs = 6000;
+inline constexpr const char16_t* kHeartbeatLog = u"\\System\\System\\HeartBeatLog.txt";
+// The full-screen window, one pixel wider and taller than the 800x600 screen.
+inline constexpr RECT kMainViewRect = {0, 0, 801, 601};
 
 class CWinAppUltrasound : public CVQDUTAppClass {
  public:
@@ -31,8 +46,40 @@ class CWinAppUltrasound : public CVQDUTAppClass {
   // Starts the shutdown program of the program's own folder with this process's id.
   void ShutdownPlatform();
 
+  int ExitInstance() override;
+
+  // The document, the view gateway and the instrument container, the gateway's objects handed
+  // to the container; nothing when the document exists.
+  void CreateComponentsUltrasound();
+  // The main view of the mode, created as the main window, with the document bound to it.
+  void CreateApplication();
+  void CreateApplicationPA();
+  void CreateApplicationUT();
+  void InitCurrentApplication();
+  // The container, the gateway, the acquisition over the container's processors and the
+  // module's driver, the side programs, then the view starts the instrument.
+  bool InitApplicationUltrasound();
+
   eUltrasoundApplicationMode GetApplicationMode() const { return m_applicationMode; }
+  CUltrasoundDoc* GetDocument() const { return m_document; }
+  CViewbrokerContainer* GetViewbrokerContainer() const { return m_viewbroker; }
+  CVQDUTViewClass2* GetMainView() const { return m_mainView; }
 
  protected:
+  // The instrument's outputs and the C-scan record layout the platform offers.
+  virtual CInstrumentContainer::SPlatformLimits PlatformLimits() const;
+  // Takes down what the start-up built, last built first; safe on a half-built state.
+  void ReleaseApplication();
+
   eUltrasoundApplicationMode m_applicationMode = eUltrasoundApplicationMode_None;
+  CUltrasoundDoc* m_document = nullptr;
+  CViewbrokerContainer* m_viewbroker = nullptr;
+  CInstrumentContainerUltrasound* m_instrument = nullptr;
+  CVQDUTViewClass2* m_mainView = nullptr;
+  bool m_viewStarted = false;
+  // What the acquisition engine and the view need of the container's processors and the driver.
+  std::unique_ptr<CProcessorDataLink> m_dataLink;
+  std::unique_ptr<CProcessorRecordLink> m_recordLink;
+  std::unique_ptr<CModuleLimitsSource> m_moduleLimits;
+  std::unique_ptr<CUTDrvLink> m_drvLink;
 };

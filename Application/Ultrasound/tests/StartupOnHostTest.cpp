@@ -1,0 +1,197 @@
+// The application's own start-up on the board in the device host: the components, the main view
+// of the mode created as the main window, the acquisition over the instrument container's
+// processors and the module's driver, and the live view that follows; then the exit takes it all
+// down again. ULTRASOUND_UPDATE_GOLDEN writes the pictures instead, to be looked at first.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Application/Acqengine/CUTAcquisition.h"
+#include "Application/Acqlink/tests/UltrasoundOnHost.h"
+#include "Application/Instrument/CInstrumentContainerUltrasound.h"
+#include "Application/MainApp/App/Appframe/tests/RecordingApp.h"
+#include "Application/MainApp/View/Menuframe/tests/ScreenGolden.h"
+#include "Application/MainApp/View/Sonoviews/CMainViews.h"
+#include "Application/MainApp/View/Sonoviews/CUltrasoundDoc.h"
+#include "Application/Plotcore/tests/LinkedPlotLibraries.h"
+#include "Application/Ultrasound/CWinAppUltrasound.h"
+#include "Application/Viewbroker/CViewbrokerContainer.h"
+#include "Platform/Controls/Dialogs.h"
+#include "Platform/Devices/Services.h"
+#include "Platform/Display/Display.h"
+#include "Platform/Gdi/SurfacePng.h"
+#include "Platform/Window/TestDriver/WindowTestDriver.h"
+#include "System/Videochip/Videochip.h"
+#include "System/tests/Eventually.h"
+
+namespace {
+
+enum class Board { PhasedArray, Conventional };
+
+// The application as the program runs it, on the driver that the hardware start would have
+// opened.
+class CTestApp : public appframe_test::CRecordingApp<CWinAppUltrasound> {
+ public:
+  void Start(eUltrasoundApplicationMode mode, HANDLE driver) {
+    m_applicationMode = mode;
+    m_acquisitionControl = driver;
+  }
+  // The driver belongs to the fixture.
+  void Forget() { m_acquisitionControl = nullptr; }
+  using CWinAppUltrasound::ReleaseApplication;
+};
+
+struct Box {
+  std::u16string text;
+};
+
+int Answer(LPCWSTR text, LPCWSTR, UINT, void* context) {
+  static_cast<std::vector<Box>*>(context)->push_back({text});
+  return IDOK;
+}
+
+struct StartCase {
+  const char* name;
+  Board board;
+  eUltrasoundApplicationMode mode;
+  const char* golden;
+};
+
+class StartupOnHost : public acq_test::UltrasoundOnHost, public testing::WithParamInterface<StartCase> {
+ protected:
+  StartupOnHost()
+      : UltrasoundOnHost("", GetParam().board == Board::PhasedArray ? Module::PhasedArray16x128 : Module::ConventionalUt) {}
+
+  void SetUp() override {
+    // The program lies in "\\Windows" beside the diagnostic service; the test program runs from the
+    // root's top folder, and the host loads only the service libraries that service keys name.
+    std::string error;
+    ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
+    ASSERT_TRUE(CopyFile(u"\\Windows\\Watchkeeper.dll", u"\\Watchkeeper.dll", FALSE)) << GetLastError();
+    ASSERT_TRUE(host_test::WriteServiceKey(u"TestWatchkeeper", u"\\Watchkeeper.dll"));
+    ASSERT_NO_FATAL_FAILURE(UltrasoundOnHost::SetUp());
+    ASSERT_NO_FATAL_FAILURE(plotcoretest::UseLinkedPlotLibraries(root.path()));
+    ASSERT_TRUE(installer.InitKeyboardDriver(u"\\Windows"));
+    app.FrontalKeyboard()->SetKeyboardHandle(installer.GetKeyboardDriverIOControlHandle());
+    GXVideoInit();
+    video = true;
+    InitVideo();
+    InitVIP();
+    SetRGBConversion(0);
+    platform::SetMessageBoxAnswerer(Answer, &boxes);
+  }
+
+  void TearDown() override {
+    app.ReleaseApplication();
+    app.Forget();
+    HANDLE left = GetServiceHandle(u"DIA0:", nullptr, nullptr);
+    if (left != INVALID_HANDLE_VALUE) DeregisterService(left);
+    platform::SetMessageBoxAnswerer(nullptr, nullptr);
+    screen.reset();
+    display.reset();
+    if (video) GXVideoRelease();
+    app.FrontalKeyboard()->SetKeyboardHandle(INVALID_HANDLE_VALUE);
+    installer.UnInitKeyboardDriver(false);
+    CWnd::DeleteTempMap();
+    UltrasoundOnHost::TearDown();
+  }
+
+  // The screen and the manual clock of the windows: after the instrument's objects, which wait
+  // for the hardware on the real clock.
+  void OpenScreen() {
+    display = platform::Display::Open(platform::DisplayMode::Headless);
+    ASSERT_TRUE(display);
+    screen = std::make_unique<platform::WindowTestDriver>();
+  }
+
+  platform::SurfacePtr Screen() {
+    screen->PumpUntilIdle();
+    for (int field = 0; field < 3; ++field) {
+      screen->Advance(40);
+      EnableVideoCapture(1);
+      screen->PumpUntilIdle();
+    }
+    const std::string path = ::testing::TempDir() + "ultrasound-screen.png";
+    if (!display->Snapshot(path)) return nullptr;
+    platform::SurfacePtr shown = platform::LoadPng(path);
+    std::remove(path.c_str());
+    return shown;
+  }
+
+  CTestApp app;
+  bool video = false;
+  std::unique_ptr<platform::Display> display;
+  std::unique_ptr<platform::WindowTestDriver> screen;
+  std::vector<Box> boxes;
+};
+
+TEST_P(StartupOnHost, TheModesViewStartsLiveOnTheModuleAndTheExitTakesItDown) {
+  const StartCase& c = GetParam();
+  app.Start(c.mode, driver);
+  app.CreateComponentsUltrasound();
+  ASSERT_NE(app.GetDocument(), nullptr);
+  ASSERT_NE(app.GetViewbrokerContainer(), nullptr);
+  CInstrumentContainerUltrasound* container = app.GetInstrumentContainerUltrasound();
+  ASSERT_NE(container, nullptr);
+  EXPECT_EQ(app.GetInstrumentContainer(), container);
+  CUltrasoundDoc* document = app.GetDocument();
+  app.CreateComponentsUltrasound();
+  EXPECT_EQ(app.GetDocument(), document) << "the components are made once";
+  ASSERT_NO_FATAL_FAILURE(OpenScreen());
+
+  app.CreateApplication();
+  CVQDUTViewClass2* view = app.GetMainView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(app.m_pMainWnd, view);
+  ASSERT_NE(view->GetSafeHwnd(), nullptr);
+  EXPECT_EQ(dynamic_cast<CPAMainView*>(view) != nullptr, c.board == Board::PhasedArray);
+  EXPECT_EQ(dynamic_cast<CUTMainView*>(view) != nullptr, c.board == Board::Conventional);
+  RECT frame{};
+  view->GetWindowRect(&frame);
+  EXPECT_EQ(frame.right - frame.left, 801);
+  EXPECT_EQ(frame.bottom - frame.top, 601);
+  app.CreateApplication();
+  EXPECT_EQ(app.GetMainView(), view) << "one main view";
+
+  ASSERT_TRUE(app.InitApplicationUltrasound());
+  CUTAcquisition* engine = app.GetUTAcquisition();
+  ASSERT_NE(engine, nullptr);
+  EXPECT_EQ(app.GetAcquisition(), engine);
+  EXPECT_TRUE(container->GetInspectionFile()) << "the container made the setup document";
+  // No extension manager on this image: said, and the start went on.
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, u"Addonhost.exe can not be started");
+  // The view started the engine on the module, which acquires cycle after cycle.
+  EXPECT_TRUE(engine->IsRunning());
+  EXPECT_TRUE(Eventually([&] { return engine->GetAcquisitionQuantity() > 10u; }, 600));
+  screen->Advance(300);
+  screen->PumpUntilIdle();
+  EXPECT_TRUE(app.m_shown.empty()) << platform::ToUtf8(app.m_shown[0]);
+  ASSERT_EQ(engine->Pause(), 1);
+  platform::SurfacePtr shown = Screen();
+  ASSERT_TRUE(shown);
+  // Above the scans: the menus and the readings; the scans' area left of the B-scan's newest lines.
+  menuframetest::ExpectScreenPartMatchesGolden(*shown, RECT{0, 0, 700, 600}, ULTRASOUND_GOLDEN_DIR,
+                                               "ULTRASOUND_UPDATE_GOLDEN", c.golden);
+
+  app.ReleaseApplication();
+  EXPECT_EQ(app.GetMainView(), nullptr);
+  EXPECT_EQ(app.m_pMainWnd, nullptr);
+  EXPECT_EQ(app.GetAcquisition(), nullptr);
+  EXPECT_EQ(app.GetInstrumentContainer(), nullptr);
+  EXPECT_EQ(app.GetDocument(), nullptr);
+  EXPECT_EQ(app.GetViewbrokerContainer(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, StartupOnHost,
+    testing::Values(StartCase{"PhasedArray", Board::PhasedArray, eUltrasoundApplicationMode_PA, 
+                              "pa-start-up-screen.png"},
+                    StartCase{"Conventional", Board::Conventional, eUltrasoundApplicationMode_UT, 
+                              "ut-start-up-screen.png"}),
+    [](const testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
