@@ -208,6 +208,23 @@ std::optional<double> CEngineOperations::SetRate(double hertz) {
   return Le32(answer + kStatusWord) * 0.001;
 }
 
+std::optional<uint64_t> CEngineOperations::PerPulse(uint16_t count) {
+  uint8_t input[36] = {};
+  input[2] = static_cast<uint8_t>(count);
+  input[3] = static_cast<uint8_t>(count >> 8);
+  std::vector<uint8_t> sizes(kAnswerSize);
+  if (!m_sender.SendIoControl(kAcqIoSequenceAmounts, input, sizeof input, sizes.data(), kAnswerSize))
+    return std::nullopt;
+  return std::max<uint64_t>(
+      1, uint64_t{Le32(&sizes[8])} + Le32(&sizes[36]) + 2ull * Le32(&sizes[28]) + 4ull * Le32(&sizes[20]));
+}
+
+std::optional<uint64_t> CEngineOperations::DataPerPulse() {
+  uint16_t count = 0;
+  ContextCount(count);
+  return PerPulse(count);
+}
+
 double CEngineOperations::CheckRate() {
   uint16_t count = 0;
   ContextCount(count);
@@ -215,14 +232,9 @@ double CEngineOperations::CheckRate() {
   std::vector<uint8_t> format(kAnswerSize);
   const bool video = m_sender.SendIoControl(kAcqIoGetSyncPeriod, nullptr, 0, format.data(), kAnswerSize) &&
                      format[kStatusWord] != 0;
-  uint8_t input[36] = {};
-  input[2] = static_cast<uint8_t>(count);
-  input[3] = static_cast<uint8_t>(count >> 8);
-  std::vector<uint8_t> sizes(kAnswerSize);
-  if (!m_sender.SendIoControl(kAcqIoSequenceAmounts, input, sizeof input, sizes.data(), kAnswerSize)) return current;
-  const uint64_t perPulse = std::max<uint64_t>(
-      1, uint64_t{Le32(&sizes[8])} + Le32(&sizes[36]) + 2ull * Le32(&sizes[28]) + 4ull * Le32(&sizes[20]));
-  const double highest = (m_platformClass == 1 ? 4000000.0 : 3000000.0) / static_cast<double>(perPulse);
+  const std::optional<uint64_t> perPulse = PerPulse(count);
+  if (!perPulse) return current;
+  const double highest = (m_platformClass == 1 ? 4000000.0 : 3000000.0) / static_cast<double>(*perPulse);
   const bool lower = video ? highest < 20 : highest < current;
   if (!lower) return current;
   return SetRate(highest).value_or(current);

@@ -26,6 +26,14 @@ class CEngineOperations {
   CEngineOperations(CIoControlSender& sender, CServerGeneralIo& generalIo, int platformClass);
 
   uint32_t GetConfigurationCounter() const { return m_counter; }
+  // A configuration that changes the set-up.
+  void CountConfiguration() { ++m_counter; }
+  int GetPlatformClass() const { return m_platformClass; }
+  // The context count; false when the driver cannot say.
+  bool ContextCount(uint16_t& count);
+  // The data per pulse of the contexts in use, at least 1 (from a fresh context count and size
+  // query); nullopt when the sizes cannot be read.
+  std::optional<uint64_t> DataPerPulse();
   // The current pulse repetition rate (the pace limiter's when it is in use).
   double CurrentRate();
   // Fills the status block; 1 when a driver call failed.
@@ -41,7 +49,7 @@ class CEngineOperations {
   std::optional<double> SetRate(double hertz);
 
  private:
-  bool ContextCount(uint16_t& count);
+  std::optional<uint64_t> PerPulse(uint16_t count);
 
   CIoControlSender& m_sender;
   CServerGeneralIo& m_generalIo;

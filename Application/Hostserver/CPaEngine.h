@@ -1,0 +1,82 @@
+// The acquisition engine of the phased-array board family: connection, the contexts' write and
+// read sequences and the general set-up, sent as I/O controls of the acquisition driver, calls of
+// the general-IO board and DSP link calls.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Application/Hostserver/CIoControlSender.h"
+#include "Application/Hostserver/EngineOperations.h"
+#include "Application/Hostserver/RpcRecords.h"
+
+namespace hostserver {
+
+// The DSP's share of a context: its C-scan processing and its alarms.
+class CServerDsp {
+ public:
+  virtual ~CServerDsp() = default;
+  virtual void SetCScanProcessing(uint16_t context, const ContextBody& body) = 0;
+  // False when the DSP does not answer.
+  virtual bool RequestCScanProcessing(uint16_t context) = 0;
+  // The alarm, its hardware output and both of its bindings.
+  virtual void DefineAlarms(uint16_t context, const ContextBody& body) = 0;
+  virtual bool RequestAlarmDefine(uint16_t context) = 0;
+};
+
+class CPaEngine {
+ public:
+  // `platformClass` 1 allows the higher pulse rates.
+  CPaEngine(CIoControlSender& sender, CServerGeneralIo& generalIo, CServerDsp& dsp, int platformClass);
+  virtual ~CPaEngine() = default;
+
+  // Each operation answers 0 when it worked and 1 when a call failed.
+  int Connect();
+  int GetStatus(Status& status);
+  int ApplyContext(OneContext& record);
+  int ApplyContexts(ContextArray& record);
+  int ApplyGeneral(GeneralConfig& record);
+
+  uint32_t GetConfigurationCounter() const { return m_operations.GetConfigurationCounter(); }
+  // Set by a curve written since the last acquisition start.
+  bool CurvePending() const { return m_curvePending; }
+  // Set for good by the first setting the driver refused.
+  bool Failed() const { return m_failed; }
+
+ protected:
+  // The family's own steps inside the sequences; none of them sends anything on this family.
+  virtual void CScanHooks(uint16_t) {}
+  virtual void BeforeCompression(uint16_t) {}
+  // Answers the flag byte of the context's rate block: set when the context asks for the
+  // data-driven pace.
+  virtual uint8_t RateBlockFlag(uint16_t) { return 0; }
+  virtual void AfterAveraging(uint16_t) {}
+  virtual void BeforeSmoothing(uint16_t) {}
+  virtual void AfterSmoothing(uint16_t) {}
+  virtual void ReadHooks(uint16_t) {}
+  // The general set-up's second value; this family keeps what the record says.
+  virtual uint16_t GeneralHookValue(uint16_t value) { return value; }
+
+ private:
+  using Answer = std::vector<uint8_t>;
+  bool Send(DWORD code, const void* input, DWORD size, Answer& answer);
+  bool Send(DWORD code, const std::vector<uint8_t>& input, Answer& answer);
+  // A setting write; when the driver refuses it the failure flag is set and the paired read goes
+  // out with the context number.
+  bool Write(DWORD code, DWORD pairedRead, uint16_t context, const std::vector<uint8_t>& block, Answer& answer);
+  int CheckContextCount(uint16_t context, bool grow);
+  int CScanSetup(uint16_t context, const ContextBody& body);
+  int WriteCurvePoints(uint16_t context, Curve256& curve);
+  int WriteCurveSetting(uint16_t context, uint16_t& value);
+  int WriteContext(Context& context);
+  int ReadContext(Context& context);
+  void FillVersionBlock(VersionBlock& block);
+
+  CIoControlSender& m_sender;
+  CServerDsp& m_dsp;
+  CEngineOperations m_operations;
+  bool m_curvePending = false;
+  bool m_failed = false;
+};
+
+}  // namespace hostserver

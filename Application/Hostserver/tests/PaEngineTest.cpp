@@ -1,0 +1,364 @@
+// The phased-array engine against a driver of the test that keeps what each setting wrote and
+// answers it to the paired read: the order of the I/O controls, their blocks written out by hand,
+// what a refused setting sends, and what the records receive.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "Application/Hostserver/CPaEngine.h"
+#include "Application/Hostserver/tests/HostserverTestSupport.h"
+#include "Platform/Devices/AcqIoControls.h"
+
+namespace hostserver {
+namespace {
+
+using testing::Bytes;
+using testing::FakeGeneralIo;
+using testing::Le32;
+using testing::PutLe32;
+using testing::ScriptedDriver;
+
+// Setting writes and the reads that answer them.
+constexpr std::pair<DWORD, DWORD> kPairs[] = {
+    {0x80020868, 0x80020869}, {0x80020886, 0x80020887}, {0x8002088D, 0x8002088E}, {0x80020862, 0x80020863},
+    {0x80020872, 0x80020873}, {0x8002087D, 0x8002087E}, {0x80020876, 0x80020877}, {0x80020860, 0x80020861},
+    {0x80020A01, 0x80020A02}, {0x8002088A, 0x8002088C},
+};
+
+struct StoringDriver : ScriptedDriver {
+  std::map<std::pair<DWORD, uint16_t>, Bytes> stored;
+  uint16_t count = 4;
+  uint32_t perPulse = 0;
+  StoringDriver() {
+    for (auto [set, get] : kPairs) {
+      handlers[set] = [this, set](const Bytes& in, uint8_t* answer) {
+        stored[{set, static_cast<uint16_t>(in[0] | in[1] << 8)}] = in;
+        std::memcpy(answer, in.data(), in.size());
+        return true;
+      };
+      handlers[get] = [this, set](const Bytes& in, uint8_t* answer) {
+        const Bytes& block = stored[{set, static_cast<uint16_t>(in[0] | in[1] << 8)}];
+        std::memcpy(answer, block.data(), block.size());
+        return true;
+      };
+    }
+    handlers[0x800E0802] = [this](const Bytes&, uint8_t* answer) {
+      answer[0] = static_cast<uint8_t>(count);
+      answer[1] = static_cast<uint8_t>(count >> 8);
+      return true;
+    };
+    handlers[0x800E0801] = [this](const Bytes& in, uint8_t*) {
+      count = static_cast<uint16_t>(in[0] | in[1] << 8);
+      return true;
+    };
+    handlers[0x80020848] = [](const Bytes&, uint8_t*) { return true; };
+    handlers[0x80020889] = [this](const Bytes&, uint8_t* answer) {
+      PutLe32(answer + 4, perPulse);  // offset 8 with the status word
+      return true;
+    };
+    handlers[0x80020894] = [](const Bytes& in, uint8_t* answer) {
+      std::memcpy(answer, in.data(), 4);
+      return true;
+    };
+    handlers[0x8002087C] = [](const Bytes&, uint8_t*) { return true; };
+  }
+  Bytes Input(DWORD code) {
+    for (const auto& [c, in] : calls)
+      if (c == code) return in;
+    return {};
+  }
+};
+
+struct FakeDsp : CServerDsp {
+  std::vector<std::pair<char, uint16_t>> calls;
+  bool answers = true;
+  void SetCScanProcessing(uint16_t context, const ContextBody&) override { calls.emplace_back('S', context); }
+  bool RequestCScanProcessing(uint16_t context) override {
+    calls.emplace_back('R', context);
+    return answers;
+  }
+  void DefineAlarms(uint16_t context, const ContextBody&) override { calls.emplace_back('A', context); }
+  bool RequestAlarmDefine(uint16_t context) override {
+    calls.emplace_back('Q', context);
+    return answers;
+  }
+};
+
+// A family whose contexts pace on their data.
+struct DataPacedEngine : CPaEngine {
+  using CPaEngine::CPaEngine;
+  uint8_t RateBlockFlag(uint16_t) override { return 1; }
+};
+
+Context SampleContext(uint16_t number) {
+  Context context;
+  context.number = number;
+  context.grow = 1;
+  context.enabled = 1;
+  ContextBody& body = context.body;
+  body.word = 0x01020304;
+  body.delay = -5;
+  body.range = 1200;
+  body.bytesA = {1, 2, 3, 4};
+  body.gain = 0x0456;
+  body.bytesB = {5, 6, 7, 8, 9, 10, 11, 12};
+  body.offset = 77;
+  body.bytesC = {13, 14, 15, 16};
+  for (uint8_t g = 0; g < 9; ++g)
+    body.gates[g] = {g, static_cast<uint8_t>(g + 1), 2, 3, 100u * g, 50u + g, static_cast<uint8_t>(60 + g), 1};
+  body.filter = 3;
+  body.rectifier = 2;
+  body.curveValue = 0x0321;
+  body.bytesD = {9, 0, 0, 0, 0};
+  Curve256 curve;
+  curve.count = 3;
+  curve.points[0] = 10;
+  curve.points[1] = -4;
+  curve.points[2] = 30;
+  context.curve.items = {curve};
+  return context;
+}
+
+// The C-scan processing set-up and the rate check after it, when the rate stands.
+const std::vector<DWORD> kCScanSetup = {0x80020887, 0x80020A01, 0x80020A02, 0x80020861, 0x80020860,
+                                        0x80020861, 0x800E0802, 0x80020848, 0x80020889};
+
+std::vector<DWORD> WriteSequence() {
+  std::vector<DWORD> codes = {0x800E0802, 0x80020868};
+  codes.insert(codes.end(), kCScanSetup.begin(), kCScanSetup.end());
+  for (DWORD c : {0x80020886, 0x8002088D, 0x80020848, 0x80020862, 0x80020872, 0x8002087D, 0x8002087E})
+    codes.push_back(c);
+  codes.insert(codes.end(), kCScanSetup.begin(), kCScanSetup.end());
+  for (DWORD c : {0x80020848, 0x80020887, 0x80020876, 0x8002088A, 0x800E0802, 0x80020848, 0x80020889})
+    codes.push_back(c);
+  return codes;
+}
+
+struct PaEngine : ::testing::Test {
+  StoringDriver driver;
+  FakeGeneralIo io;
+  FakeDsp dsp;
+  CPaEngine engine{driver, io, dsp, 0};
+};
+
+TEST_F(PaEngine, ConnectCountsAndSetsOneContext) {
+  driver.count = 7;
+  EXPECT_EQ(engine.Connect(), 0);
+  EXPECT_EQ(engine.GetConfigurationCounter(), 1u);
+  EXPECT_EQ(driver.Codes(), std::vector<DWORD>{0x800E0801});
+  EXPECT_EQ(driver.Input(0x800E0801), (Bytes{1, 0}));
+  driver.handlers.erase(0x800E0801);
+  EXPECT_EQ(engine.Connect(), 1);
+}
+
+TEST_F(PaEngine, ContextCountCheck) {
+  struct Case {
+    uint16_t count, number;
+    uint8_t grow;
+    int setTo;  // -1: nothing sent
+  } cases[] = {
+      {4, 4, 1, 5}, {4, 9, 1, 10}, {4, 3, 1, -1}, {4, 2, 0, 2}, {4, 4, 0, -1}, {4, 6, 0, -1}, {0, 0, 1, 1},
+  };
+  for (const Case& c : cases) {
+    StoringDriver d;
+    d.count = c.count;
+    CPaEngine e(d, io, dsp, 0);
+    OneContext record;
+    record.context.number = c.number;
+    record.context.grow = c.grow;
+    record.context.enabled = 0;  // the write ends after the check
+    EXPECT_EQ(e.ApplyContext(record), 0) << c.count << " " << c.number;
+    std::vector<DWORD> expected = {0x800E0802};
+    if (c.setTo >= 0) expected.push_back(0x800E0801);
+    expected.push_back(0x800E0802);  // the version block's context count
+    EXPECT_EQ(d.Codes(), expected) << c.count << " " << c.number;
+    if (c.setTo >= 0) {
+      EXPECT_EQ(d.Input(0x800E0801), (Bytes{static_cast<uint8_t>(c.setTo), 0}));
+    }
+  }
+}
+
+TEST_F(PaEngine, WriteSequenceAndItsBlocks) {
+  OneContext record;
+  record.context = SampleContext(2);
+  EXPECT_EQ(engine.ApplyContext(record), 0);
+  EXPECT_FALSE(record.error);
+  std::vector<DWORD> expected = WriteSequence();
+  expected.push_back(0x800E0802);  // version block
+  EXPECT_EQ(driver.Codes(), expected);
+  EXPECT_EQ(dsp.calls, (std::vector<std::pair<char, uint16_t>>{{'S', 2}, {'R', 2}, {'S', 2}, {'R', 2}, {'A', 2}}));
+  EXPECT_EQ(driver.Input(0x80020868), (Bytes{2, 0, 2, 0, 2, 0}));
+  EXPECT_EQ(driver.Input(0x80020886),
+            (Bytes{2, 0, 2, 0, 0xFB, 0xFF, 0xB0, 0x04, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 77, 0, 13, 14, 15, 16, 0,
+                   0}));
+  EXPECT_EQ(driver.Input(0x8002088D), (Bytes{2, 0, 2, 0, 0, 0, 0, 0, 200, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(driver.Input(0x80020862), (Bytes{2, 0, 2, 0, 9, 0}));
+  EXPECT_EQ(driver.Input(0x80020872), (Bytes{2, 0, 2, 0, 0x21, 0x03}));
+  EXPECT_EQ(driver.Input(0x8002087D), (Bytes{2, 0, 2, 0, 3, 0}));
+  EXPECT_EQ(driver.Input(0x8002087E), (Bytes{2, 0}));
+  EXPECT_EQ(driver.Input(0x80020876), (Bytes{2, 0, 2, 0, 4, 3, 2, 1, 0x56, 0x04, 0, 0}));
+  // Gate 3 of the gate block and of the gate-mode block.
+  const Bytes gate = driver.Input(0x80020860);
+  ASSERT_EQ(gate.size(), 4u + 9 * 12);
+  EXPECT_EQ(Bytes(gate.begin() + 40, gate.begin() + 52), (Bytes{44, 1, 0, 0, 53, 0, 0, 0, 63, 1, 0, 0}));
+  const Bytes modes = driver.Input(0x80020A01);
+  ASSERT_EQ(modes.size(), 4u + 9 * 4);
+  EXPECT_EQ(Bytes(modes.begin() + 16, modes.begin() + 20), (Bytes{3, 4, 2, 3}));
+  // The curve: the negative point is written as 0, in the block and in the record.
+  const Bytes curve = driver.Input(0x8002088A);
+  ASSERT_EQ(curve.size(), 528u);
+  EXPECT_EQ(Bytes(curve.begin(), curve.begin() + 18), (Bytes{2, 0, 2, 0, 1, 0, 0, 1, 3, 0, 10, 0, 0, 0, 30, 0, 0, 0}));
+  EXPECT_EQ(record.context.curve.items[0].points[1], 0);
+  EXPECT_TRUE(engine.CurvePending());
+  EXPECT_EQ(record.version.word, 1u);
+  EXPECT_EQ(record.version.first, 4u);
+}
+
+TEST_F(PaEngine, RefusedSettingSendsItsReadAndGoesOn) {
+  struct Case {
+    DWORD refused, read;
+    size_t readInput;  // bytes of the read's input
+  } cases[] = {
+      {0x80020868, 0x80020869, 2}, {0x80020886, 0x80020887, 2}, {0x80020862, 0x80020863, 2},
+      {0x80020876, 0x80020877, 2}, {0x8002088D, 0x8002088E, 16}, {0x8002088A, 0x8002088C, 2},
+  };
+  for (const Case& c : cases) {
+    StoringDriver d;
+    const ScriptedDriver::Handler original = d.handlers[c.refused];
+    d.handlers[c.refused] = [](const Bytes&, uint8_t*) { return false; };
+    CPaEngine e(d, io, dsp, 0);
+    OneContext record;
+    record.context = SampleContext(1);
+    EXPECT_EQ(e.ApplyContext(record), 1) << std::hex << c.refused;
+    EXPECT_TRUE(record.error) << std::hex << c.refused;
+    EXPECT_TRUE(e.Failed());
+    const std::vector<DWORD> codes = d.Codes();
+    bool followed = false;
+    for (size_t i = 0; i + 1 < codes.size(); ++i)
+      if (codes[i] == c.refused) followed = codes[i + 1] == c.read && d.calls[i + 1].second.size() == c.readInput;
+    EXPECT_TRUE(followed) << std::hex << c.refused;
+    // The sequence went on to its final rate check.
+    EXPECT_EQ(codes[codes.size() - 2], 0x80020889u) << std::hex << c.refused;
+    // The flag stays for later writes that work.
+    d.handlers[c.refused] = original;
+    OneContext again;
+    again.context = SampleContext(1);
+    e.ApplyContext(again);
+    EXPECT_TRUE(again.error);
+  }
+}
+
+TEST_F(PaEngine, CurveSettingFallsBackToItsRead) {
+  // Refused write: the read's value comes back; refused read too: 0.
+  driver.stored[{0x80020872, 1}] = {1, 0, 1, 0, 0x40, 0x00};
+  driver.handlers[0x80020872] = [](const Bytes&, uint8_t*) { return false; };
+  OneContext record;
+  record.context = SampleContext(1);
+  EXPECT_EQ(engine.ApplyContext(record), 1);
+  EXPECT_EQ(record.context.body.curveValue, 0x40);
+  driver.handlers.erase(0x80020873);
+  record.context = SampleContext(1);
+  EXPECT_EQ(engine.ApplyContext(record), 1);
+  EXPECT_EQ(record.context.body.curveValue, 0);
+}
+
+TEST_F(PaEngine, DataPacedRateBlock) {
+  // b = 200000 bytes a pulse: 1,500,000 / b = 7.5 (75 tenths); on platform class 1, 10.5 (105);
+  // with b = 50000 the data allows 30 pulses a second and the block keeps 200.
+  struct Case {
+    int platformClass;
+    uint32_t perPulse;
+    uint32_t tenths;
+  } cases[] = {{0, 200000, 75}, {1, 200000, 105}, {0, 50000, 200}, {1, 2100000, 10}};
+  for (const Case& c : cases) {
+    StoringDriver d;
+    d.perPulse = c.perPulse;
+    DataPacedEngine e(d, io, dsp, c.platformClass);
+    OneContext record;
+    record.context = SampleContext(0);
+    e.ApplyContext(record);
+    const Bytes block = d.Input(0x8002088D);
+    ASSERT_EQ(block.size(), 16u);
+    EXPECT_EQ(Le32(&block[8]), c.tenths) << c.perPulse;
+    EXPECT_EQ(block[12], 1);
+    EXPECT_EQ(block[13], 0);
+  }
+}
+
+TEST_F(PaEngine, ReadSequenceAnswersWhatWasWritten) {
+  ContextArray written;
+  written.contexts.items = {SampleContext(0), SampleContext(3)};
+  EXPECT_EQ(engine.ApplyContexts(written), 0);
+  EXPECT_EQ(engine.GetConfigurationCounter(), 1u);
+  driver.calls.clear();
+  dsp.calls.clear();
+  ContextArray read;
+  read.read = true;
+  read.contexts.items.resize(2);
+  read.contexts.items[0].number = 0;
+  read.contexts.items[1].number = 3;
+  EXPECT_EQ(engine.ApplyContexts(read), 0);
+  EXPECT_EQ(engine.GetConfigurationCounter(), 1u);  // a read changes nothing
+  const std::vector<DWORD> one = {0x80020887, 0x80020869, 0x8002088E, 0x80020848, 0x80020863, 0x80020877,
+                                  0x80020873, 0x8002087E, 0x80020861, 0x80020A02, 0x8002088C, 0x800E0802};
+  std::vector<DWORD> expected = one;
+  expected.insert(expected.end(), one.begin(), one.end());
+  expected.push_back(0x800E0802);
+  EXPECT_EQ(driver.Codes(), expected);
+  EXPECT_EQ(dsp.calls, (std::vector<std::pair<char, uint16_t>>{{'R', 0}, {'Q', 0}, {'R', 3}, {'Q', 3}}));
+  for (size_t i = 0; i < 2; ++i) {
+    Context wrote = written.contexts.items[i];
+    const Context& got = read.contexts.items[i];
+    EXPECT_EQ(got.body, wrote.body) << i;
+    ASSERT_EQ(got.curve.items.size(), 1u);
+    EXPECT_EQ(got.curve.items[0], wrote.curve.items[0]) << i;
+  }
+  // A DSP that does not answer fails the read.
+  dsp.answers = false;
+  EXPECT_EQ(engine.ApplyContexts(read), 1);
+}
+
+TEST_F(PaEngine, General) {
+  io.pace = 0.4;
+  GeneralConfig record;
+  record.general.rate = 250;
+  record.general.hookValue = 6;
+  record.general.flag = true;
+  record.general.bytes = {1, 2, 3, 4, 5, 6, 7};
+  record.moreBytes = {1, 1, 1, 1};
+  record.shortA = 9;
+  record.shortB = 8;
+  EXPECT_EQ(engine.ApplyGeneral(record), 0);
+  EXPECT_EQ(driver.Input(0x80020894), (Bytes{0x90, 0xD0, 0x03, 0}));  // 250,000 millihertz
+  GeneralConfig expected = record;
+  expected.general.counter = 1;
+  expected.general.rate = 1;  // 0.4 Hz in force
+  expected.general.boardKind = 2;
+  expected.general.version = 4;
+  expected.general.flag = false;
+  expected.general.bytes = {};
+  expected.moreBytes = {};
+  expected.shortA = 0;
+  expected.general.status = record.general.status;
+  EXPECT_EQ(record, expected);
+  EXPECT_EQ(record.general.status.configCounter, 1u);
+  EXPECT_EQ(record.general.status.rate, 1);
+
+  // A read sets no rate and counts nothing; a refused rate fails the write.
+  driver.calls.clear();
+  io.pace = 812.9;
+  record.general.read = true;
+  EXPECT_EQ(engine.ApplyGeneral(record), 0);
+  EXPECT_TRUE(driver.Input(0x80020894).empty());
+  EXPECT_EQ(record.general.counter, 1u);
+  EXPECT_EQ(record.general.rate, 812);
+  driver.handlers.erase(0x80020894);
+  record.general.read = false;
+  EXPECT_EQ(engine.ApplyGeneral(record), 1);
+  EXPECT_EQ(record.general.counter, 2u);
+}
+
+}  // namespace
+}  // namespace hostserver
