@@ -343,6 +343,13 @@ void CVQDUTViewClass::ChangeUltrasoundConverter() {
         m_usoundAxisFactor[g] = velocity * distance * (path == eFullPath ? 1.0 : 0.5);
         m_usoundAxisUnit[g] = IsInchDisplay() ? u"in" : u"mm";
       }
+      // Every group's converters are in place before any group's scans follow the current one.
+      const ULONG contexts = group ? group->GetContextQtyValue() : 0;
+      if (contexts > 0) {
+        const ULONG current = std::min<ULONG>(group->GetCurrentContextValue(), contexts - 1);
+        m_scanGraphics.SetGroupConverters(g, m_usoundAxisFactor[g], static_cast<int32_t>(path),
+                                          group->GetContextValue(current)->GetBeamGroupValue()->GetRefractedAngleValue());
+      }
     } catch (const _com_error&) {
       m_usoundAxisFactor[g] = 1e6;
       m_usoundAxisUnit[g] = u"us";
@@ -375,7 +382,6 @@ void CVQDUTViewClass::ReportNotBuilt(const WCHAR* name) {
 }
 
 void CVQDUTViewClass::CreateDefaultGDIComponent() {
-  sonoviews::SetScanGroupQty(m_scans, std::max<unsigned char>(GetGroupQty(), 1));
   std::string failure;
   if (!m_scanGraphics.Create(m_scans, this, &m_viewports, m_applicationMode == 1, m_ascans, m_cscans,
                              GetInstrumentContainer(), GetAcquisition(), &m_scanDistanceFactor, &failure)) {
@@ -384,6 +390,8 @@ void CVQDUTViewClass::CreateDefaultGDIComponent() {
                 static_cast<LPCTSTR>(CString(std::u16string(failure.begin(), failure.end()).c_str())));
     ReportProblem(u"CVQDUTViewClass.cpp", __LINE__, text);
   }
+  // The components start with one group and follow the container's changes from now on.
+  sonoviews::SetScanGroupQty(m_scans, std::max<unsigned char>(GetGroupQty(), 1));
 }
 void CVQDUTViewClass::DeleteDefaultGDIComponent() { m_scanGraphics.Destroy(); }
 void CVQDUTViewClass::SaveData() { ReportNotBuilt(u"Saving data"); }

@@ -91,6 +91,12 @@ namespace {
 using Gate = CCScanDataProcessorUltrasound::eGate;
 }  // namespace
 
+bool CScanGraphics::GetGateLimits(int gate, uint8_t group, double& start, double& range) const {
+  double offset = 0;
+  return m_parts &&
+         !PlotcoreFailed(m_parts->container->GetGateLimits(group, static_cast<Gate>(gate), &start, &range, &offset));
+}
+
 bool CScanGraphics::SetGateStart(int gate, double start, uint8_t group) {
   return m_parts && !PlotcoreFailed(m_parts->container->SetGateStart(static_cast<Gate>(gate), start, group));
 }
@@ -209,6 +215,15 @@ void CScanGraphics::Destroy() {
   m_parts.reset();
 }
 
+void CScanGraphics::SetGroupConverters(uint8_t group, double secondToDisplayUnit, int32_t soundPath,
+                                       double currentAngle) {
+  if (!m_parts || group >= 8) return;
+  // In true depth the ultrasound axis shows the current beam's depth.
+  const double cosine = soundPath == 2 ? std::cos(currentAngle * kPi / 180) : 1.0;
+  m_parts->angleCorrected[group] = secondToDisplayUnit * cosine;
+  m_parts->probeAxis[group] = secondToDisplayUnit;
+}
+
 bool CScanGraphics::ShowGroup(uint8_t group, const ScanGroup& shown, std::string* failure) {
   if (!m_parts || group >= 8 || shown.angles.empty()) {
     if (failure) *failure = "no such group or no context";
@@ -229,10 +244,7 @@ bool CScanGraphics::ShowGroup(uint8_t group, const ScanGroup& shown, std::string
             "the ultrasound converter", failure) ||
       !Step(container.SetUpdateState(ePlotcore_Update_Acquisition), "the live update", failure))
     return false;
-  // In true depth the ultrasound axis shows the current beam's depth.
-  const double cosine = shown.soundPath == 2 ? std::cos(shown.currentAngle * kPi / 180) : 1.0;
-  p.angleCorrected[group] = shown.secondToDisplayUnit * cosine;
-  p.probeAxis[group] = shown.secondToDisplayUnit;
+  SetGroupConverters(group, shown.secondToDisplayUnit, shown.soundPath, shown.currentAngle);
   // The current context, then the ultrasound axis at its angle.
   p.updates.UpdateFromContextChange();
   uint8_t shownGroup = group;

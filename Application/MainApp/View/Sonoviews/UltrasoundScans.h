@@ -82,6 +82,9 @@ class CScanGraphics {
   void Destroy();
   bool IsCreated() const;
 
+  // The converters the display updates read for the group: seconds to the display unit along
+  // the sound path (`soundPath` 2, true depth, follows the current law's angle in degrees).
+  void SetGroupConverters(uint8_t group, double secondToDisplayUnit, int32_t soundPath, double currentAngle);
   // A group's contexts, sound path, converters and gates; false with the failed step.
   bool ShowGroup(uint8_t group, const ScanGroup& shown, std::string* failure);
   // The setup's layout applied and the scans shown; false with the failed step.
@@ -104,6 +107,8 @@ class CScanGraphics {
   // A gate's graphics in the scans of a group: start and width in the displayed unit, the level
   // on the A-scan, the temporary gate shown while editing, the reference it follows (is
   // synchronised, reference gate, measurement). False when a step was refused.
+  // The gate's start and range on the ultrasound axis of the group, in its display unit.
+  bool GetGateLimits(int gate, uint8_t group, double& start, double& range) const;
   bool SetGateStart(int gate, double start, uint8_t group);
   bool SetGateRange(int gate, double range, uint8_t group);
   bool SetGateLevel(int gate, double level, uint8_t group);

@@ -719,5 +719,52 @@ TEST_F(ProbeDetectionOnHost, APluggedProbeSetsTheGroupAndACorruptOneIsRefused) {
   EXPECT_TRUE(fatal.empty());
 }
 
+
+// A setup of two or three array groups shown in the phased-array view, whichever group is
+// current: each group's contexts reach the scans with its own ultrasound converter, so each
+// group's gate sits at the setup's time as a true depth in steel (5890 m/s, millimetres) along
+// its current law, and nothing fails.
+struct SShownGroups {
+  unsigned groups;
+  unsigned current;
+};
+
+class PAMainViewOfGroupsOnHost : public MainViewOnHost<CPAMainView, Module::PhasedArray>,
+                                 public ::testing::WithParamInterface<SShownGroups> {
+ protected:
+  void DescribeSetup() override {
+    ISetupPtr setup = document->GetSetupGroupValue();
+    while (setup->GetGroupUTQtyValue() < GetParam().groups) setup->AddGroupUTValue();
+    ASSERT_EQ(setup->SetCurrentGroup(static_cast<unsigned char>(GetParam().current)), S_OK);
+  }
+};
+
+TEST_P(PAMainViewOfGroupsOnHost, EveryGroupIsShownWithItsOwnConverter) {
+  const unsigned groups = GetParam().groups;
+  ASSERT_EQ(view->GetGroupQty(), groups);
+  EXPECT_TRUE(run->engine.IsRunning());
+  driver->Advance(300);
+  driver->PumpUntilIdle();
+  EXPECT_TRUE(fatal.empty()) << platform::ToUtf8(fatal[0]);
+  EXPECT_TRUE(view->reports.empty()) << platform::ToUtf8(std::u16string(static_cast<LPCTSTR>(view->reports[0])));
+  for (unsigned g = 0; g < groups; ++g) {
+    IGroupUTPtr group = document->GetGroupUTPointerValue(g);
+    ASSERT_EQ(group->GetContextQtyValue(), 61u) << g;
+    ASSERT_EQ(group->GetSoundPathValue(), eTrueDepth) << g;
+    IVqdUT_ContextPtr context = group->GetContextValue(group->GetCurrentContextValue());
+    const double cosine = std::cos(context->GetBeamGroupValue()->GetRefractedAngleValue() * std::numbers::pi / 180);
+    IVqdUT_GatePtr setupGate = context->GetGateValue(1);
+    ASSERT_GT(setupGate->GetRangeValue(), 0.0) << g;
+    double start = 0, range = 0;
+    ASSERT_TRUE(view->GetScanGraphics().GetGateLimits(1, static_cast<uint8_t>(g), start, range)) << g;
+    EXPECT_NEAR(start, setupGate->GetStartValue() * 5890.0 / 2 * 1000 * cosine, 1e-6) << g;
+    EXPECT_NEAR(range, setupGate->GetRangeValue() * 5890.0 / 2 * 1000 * cosine, 1e-6) << g;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoAndThree, PAMainViewOfGroupsOnHost,
+                         ::testing::Values(SShownGroups{2, 0}, SShownGroups{2, 1}, SShownGroups{3, 2},
+                                           SShownGroups{3, 1}));
+
 }  // namespace
 }  // namespace sonoviewstest
