@@ -124,6 +124,39 @@ bool CPaEngine::Write(DWORD code, DWORD pairedRead, uint16_t context, const std:
   return false;
 }
 
+int CPaEngine::Initialize(CServerAcquisition* acquisition) {
+  constexpr size_t kModuleInformation = 336 + 1120 + 468;
+  m_acquisition = acquisition;
+  int result = 0;
+  Answer answer;
+  if (Send(kAcqIoModuleInformation, nullptr, 0, answer)) {
+    m_moduleInformation.assign(answer.begin() + kStatusWord, answer.begin() + kStatusWord + kModuleInformation);
+  } else {
+    m_moduleInformation.assign(kModuleInformation, 0);
+    result = 1;
+  }
+  const Block enables = std::move(Block(16).U32(0, 0x00010001));
+  if (!Send(kAcqIoSetEnables, enables.bytes(), answer)) result = 1;
+  return result;
+}
+
+int CPaEngine::StartAcquisition() {
+  int result = 0;
+  if (m_curvePending) {
+    uint8_t answer[kStatusWord] = {};
+    if (!m_sender.SendIoControl(kAcqIoApplyGainTables, nullptr, 0, answer, sizeof answer)) result = 1;
+    m_curvePending = false;
+  }
+  if (!m_acquisition || !m_acquisition->Start()) result = 1;
+  return result;
+}
+
+int CPaEngine::StopAcquisition() {
+  if (!m_acquisition) return 1;
+  m_acquisition->Stop();
+  return 0;
+}
+
 int CPaEngine::Connect() {
   m_operations.CountConfiguration();
   const uint16_t one = 1;

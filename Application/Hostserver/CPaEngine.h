@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Application/Hostserver/CIoControlSender.h"
+#include "Application/Hostserver/CServerAcquisition.h"
 #include "Application/Hostserver/EngineOperations.h"
 #include "Application/Hostserver/RpcRecords.h"
 
@@ -31,7 +32,13 @@ class CPaEngine {
   virtual ~CPaEngine() = default;
 
   // Each operation answers 0 when it worked and 1 when a call failed.
+  // Reads the module and driver information (all zero when the driver cannot give it) and enables
+  // the module; `acquisition` starts and stops the acquisitions from then on.
+  int Initialize(CServerAcquisition* acquisition);
   int Connect();
+  // Applies the curves written since the last start, then starts the acquisition.
+  int StartAcquisition();
+  int StopAcquisition();
   int GetStatus(Status& status);
   int ApplyContext(OneContext& record);
   int ApplyContexts(ContextArray& record);
@@ -42,6 +49,8 @@ class CPaEngine {
   bool CurvePending() const { return m_curvePending; }
   // Set for good by the first setting the driver refused.
   bool Failed() const { return m_failed; }
+  // The module information record, and the two driver blocks after it.
+  const std::vector<uint8_t>& GetModuleInformation() const { return m_moduleInformation; }
 
  protected:
   // The family's own steps inside the sequences; none of them sends anything on this family.
@@ -75,6 +84,8 @@ class CPaEngine {
   CIoControlSender& m_sender;
   CServerDsp& m_dsp;
   CEngineOperations m_operations;
+  CServerAcquisition* m_acquisition = nullptr;
+  std::vector<uint8_t> m_moduleInformation;
   bool m_curvePending = false;
   bool m_failed = false;
 };

@@ -143,6 +143,30 @@ struct PaEngine : ::testing::Test {
   CPaEngine engine{driver, io, dsp, 0};
 };
 
+TEST_F(PaEngine, InitializeReadsTheModuleAndEnablesIt) {
+  driver.handlers[0x8002085D] = [](const Bytes& in, uint8_t* answer) {
+    answer[0] = 0x5A;
+    answer[336 + 1120 + 467] = 0xA5;
+    answer[336 + 1120 + 468] = 0xEE;  // past the three blocks
+    return in.empty();
+  };
+  driver.handlers[0x80020902] = [](const Bytes&, uint8_t*) { return true; };
+  EXPECT_EQ(engine.Initialize(nullptr), 0);
+  EXPECT_EQ(driver.Codes(), (std::vector<DWORD>{0x8002085D, 0x80020902}));
+  EXPECT_EQ(driver.Input(0x80020902), (Bytes{1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  const std::vector<uint8_t>& information = engine.GetModuleInformation();
+  ASSERT_EQ(information.size(), 1924u);
+  EXPECT_EQ(information.front(), 0x5A);
+  EXPECT_EQ(information.back(), 0xA5);
+  // Without the driver's answer the information is all zero.
+  driver.handlers.erase(0x8002085D);
+  EXPECT_EQ(engine.Initialize(nullptr), 1);
+  EXPECT_EQ(engine.GetModuleInformation(), std::vector<uint8_t>(1924, 0));
+  // No controller: nothing to start or stop.
+  EXPECT_EQ(engine.StartAcquisition(), 1);
+  EXPECT_EQ(engine.StopAcquisition(), 1);
+}
+
 TEST_F(PaEngine, ConnectCountsAndSetsOneContext) {
   driver.count = 7;
   EXPECT_EQ(engine.Connect(), 0);

@@ -8,9 +8,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
+#include "Application/Hostserver/CPaEngine.h"
 #include "Application/Hostserver/CServerAcquisition.h"
 #include "Application/Hostserver/tests/HostserverTestSupport.h"
 #include "Platform/Devices/AcqIoControls.h"
@@ -133,6 +135,45 @@ class ServerAcquisition : public testing::ServedDataSockets {
   TestBoard board;
   CServerAcquisition acquisition{driver, dsp, board, sockets, [] { return 77u; }};
 };
+
+// The engine's start applies the curves written since the last start, once, before the
+// controller starts; its stop is the controller's.
+TEST_F(ServerAcquisition, EngineStartAppliesPendingCurves) {
+  struct NoDsp : CServerDsp {
+    void SetCScanProcessing(uint16_t, const ContextBody&) override {}
+    bool RequestCScanProcessing(uint16_t) override { return true; }
+    void DefineAlarms(uint16_t, const ContextBody&) override {}
+    bool RequestAlarmDefine(uint16_t) override { return true; }
+  } noDsp;
+  testing::FakeGeneralIo io;
+  CPaEngine engine(driver, io, noDsp, 0);
+  for (DWORD code : {kAcqIoModuleInformation, kAcqIoSetEnables, kAcqIoSetGainTable, kAcqIoApplyGainTables})
+    driver.handlers[code] = [](const Bytes&, uint8_t*) { return true; };
+  engine.Initialize(&acquisition);
+  OneContext record;
+  record.context.grow = 1;  // context 0 of the one in use
+  record.context.enabled = 1;
+  for (DWORD code : {kAcqIoSetRectification, kAcqIoGetAScanCompression, kAcqIoSetGateMode, kAcqIoGetGateMode,
+                     kAcqIoGetGate, kAcqIoSetGate, kAcqIoSetAScanCompression, kAcqIoSetDataSync, kAcqIoSetAveraging,
+                     kAcqIoSetGain, kAcqIoSetSmoothing, kAcqIoGetSmoothing, kAcqIoSetAcquisitionRate})
+    driver.handlers[code] = [](const Bytes&, uint8_t*) { return true; };
+  ASSERT_EQ(engine.ApplyContext(record), 0);
+  ASSERT_TRUE(engine.CurvePending());
+  auto applied = [&] {
+    const std::vector<DWORD> codes = driver.Codes();
+    return std::count(codes.begin(), codes.end(), kAcqIoApplyGainTables);
+  };
+  const int client = ConnectAScan();
+  EXPECT_EQ(engine.StartAcquisition(), 0);
+  EXPECT_TRUE(acquisition.IsRunning());
+  EXPECT_EQ(applied(), 1);
+  EXPECT_FALSE(engine.CurvePending());
+  EXPECT_EQ(engine.StopAcquisition(), 0);
+  EXPECT_FALSE(acquisition.IsRunning());
+  EXPECT_EQ(engine.StartAcquisition(), 0);
+  EXPECT_EQ(applied(), 1);
+  close(client);
+}
 
 TEST_F(ServerAcquisition, TheClientGetsWhatTheDspAcquired) {
   const int client = ConnectAScan();
