@@ -196,4 +196,28 @@ TEST_F(PageRenderTest, JpegPicturesAreDecoded) {
   EXPECT_EQ(Pixel(8, 8), RGB(255, 255, 255));
 }
 
+TEST_F(PageRenderTest, APagesScriptsNeverRun) {
+  // A help or report page comes from a storage device anyone can write: its scripts, event
+  // attributes and script addresses are neither run nor drawn. Had any run, the page would be
+  // red, its text drawn or the viewer gone to another page.
+  const CString page = pageviewer_test::WriteTempFile(
+      m_root.path(), "scripted.html",
+      "<html><body style=\"margin:0;background-color:#FFFFFF\" "
+      "onload=\"document.body.style.backgroundColor='#FF0000'\">"
+      "<script>document.body.style.backgroundColor='#FF0000';"
+      "document.write('XXXXXXXXXXXXXXXX');window.location='other.html';</script>"
+      "<noscript></noscript>"
+      "<a href=\"javascript:document.body.style.backgroundColor='#FF0000'\"></a>"
+      "</body></html>");
+  pageviewer_test::WriteTempFile(m_root.path(), "other.html", "<html><body>other</body></html>");
+  CPageBrowser browser;
+  Show(browser, page);
+  EXPECT_EQ(browser.GetLocationURL(), page);
+  for (int y = 0; y < 50; ++y) {
+    for (int x = 0; x < 100; ++x) {
+      ASSERT_EQ(Pixel(x, y), RGB(255, 255, 255)) << x << ", " << y;
+    }
+  }
+}
+
 }  // namespace
