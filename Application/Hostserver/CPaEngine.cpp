@@ -105,7 +105,7 @@ void CurveFromAnswer(const std::vector<uint8_t>& answer, Curve256& curve) {
 }  // namespace
 
 CPaEngine::CPaEngine(CIoControlSender& sender, CServerGeneralIo& generalIo, CServerDsp& dsp, int platformClass)
-    : m_sender(sender), m_dsp(dsp), m_operations(sender, generalIo, platformClass) {}
+    : m_sender(sender), m_generalIo(generalIo), m_dsp(dsp), m_operations(sender, generalIo, platformClass) {}
 
 bool CPaEngine::Send(DWORD code, const void* input, DWORD size, Answer& answer) {
   answer.assign(kAnswerSize, 0);
@@ -310,26 +310,7 @@ int CPaEngine::ReadContext(Context& context) {
   if (read(kAcqIoGetGain)) body.curveValue = Get16(answer, 4);
   ReadHooks(n);
   if (read(kAcqIoGetSmoothing)) body.filter = static_cast<uint8_t>(Get16(answer, 4));
-  if (read(kAcqIoGetGate)) {
-    for (size_t g = 0; g < kGates; ++g) {
-      const size_t at = 4 + g * kGateStride;
-      GateSetting& gate = body.gates[g];
-      gate.start = Get32(answer, at);
-      gate.width = Get32(answer, at + 4);
-      gate.level = answer[kStatusWord + at + 8];
-      gate.flags = answer[kStatusWord + at + 9];
-    }
-  }
-  if (read(kAcqIoGetGateMode)) {
-    for (size_t g = 0; g < kGates; ++g) {
-      const uint8_t* at = &answer[kStatusWord + 4 + g * 4];
-      GateSetting& gate = body.gates[g];
-      gate.gate = at[0];
-      gate.mode = at[1];
-      gate.source = at[2];
-      gate.detection = at[3];
-    }
-  }
+  if (ReadGates(n, body.gates) != 0) result = 1;
   if (!m_dsp.RequestCScanProcessing(n)) result = 1;
   if (read(kAcqIoGetGainTable)) {
     Curve256 curve;
@@ -339,6 +320,98 @@ int CPaEngine::ReadContext(Context& context) {
   uint16_t count = 0;
   if (!m_operations.ContextCount(count)) result = 1;
   if (!m_dsp.RequestAlarmDefine(n)) result = 1;
+  return result;
+}
+
+int CPaEngine::ReadGates(uint16_t context, std::array<GateSetting, 9>& gates) {
+  int result = 0;
+  Answer answer;
+  if (Send(kAcqIoGetGate, &context, sizeof context, answer)) {
+    for (size_t g = 0; g < kGates; ++g) {
+      const size_t at = 4 + g * kGateStride;
+      GateSetting& gate = gates[g];
+      gate.start = Get32(answer, at);
+      gate.width = Get32(answer, at + 4);
+      gate.level = answer[kStatusWord + at + 8];
+      gate.flags = answer[kStatusWord + at + 9];
+    }
+  } else {
+    result = 1;
+  }
+  if (Send(kAcqIoGetGateMode, &context, sizeof context, answer)) {
+    for (size_t g = 0; g < kGates; ++g) {
+      const uint8_t* at = &answer[kStatusWord + 4 + g * 4];
+      GateSetting& gate = gates[g];
+      gate.gate = at[0];
+      gate.mode = at[1];
+      gate.source = at[2];
+      gate.detection = at[3];
+    }
+  } else {
+    result = 1;
+  }
+  return result;
+}
+
+int CPaEngine::SetDigitalOutputs(uint32_t& mask) {
+  // The output state: one 32-bit word an output, 1 when it is on.
+  constexpr size_t kState = 104, kOutputs = kState / 4;
+  Answer answer;
+  if (!Send(kAcqIoGetGeneralIoControl, nullptr, 0, answer)) return 1;
+  const std::vector<uint8_t> before(answer.begin() + kStatusWord, answer.begin() + kStatusWord + kState);
+  std::vector<uint8_t> state = before;
+  const size_t outputs = std::min<size_t>({m_generalIo.GetDOutQty(), kOutputs, 32});
+  for (size_t i = 0; i < outputs; ++i) {
+    const uint32_t on = (mask >> i) & 1;
+    for (size_t b = 0; b < 4; ++b) state[4 * i + b] = static_cast<uint8_t>(b == 0 ? on : 0);
+  }
+  int result = 0;
+  if (Send(kAcqIoSetGeneralIoControl, state, answer)) {
+    state.assign(answer.begin() + kStatusWord, answer.begin() + kStatusWord + kState);
+  } else {
+    state = before;  // nothing changed
+    result = 1;
+  }
+  mask = 0;
+  for (size_t i = 0; i < std::min<size_t>(kOutputs, 32); ++i)
+    if (state[4 * i] | state[4 * i + 1] | state[4 * i + 2] | state[4 * i + 3]) mask |= 1u << i;
+  return result;
+}
+
+int CPaEngine::ResetEncoders(EncoderResetFlags& record) {
+  for (uint8_t k = 0; k < 2; ++k)
+    if (record.flags[k]) m_generalIo.ResetEncoder(k, 0);
+  FillVersionBlock(record.version);
+  return 0;
+}
+
+int CPaEngine::ApplyGates(ChannelBlock& record) {
+  ContextBody body;
+  const size_t given = std::min(record.gates.items.size(), kGates);
+  std::copy_n(record.gates.items.begin(), given, body.gates.begin());
+  int result = CScanSetup(record.context, body);
+  Answer answer;
+  const uint16_t n = record.context;
+  if (!Send(kAcqIoGetAScanCompression, &n, sizeof n, answer)) result = 1;
+  std::array<GateSetting, 9> gates = body.gates;
+  if (ReadGates(n, gates) != 0) result = 1;
+  if (!m_dsp.RequestCScanProcessing(n)) result = 1;
+  std::copy_n(gates.begin(), given, record.gates.items.begin());
+  FillVersionBlock(record.version);
+  return result;
+}
+
+int CPaEngine::ApplyCurve(CurveSetting& record) {
+  int result = WriteCurvePoints(record.context, record.curve);
+  if (WriteCurveSetting(record.context, record.value) != 0) result = 1;
+  return result;
+}
+
+int CPaEngine::ApplyCurveList(CurveList& record) {
+  int result = 0;
+  for (CurveSetting& curve : record.curves.items)
+    if (ApplyCurve(curve) != 0) result = 1;
+  FillVersionBlock(record.version);
   return result;
 }
 

@@ -3,6 +3,7 @@
 // the general-IO board and DSP link calls.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -43,6 +44,15 @@ class CPaEngine {
   int ApplyContext(OneContext& record);
   int ApplyContexts(ContextArray& record);
   int ApplyGeneral(GeneralConfig& record);
+  int ApplyEncoder(EncoderConfigV1& record) { return m_operations.ApplyEncoder(record); }
+  int SetParameters(ParameterList& record) { return m_operations.SetParameters(record); }
+  // Output i takes bit i of the mask; the state in force comes back in the mask.
+  int SetDigitalOutputs(uint32_t& mask);
+  int ResetEncoders(EncoderResetFlags& record);
+  // The C-scan gates of one context; the gates in force come back.
+  int ApplyGates(ChannelBlock& record);
+  int ApplyCurve(CurveSetting& record);
+  int ApplyCurveList(CurveList& record);
 
   uint32_t GetConfigurationCounter() const { return m_operations.GetConfigurationCounter(); }
   // Set by a curve written since the last acquisition start.
@@ -77,11 +87,14 @@ class CPaEngine {
   int CScanSetup(uint16_t context, const ContextBody& body);
   int WriteCurvePoints(uint16_t context, Curve256& curve);
   int WriteCurveSetting(uint16_t context, uint16_t& value);
+  // The gates and their modes in force, from the driver's reads.
+  int ReadGates(uint16_t context, std::array<GateSetting, 9>& gates);
   int WriteContext(Context& context);
   int ReadContext(Context& context);
   void FillVersionBlock(VersionBlock& block);
 
   CIoControlSender& m_sender;
+  CServerGeneralIo& m_generalIo;
   CServerDsp& m_dsp;
   CEngineOperations m_operations;
   CServerAcquisition* m_acquisition = nullptr;

@@ -384,5 +384,100 @@ TEST_F(PaEngine, General) {
   EXPECT_EQ(record.general.counter, 2u);
 }
 
+TEST_F(PaEngine, DigitalOutputs) {
+  // Four outputs; output 5, beyond them, is on and stays so.
+  Bytes state(104, 0);
+  state[0] = 1;
+  state[20] = 1;
+  driver.handlers[0x800E089B] = [&](const Bytes& in, uint8_t* answer) {
+    std::memcpy(answer, state.data(), state.size());
+    return in.empty();
+  };
+  driver.handlers[0x800E089C] = [&](const Bytes& in, uint8_t* answer) {
+    state = in;
+    std::memcpy(answer, in.data(), in.size());
+    return true;
+  };
+  uint32_t mask = 0x6;
+  EXPECT_EQ(engine.SetDigitalOutputs(mask), 0);
+  Bytes expected(104, 0);
+  expected[4] = expected[8] = expected[20] = 1;
+  EXPECT_EQ(driver.Input(0x800E089C), expected);
+  EXPECT_EQ(mask, 0x26u);
+  // A refused write answers the state that stands.
+  driver.handlers[0x800E089C] = [](const Bytes&, uint8_t*) { return false; };
+  mask = 0x1;
+  EXPECT_EQ(engine.SetDigitalOutputs(mask), 1);
+  EXPECT_EQ(mask, 0x26u);
+  driver.handlers.erase(0x800E089B);
+  EXPECT_EQ(engine.SetDigitalOutputs(mask), 1);
+}
+
+TEST_F(PaEngine, ResetEncodersResetsTheFlaggedOfTheFirstTwo) {
+  struct Case {
+    std::array<bool, 6> flags;
+    std::vector<std::pair<int, int>> resets;
+  } cases[] = {
+      {{true, false, true, true, false, false}, {{0, 0}}},
+      {{false, true, false, false, false, false}, {{1, 0}}},
+      {{true, true, false, false, false, false}, {{0, 0}, {1, 0}}},
+      {{false, false, true, true, true, true}, {}},
+  };
+  for (const Case& c : cases) {
+    io.resets.clear();
+    EncoderResetFlags record;
+    record.flags = c.flags;
+    EXPECT_EQ(engine.ResetEncoders(record), 0);
+    EXPECT_EQ(io.resets, c.resets);
+  }
+}
+
+TEST_F(PaEngine, GatesOfOneContext) {
+  ChannelBlock record;
+  record.context = 3;
+  const Context sample = SampleContext(3);
+  record.gates.items.assign(sample.body.gates.begin(), sample.body.gates.begin() + 2);
+  EXPECT_EQ(engine.ApplyGates(record), 0);
+  std::vector<DWORD> expected = kCScanSetup;
+  for (DWORD c : {0x80020887, 0x80020861, 0x80020A02, 0x800E0802}) expected.push_back(c);
+  EXPECT_EQ(driver.Codes(), expected);
+  EXPECT_EQ(dsp.calls, (std::vector<std::pair<char, uint16_t>>{{'S', 3}, {'R', 3}, {'R', 3}}));
+  // Gate 1 as written and as read back.
+  const Bytes gate = driver.Input(0x80020860);
+  EXPECT_EQ(Bytes(gate.begin() + 16, gate.begin() + 28), (Bytes{100, 0, 0, 0, 51, 0, 0, 0, 61, 1, 0, 0}));
+  ASSERT_EQ(record.gates.items.size(), 2u);
+  EXPECT_EQ(record.gates.items[1], sample.body.gates[1]);
+  driver.handlers.erase(0x80020861);
+  EXPECT_EQ(engine.ApplyGates(record), 1);
+}
+
+TEST_F(PaEngine, CurvesPointsThenSetting) {
+  CurveList list;
+  for (uint8_t c : {1, 5}) {
+    CurveSetting curve;
+    curve.context = c;
+    curve.value = static_cast<u16>(0x100 + c);
+    curve.curve.count = 2;
+    curve.curve.points[0] = static_cast<i16>(-c);
+    curve.curve.points[1] = 700;
+    list.curves.items.push_back(curve);
+  }
+  EXPECT_EQ(engine.ApplyCurveList(list), 0);
+  EXPECT_EQ(driver.Codes(), (std::vector<DWORD>{0x8002088A, 0x80020872, 0x8002088A, 0x80020872, 0x800E0802}));
+  const Bytes points = driver.stored[{0x8002088A, 5}];
+  EXPECT_EQ(Bytes(points.begin(), points.begin() + 14), (Bytes{5, 0, 5, 0, 1, 0, 0, 1, 2, 0, 0, 0, 0xBC, 0x02}));
+  const Bytes setting = driver.stored[{0x80020872, 5}];
+  EXPECT_EQ(setting, (Bytes{5, 0, 5, 0, 0x05, 0x01}));
+  EXPECT_EQ(list.curves.items[1].curve.points[0], 0);
+  EXPECT_TRUE(engine.CurvePending());
+  // A refused curve fails the list; the setting is still sent.
+  driver.handlers[0x8002088A] = [](const Bytes&, uint8_t*) { return false; };
+  driver.calls.clear();
+  CurveSetting one = list.curves.items[0];
+  EXPECT_EQ(engine.ApplyCurve(one), 1);
+  EXPECT_EQ(driver.Codes(), (std::vector<DWORD>{0x8002088A, 0x8002088C, 0x80020872}));
+  EXPECT_TRUE(engine.Failed());
+}
+
 }  // namespace
 }  // namespace hostserver
