@@ -4,12 +4,14 @@
 #include "Application/Acqlink/CProcessorDataLink.h"
 #include "Application/Acqlink/CProcessorRecordLink.h"
 #include "Application/Foundation/Basekit/CFilenameUtil.h"
+#include "Application/Foundation/Dialogkit/CMessagesWrapper.h"
 #include "Application/Instrument/CInstrumentContainerUltrasound.h"
 #include "Application/MainApp/View/Menuframe/CStorageInformationUltrasound.h"
 #include "Application/MainApp/View/Sonoviews/CMainViews.h"
 #include "Application/MainApp/View/Sonoviews/CUltrasoundDoc.h"
 #include "Application/Viewbroker/CViewbrokerContainer.h"
 #include "Platform/Devices/AcqIoControls.h"
+#include "System/Videochip/Videochip.h"
 #include "System/Interface/Setuplinks/CModuleLimitsSource.h"
 #include "System/Interface/Setuplinks/CUTDrvLink.h"
 #include "Platform/Controls/Dialogs.h"
@@ -248,4 +250,28 @@ void CWinAppUltrasound::ReleaseApplication() {
 int CWinAppUltrasound::ExitInstance() {
   ReleaseApplication();
   return CVQDUTAppClass::ExitInstance();
+}
+
+BOOL CWinAppUltrasound::InitInstance() {
+  FindApplicationModeToStart();
+  const UINT scheme = GetProfileInt(u"\\System", u"SchemeIndex", 0);
+  SetSystemColors(ConvertApplicationModeToPackageSet(m_applicationMode), static_cast<unsigned char>(scheme & 0xFF));
+  Wrapper()->WaitDlg(nullptr, eWT_WAIT, 0);
+  SetLastError(0);
+  // The system's components are registered when their record is missing or out of date.
+  InitCOMComponent(nullptr);
+  GXVideoInit();
+  const CString firmwares = u"\\" + CStorageInformationUltrasound(GetSystemRoot()).GetApplicationFolderName();
+  if (!ProgramFirmwares(firmwares)) {
+    ShutdownPlatform();
+    return FALSE;
+  }
+  ValidateApplicationModeSupport();
+  InitializeBrightness();
+  CreateComponentsUltrasound();
+  if (!CVQDUTAppClass::InitInstance()) return FALSE;
+  CreateApplication();
+  InitCurrentApplication();
+  Wrapper()->WaitDone();
+  return TRUE;
 }

@@ -46,6 +46,7 @@ class CWinAppUltrasound : public CVQDUTAppClass {
   // Starts the shutdown program of the program's own folder with this process's id.
   void ShutdownPlatform();
 
+  BOOL InitInstance() override;
   int ExitInstance() override;
 
   // The document, the view gateway and the instrument container, the gateway's objects handed

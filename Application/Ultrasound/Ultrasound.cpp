@@ -1,0 +1,4 @@
+// The ultrasound program: its one application object.
+#include "Application/Ultrasound/CWinAppUltrasound.h"
+
+CWinAppUltrasound g_app;
