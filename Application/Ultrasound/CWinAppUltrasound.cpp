@@ -237,7 +237,9 @@ void CWinAppUltrasound::ReleaseApplication() {
   delete m_viewbroker;
   m_viewbroker = nullptr;
   if (m_instrument) {
-    m_instrument->Uninitialize();
+    // A container whose start never made its setup document has nothing to uninitialise (and
+    // refuses to).
+    if (m_instrument->GetInspectionFile()) m_instrument->Uninitialize();
     m_instrument->ReleaseObjects();
     SetInstrumentContainer<CInstrumentContainerUltrasound>(nullptr);
     delete m_instrument;

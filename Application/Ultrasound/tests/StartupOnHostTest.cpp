@@ -186,6 +186,29 @@ TEST_P(StartupOnHost, TheModesViewStartsLiveOnTheModuleAndTheExitTakesItDown) {
   EXPECT_EQ(app.GetViewbrokerContainer(), nullptr);
 }
 
+// A start that ended after any step leaves a half-built state that the exit takes down.
+TEST_P(StartupOnHost, TheExitTakesDownAHalfBuiltStart) {
+  app.Start(GetParam().mode, driver);
+  app.ReleaseApplication();  // nothing built
+  EXPECT_EQ(app.GetDocument(), nullptr);
+  app.CreateComponentsUltrasound();
+  ASSERT_NE(app.GetInstrumentContainer(), nullptr);
+  app.ReleaseApplication();  // components only
+  EXPECT_EQ(app.GetDocument(), nullptr);
+  EXPECT_EQ(app.GetInstrumentContainer(), nullptr);
+  EXPECT_EQ(app.GetViewbrokerContainer(), nullptr);
+  app.CreateComponentsUltrasound();
+  ASSERT_NO_FATAL_FAILURE(OpenScreen());
+  app.CreateApplication();
+  ASSERT_NE(app.GetMainView(), nullptr);
+  app.ReleaseApplication();  // the view made but never started
+  EXPECT_EQ(app.GetMainView(), nullptr);
+  EXPECT_EQ(app.m_pMainWnd, nullptr);
+  EXPECT_EQ(app.GetInstrumentContainer(), nullptr);
+  EXPECT_FALSE(app.InitApplicationUltrasound()) << "nothing left to start";
+  EXPECT_TRUE(boxes.empty()) << "the side programs were not started";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Modes, StartupOnHost,
     testing::Values(StartCase{"PhasedArray", Board::PhasedArray, eUltrasoundApplicationMode_PA, 
