@@ -58,7 +58,27 @@ void CVQDUTViewClass::Uninit() {
   m_ownScans.reset();
 }
 
-void CVQDUTViewClass::InitializeGUI() { CVQDViewClass::InitializeGUI(); }
+void CVQDUTViewClass::InitializeGUI() {
+  CVQDViewClass::InitializeGUI();
+  // The A-scan's envelope kinds: none, 500 ms, 1000 ms, 2000 ms, endless.
+  m_offeredEnvelopes = {0, 1, 2, 3, 4};
+  // All A & C scans, all C scans.
+  m_offeredInspectionData = {0, 1};
+  InitDisplayedCalibrationType();
+  using Callback = TCallbackFunction1P<CListSelectionEventArg>;
+  m_gateSynchroCallback = std::make_unique<Callback>(this, &CVQDUTViewClass::OnGateSynchroSelectionChange);
+  m_gateMeasurementModeCallback =
+      std::make_unique<Callback>(this, &CVQDUTViewClass::OnGateMeasurementModeSelectionChange);
+  m_gateRFModeCallback = std::make_unique<Callback>(this, &CVQDUTViewClass::OnGateRFModeSelectionChange);
+}
+
+void CVQDUTViewClass::InitDisplayedCalibrationType() { m_offeredCalibrationTypes = {0, 1, 2}; }
+
+void CVQDUTViewClass::OnGateSynchroSelectionChange(CListSelectionEventArg) { ReportNotBuilt(u"The gate page"); }
+void CVQDUTViewClass::OnGateMeasurementModeSelectionChange(CListSelectionEventArg) {
+  ReportNotBuilt(u"The gate page");
+}
+void CVQDUTViewClass::OnGateRFModeSelectionChange(CListSelectionEventArg) { ReportNotBuilt(u"The gate page"); }
 
 bool CVQDUTViewClass::AskYesNo(UINT textId) {
   const CString text = sonoviews::LoadSonoviewsString(textId);
@@ -476,6 +496,9 @@ bool CVQDUTViewClass2::IsUltrasoundMenu(eMenu menu) const {
 void CVQDUTViewClass2::UpdateParam(const bool& describe) {
   if (IsUpdateParamSuspended()) return;
   if (GetCurrentMenu() == eMenu_UTSettings) return UpdateMenu4(describe);
+  if (GetCurrentMenu() == eMenu_FileFD) return UpdateMenuFileFlaw(describe);
+  // The preferences entry has no page of its own: its list opens over the view.
+  if (GetCurrentMenu() == eMenu_PreferencesFD) return;
   if (IsUltrasoundMenu(GetCurrentMenu())) {
     UpdateUltrasoundMenu(describe);
     return;
@@ -501,6 +524,14 @@ void CVQDUTViewClass2::MenuSelectionChange(const eMenu& menu, const unsigned cha
   } else if (menu == eMenu_UTSettings) {
     const unsigned int ids[kSubMenus] = {5280, 5281, 5282, 5292, 5285};
     for (int i = 0; i < kSubMenus; ++i) GetSubMenuControl(i)->SetSubMenu(GetString(ids[i]), 10428 + i);
+  } else if (menu == eMenu_FileFD) {
+    UpdateMenuFileFlawSubMenu();
+    UpdateParam(true);
+  } else if (menu == eMenu_PreferencesFD && kind == kEventAccept) {
+    // The list opens over an empty menu: nothing of the last page stays editable under it.
+    for (int i = 0; i < kSubMenus; ++i) SetEmptySubMenu(GetSubMenuControl(i));
+    for (int i = 0; i < kParams; ++i) SetEmptyParam(GetParamControl(i));
+    OnPreferenceClick();
   }
   m_userMenu = menu == eMenu_User;
 }
@@ -509,12 +540,14 @@ void CVQDUTViewClass2::SetUserSubMenu() { m_userMenu = true; }
 
 void CVQDUTViewClass2::SelectionChange(unsigned char kind) {
   if (GetCurrentMenu() == eMenu_UTSettings) return OnMenu4SelectionChange(kind);
+  if (GetCurrentMenu() == eMenu_FileFD) return OnMenuFileFlawSelectionChange(kind);
   if (IsUltrasoundMenu(GetCurrentMenu())) return ReportNotBuilt(u"This page");
   CVQDUTViewClass::SelectionChange(kind);
 }
 
 long CVQDUTViewClass2::TextChange(unsigned char kind) {
   if (GetCurrentMenu() == eMenu_UTSettings) return OnMenu4TextChange(kind);
+  if (GetCurrentMenu() == eMenu_FileFD) return OnMenuFileFlawTextChange(kind);
   if (IsUltrasoundMenu(GetCurrentMenu())) {
     ReportNotBuilt(u"This page");
     return 0;
@@ -524,12 +557,15 @@ long CVQDUTViewClass2::TextChange(unsigned char kind) {
 
 void CVQDUTViewClass2::ParamClick() {
   if (GetCurrentMenu() == eMenu_UTSettings) return OnMenu4ParamClick();
+  if (GetCurrentMenu() == eMenu_FileFD) return OnMenuFileFlawParamClick();
   if (IsUltrasoundMenu(GetCurrentMenu())) return ReportNotBuilt(u"This page");
   CVQDUTViewClass::ParamClick();
 }
 
 void CVQDUTViewClass2::ToggleChange() {
   if (GetCurrentMenu() == eMenu_UTSettings) return OnMenu4ToggleChange();
+  // The File menu's controls are buttons, a list and a text: no toggle.
+  if (GetCurrentMenu() == eMenu_FileFD || GetCurrentMenu() == eMenu_PreferencesFD) return;
   if (IsUltrasoundMenu(GetCurrentMenu())) return ReportNotBuilt(u"This page");
   CVQDUTViewClass::ToggleChange();
 }
@@ -543,3 +579,19 @@ bool CVQDUTViewClass2::CancelWizard() {
   return CVQDUTViewClass::CancelWizard();
 }
 
+
+// ---- The second-generation File menu and preferences entry -------------------------------------
+
+void CVQDUTViewClass2::UpdateMenuFileFlawSubMenu() {
+  for (int i = 0; i < kSubMenus; ++i) SetEmptySubMenu(GetSubMenuControl(i));
+}
+void CVQDUTViewClass2::UpdateMenuFileFlaw(const bool&) {
+  for (int i = 0; i < kParams; ++i) SetEmptyParam(GetParamControl(i));
+}
+void CVQDUTViewClass2::OnMenuFileFlawParamClick() { ReportNotBuilt(u"The File menu"); }
+void CVQDUTViewClass2::OnMenuFileFlawSelectionChange(unsigned char) { ReportNotBuilt(u"The File menu"); }
+long CVQDUTViewClass2::OnMenuFileFlawTextChange(unsigned char) {
+  ReportNotBuilt(u"The File menu");
+  return 0;
+}
+void CVQDUTViewClass2::OnPreferenceClick() { ReportNotBuilt(u"The preferences"); }

@@ -63,6 +63,22 @@ class CVQDUTViewClass : public CVQDViewClass {
   void Init() override;
   void Uninit() override;
   void InitializeGUI() override;
+  // The lists InitializeGUI fills: the A-scan envelope kinds (CGAScan::eEnvelopeType) and the
+  // inspection-data choices the menus offer, and the calibration types.
+  const std::vector<int32_t>& GetDisplayedEnvelopeTypes() const { return m_offeredEnvelopes; }
+  const std::vector<unsigned char>& GetDisplayedInspectionData() const { return m_offeredInspectionData; }
+  void InitDisplayedCalibrationType();
+  const std::vector<unsigned char>& GetDisplayedCalibrationTypes() const { return m_offeredCalibrationTypes; }
+  // The gate lists' callbacks, bound by InitializeGUI; the gate page is its feature's and, until
+  // built, says so and changes nothing.
+  virtual void OnGateSynchroSelectionChange(CListSelectionEventArg event);
+  virtual void OnGateMeasurementModeSelectionChange(CListSelectionEventArg event);
+  virtual void OnGateRFModeSelectionChange(CListSelectionEventArg event);
+  TCallbackFunction1P<CListSelectionEventArg>* GetGateSynchroCallback() const { return m_gateSynchroCallback.get(); }
+  TCallbackFunction1P<CListSelectionEventArg>* GetGateMeasurementModeCallback() const {
+    return m_gateMeasurementModeCallback.get();
+  }
+  TCallbackFunction1P<CListSelectionEventArg>* GetGateRFModeCallback() const { return m_gateRFModeCallback.get(); }
 
   // The processors the scan container draws from (not owned); set before Init.
   void SetDataProcessors(CAScanDataProcessorUltrasound* ascans, CCScanDataProcessorUltrasound* cscans);
@@ -674,6 +690,12 @@ class CVQDUTViewClass : public CVQDViewClass {
  private:
   int32_t m_sizingCurveSuspend = 0;
   unsigned long m_sizingCurveRedraws = 0;
+  std::vector<int32_t> m_offeredEnvelopes;
+  std::vector<unsigned char> m_offeredInspectionData;
+  std::vector<unsigned char> m_offeredCalibrationTypes;
+  std::unique_ptr<TCallbackFunction1P<CListSelectionEventArg>> m_gateSynchroCallback;
+  std::unique_ptr<TCallbackFunction1P<CListSelectionEventArg>> m_gateMeasurementModeCallback;
+  std::unique_ptr<TCallbackFunction1P<CListSelectionEventArg>> m_gateRFModeCallback;
   unsigned long m_notBuilt = 0;
 };
 
@@ -695,6 +717,14 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   bool IsUltrasoundMenu(eMenu menu) const;
   // The Wizard menu's buttons, named by each main view.
   virtual void SetSubMenuControlWizard() = 0;
+  // The second-generation File menu (menu 22) and its preferences entry (menu 27). Their pages
+  // are the flaw-file feature's; until it is built they say so and change nothing.
+  virtual void UpdateMenuFileFlawSubMenu();
+  virtual void UpdateMenuFileFlaw(const bool& describe);
+  virtual void OnMenuFileFlawParamClick();
+  virtual void OnMenuFileFlawSelectionChange(unsigned char kind);
+  virtual long OnMenuFileFlawTextChange(unsigned char kind);
+  virtual void OnPreferenceClick();
 
  public:
   // ---- The UT Settings menu (menu 3) ----
