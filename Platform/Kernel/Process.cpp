@@ -1,7 +1,9 @@
 #include "Platform/Kernel/Process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 
 #include "Platform/Kernel/FilePath.h"
 #include "Platform/Kernel/KernelObject.h"
+#include "Platform/Kernel/Sync.h"
 #include "Platform/Kernel/Text.h"
 #include "Platform/Kernel/Waitable.h"
 #include "Platform/Kernel/WinError.h"
@@ -67,6 +70,17 @@ class ProcessObject : public Waitable {
 
   const std::shared_ptr<PrimaryThreadObject>& Thread() const { return m_thread; }
 
+  // The code a terminated program ends with; the host only reports the signal.
+  void SetTerminateCode(DWORD code) {
+    WaitLock lock;
+    if (!m_ended) m_terminateCode = code;
+  }
+  bool TerminateCode(DWORD& code) {
+    WaitLock lock;
+    code = m_terminateCode;
+    return m_terminateCode != STILL_ACTIVE;
+  }
+
   DWORD ExitCode() {
     WaitLock lock;
     return m_ended ? m_exitCode : DWORD{STILL_ACTIVE};
@@ -79,7 +93,76 @@ class ProcessObject : public Waitable {
   const std::shared_ptr<PrimaryThreadObject> m_thread;
   bool m_ended = false;
   DWORD m_exitCode = STILL_ACTIVE;
+  DWORD m_terminateCode = STILL_ACTIVE;
 };
+
+// A program of the root opened by its id: it is not our child, so its end is seen through a
+// process descriptor that a watcher polls until the program ends or the last handle is closed.
+class OpenedProcessObject : public Waitable {
+ public:
+  OpenedProcessObject(pid_t pid, int pidFd, DWORD access) : m_pid(pid), m_pidFd(pidFd), m_access(access) {}
+  ~OpenedProcessObject() override { ::close(m_pidFd); }
+
+  bool IsSignaledLocked(const WaitingThread&) override { return m_ended; }
+
+  static void Watch(std::weak_ptr<OpenedProcessObject> weak, int pidFd) {
+    for (;;) {
+      pollfd entry{pidFd, POLLIN, 0};
+      int ready = ::poll(&entry, 1, 50);
+      auto self = weak.lock();
+      if (!self || self->m_closed) break;
+      if (ready > 0) {
+        WaitLock lock;
+        if (self->m_exitCode == STILL_ACTIVE) self->m_exitCode = 0;  // the host does not tell it
+        self->m_ended = true;
+        self->SignalLocked();
+        break;
+      }
+    }
+    ::close(pidFd);
+  }
+
+  void OnLastHandleClosed() override {
+    m_closed = true;
+    Waitable::OnLastHandleClosed();
+  }
+
+  bool Terminate(DWORD code) {
+    {
+      WaitLock lock;
+      if (m_ended) return true;
+      m_exitCode = code;
+    }
+    return ::syscall(SYS_pidfd_send_signal, m_pidFd, SIGKILL, nullptr, 0) == 0 || errno == ESRCH;
+  }
+
+  DWORD ExitCode() {
+    WaitLock lock;
+    return m_ended ? m_exitCode : DWORD{STILL_ACTIVE};
+  }
+
+  pid_t Pid() const { return m_pid; }
+  DWORD Access() const { return m_access; }
+
+ private:
+  const pid_t m_pid;
+  const int m_pidFd;
+  const DWORD m_access;
+  std::atomic<bool> m_closed{false};
+  bool m_ended = false;
+  DWORD m_exitCode = STILL_ACTIVE;
+};
+
+// Whether the host process runs a program file inside the system root.
+bool IsProgramOfRoot(pid_t pid) {
+  std::string link = "/proc/" + std::to_string(pid) + "/exe";
+  char target[4096];
+  ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
+  if (n <= 0) return false;
+  std::string exe(target, static_cast<size_t>(n));
+  if (exe.size() > 10 && exe.compare(exe.size() - 10, 10, " (deleted)") == 0) exe.resize(exe.size() - 10);
+  return !ToPlatformPath(exe).empty();
+}
 
 // Waits for the child to end and records its exit code: the 32-bit code it reported through the
 // pipe, else the host's status.
@@ -91,6 +174,7 @@ void Reap(std::shared_ptr<ProcessObject> process, int exitPipe) {
   DWORD reported = 0;
   if (::read(exitPipe, &reported, sizeof reported) == sizeof reported) {
     code = reported;
+  } else if (process->TerminateCode(code)) {
   } else if (WIFEXITED(status)) {
     code = static_cast<DWORD>(WEXITSTATUS(status));
   } else if (WIFSIGNALED(status) && (WTERMSIG(status) == SIGSEGV || WTERMSIG(status) == SIGBUS ||
@@ -259,7 +343,68 @@ BOOL CreateProcess(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTRI
   return TRUE;
 }
 
+HANDLE OpenProcess(DWORD desiredAccess, BOOL, DWORD processId) {
+  pid_t pid = static_cast<pid_t>(processId);
+  if (pid <= 0 || !IsProgramOfRoot(pid)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  int pidFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (pidFd < 0) {
+    SetLastError(errno == ESRCH ? ERROR_INVALID_PARAMETER : ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  // The program may have been replaced between the check and the open.
+  if (!IsProgramOfRoot(pid)) {
+    ::close(pidFd);
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  int watchFd = ::fcntl(pidFd, F_DUPFD_CLOEXEC, 0);
+  if (watchFd < 0) {
+    ::close(pidFd);
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  auto process = std::make_shared<OpenedProcessObject>(pid, pidFd, desiredAccess);
+  HANDLE handle = InsertHandle(process);
+  if (!handle) {
+    ::close(watchFd);
+    SetLastError(ERROR_TOO_MANY_OPEN_FILES);
+    return nullptr;
+  }
+  std::thread(OpenedProcessObject::Watch, std::weak_ptr<OpenedProcessObject>(process), watchFd).detach();
+  return handle;
+}
+
+BOOL TerminateProcess(HANDLE handle, UINT exitCode) {
+  if (auto opened = LookupHandleAs<OpenedProcessObject>(handle)) {
+    if (!(opened->Access() & PROCESS_TERMINATE)) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return FALSE;
+    }
+    if (!opened->Terminate(exitCode)) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return FALSE;
+    }
+    return TRUE;
+  }
+  auto process = LookupHandleAs<ProcessObject>(handle);
+  if (!process) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (process->ExitCode() != STILL_ACTIVE) return TRUE;
+  process->SetTerminateCode(exitCode);
+  ::kill(process->Pid(), SIGKILL);  // not yet reaped: the id still names our child
+  return TRUE;
+}
+
 BOOL GetExitCodeProcess(HANDLE handle, LPDWORD exitCode) {
+  if (auto opened = LookupHandleAs<OpenedProcessObject>(handle); opened && exitCode) {
+    *exitCode = opened->ExitCode();
+    return TRUE;
+  }
   auto process = LookupHandleAs<ProcessObject>(handle);
   if (!process || !exitCode) {
     SetLastError(process ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
@@ -270,6 +415,7 @@ BOOL GetExitCodeProcess(HANDLE handle, LPDWORD exitCode) {
 }
 
 DWORD GetProcessId(HANDLE handle) {
+  if (auto opened = LookupHandleAs<OpenedProcessObject>(handle)) return static_cast<DWORD>(opened->Pid());
   auto process = LookupHandleAs<ProcessObject>(handle);
   if (!process) {
     SetLastError(ERROR_INVALID_HANDLE);

@@ -43,6 +43,16 @@ BOOL CreateProcess(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTRI
                    LPSECURITY_ATTRIBUTES threadAttributes, BOOL inheritHandles, DWORD creationFlags,
                    LPVOID environment, LPCWSTR currentDirectory, LPSTARTUPINFO startupInfo,
                    LPPROCESS_INFORMATION processInformation);
+#define PROCESS_TERMINATE 0x0001
+#define PROCESS_QUERY_INFORMATION 0x0400
+#define PROCESS_ALL_ACCESS 0x001F0FFF
+
+// Opens a running program of this system root by its process id; any other process id (a host
+// process, one that has ended) fails with ERROR_INVALID_PARAMETER. The handle is waitable
+// (signalled when the program ends) and, with PROCESS_TERMINATE, can end the program.
+HANDLE OpenProcess(DWORD desiredAccess, BOOL inheritHandle, DWORD processId);
+// Ends the program at once; a wait on it then completes and its exit code is `exitCode`.
+BOOL TerminateProcess(HANDLE process, UINT exitCode);
 BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode);
 DWORD GetProcessId(HANDLE process);
 [[noreturn]] void ExitProcess(UINT exitCode);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "Platform/Kernel/Image.h"
 #include "Platform/Kernel/Process.h"
@@ -23,6 +24,13 @@ class ProcessTest : public ::testing::Test {
     ReadFile(file, buffer, sizeof buffer - sizeof(WCHAR), &read, nullptr);
     CloseHandle(file);
     return buffer;
+  }
+
+  // A child that runs until \Temp\release appears, then ends with 9.
+  static bool StartHeldChild(PROCESS_INFORMATION& info) {
+    WCHAR line[] = u"9 hold";
+    return CreateProcess(u"\\Storage Card\\App\\Test\\ProcessChild.exe", line, nullptr, nullptr, FALSE, 0, nullptr,
+                         nullptr, nullptr, &info);
   }
 
   platform::TemporaryRoot root;
@@ -134,5 +142,75 @@ TEST_F(ProcessTest, StartErrors) {
   }
   DWORD code;
   EXPECT_FALSE(GetExitCodeProcess(nullptr, &code));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
+TEST_F(ProcessTest, OpensAProgramOfTheRootByIdAndSeesItEnd) {
+  PROCESS_INFORMATION info{};
+  ASSERT_TRUE(StartHeldChild(info));
+  HANDLE opened = OpenProcess(SYNCHRONIZE, FALSE, info.dwProcessId);
+  ASSERT_NE(opened, nullptr) << GetLastError();
+  EXPECT_EQ(GetProcessId(opened), info.dwProcessId);
+  EXPECT_EQ(WaitForSingleObject(opened, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  DWORD code = 0;
+  ASSERT_TRUE(GetExitCodeProcess(opened, &code));
+  EXPECT_EQ(code, static_cast<DWORD>(STILL_ACTIVE));
+  // Without the right to end it, the program goes on.
+  EXPECT_FALSE(TerminateProcess(opened, 1));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+
+  HANDLE release = CreateFile(u"\\Temp\\release", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(release, INVALID_HANDLE_VALUE);
+  CloseHandle(release);
+  EXPECT_EQ(WaitForSingleObject(opened, kGenerous), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(info.hProcess, kGenerous), WAIT_OBJECT_0);
+  GetExitCodeProcess(info.hProcess, &code);
+  EXPECT_EQ(code, 9u);
+  EXPECT_TRUE(CloseHandle(opened));
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+}
+
+TEST_F(ProcessTest, TerminatesAProgramOpenedById) {
+  PROCESS_INFORMATION info{};
+  ASSERT_TRUE(StartHeldChild(info));
+  HANDLE opened = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, info.dwProcessId);
+  ASSERT_NE(opened, nullptr) << GetLastError();
+  EXPECT_EQ(WaitForSingleObject(opened, 100), static_cast<DWORD>(WAIT_TIMEOUT));
+  ASSERT_TRUE(TerminateProcess(opened, 1)) << GetLastError();
+  EXPECT_EQ(WaitForSingleObject(opened, kGenerous), WAIT_OBJECT_0);
+  DWORD code = 0;
+  GetExitCodeProcess(opened, &code);
+  EXPECT_EQ(code, 1u);
+  // The program was never released, so only the termination can have ended it.
+  ASSERT_EQ(WaitForSingleObject(info.hProcess, kGenerous), WAIT_OBJECT_0);
+  EXPECT_EQ(GetFileAttributes(u"\\Temp\\release"), INVALID_FILE_ATTRIBUTES);
+  CloseHandle(opened);
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+}
+
+TEST_F(ProcessTest, TerminatesAStartedProgramWithItsCode) {
+  PROCESS_INFORMATION info{};
+  ASSERT_TRUE(StartHeldChild(info));
+  ASSERT_TRUE(TerminateProcess(info.hProcess, 3000000007u));
+  ASSERT_EQ(WaitForSingleObject(info.hProcess, kGenerous), WAIT_OBJECT_0);
+  DWORD code = 0;
+  GetExitCodeProcess(info.hProcess, &code);
+  EXPECT_EQ(code, 3000000007u);
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+}
+
+TEST_F(ProcessTest, OpensNoProcessOutsideTheRoot) {
+  // The test itself is a host program outside the root; 0 and an id past the host's range
+  // name no program at all.
+  const DWORD ids[] = {GetCurrentProcessId(), static_cast<DWORD>(::getppid()), 0, 0x7FFFFFF0u};
+  for (DWORD id : ids) {
+    SetLastError(0);
+    EXPECT_EQ(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, id), nullptr) << id;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER)) << id;
+  }
+  EXPECT_FALSE(TerminateProcess(nullptr, 1));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
