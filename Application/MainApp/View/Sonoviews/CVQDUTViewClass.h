@@ -938,6 +938,60 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   virtual bool ChangeBeamDelay(const unsigned char& kind, const double& microseconds);
   virtual void OnBeamGainOffsetTextChange(const unsigned char& kind, CVQDControl* control);
 
+  // ---- The Gate/Alarm menu ----
+  enum EGatePage : int { eGatePage_Position = 0, eGatePage_Mode = 1, eGatePage_BEA = 2 };
+  void SetAlarmSubmenu1Caption() override;
+  void SetAlarmSubmenu4Caption() override;
+  void UpdateMenuAlarmSubmenu1(const bool& describe) override;
+  long OnMenuAlarmSubmenu1TextChange(unsigned char kind) override;
+  void OnMenuAlarmSubmenu1SelectionChange(unsigned char kind) override;
+  void OnMenuAlarmSubmenu1ParamClick() override {}
+  void OnMenuAlarmSubmenu1ToggleChange() override;
+  long OnMenuAlarmSubmenu5TextChange(unsigned char) override { return 1; }
+  // False while the first group applies gates by law and the current A-scan shows an overall
+  // law outside analysis: no single gate is edited then.
+  bool IsGateParametersAvailable();
+  void InitDisplayedGate();
+  void InitDisplayedGateParameters();
+  int GetSelectedGatePage() const { return m_selectedGatePage; }
+  void SetSelectedGatePage(int page) { m_selectedGatePage = page; }
+  const std::vector<EGuiGate>& GetDisplayedGates() const { return m_offeredGates; }
+  const std::vector<int>& GetDisplayedGatePages() const { return m_offeredGatePages; }
+  // The four steps of the gate start and width controls, in the group's ultrasound-axis unit.
+  std::vector<double> GetGateStartAndWidthSteps(const unsigned char& group);
+  // In time mode: from the A-scan axis range (us) and the A-scan point quantity.
+  static std::vector<double> GetGateTimeSteps(const double& range, const unsigned long& points);
+  static COLORREF GetGateColour(const EGuiGate& gate, unsigned char scheme);
+  void SetGateSelectedControl(CVQDControl* control);
+  void UpdateGateSelectedControl(CVQDControl* control);
+  void SetGateParametersControl(CVQDControl* control);
+  void UpdateGateParametersControl(CVQDControl* control);
+  void SetGateStartControl(CVQDControl* control, const CCScanDataProcessorUltrasound::eGate& gate);
+  void UpdateGateStartControl(CVQDControl* control, const CCScanDataProcessorUltrasound::eGate& gate);
+  void SetGateWidthControl(CVQDControl* control, const CCScanDataProcessorUltrasound::eGate& gate);
+  void UpdateGateWidthControl(CVQDControl* control, const CCScanDataProcessorUltrasound::eGate& gate);
+  void SetGateThresholdControl(CVQDControl* control, const CCScanDataProcessorUltrasound::eGate& gate);
+  void UpdateGateThresholdControl(CVQDControl* control, const CCScanDataProcessorUltrasound::eGate& gate);
+  void SetGateRFModeControl(CVQDControl* control, const CCScanDataProcessorUltrasound::eGate& gate);
+  void UpdateGateRFModeControl(CVQDControl* control, const CCScanDataProcessorUltrasound::eGate& gate);
+  void SetGateSynchroControl(CVQDControl* control, const CCScanDataProcessorUltrasound::eGate& gate);
+  void UpdateGateSynchroControl(CVQDControl* control, const CCScanDataProcessorUltrasound::eGate& gate);
+  void SetGateMeasurementModeControl(CVQDControl* control, const CCScanDataProcessorUltrasound::eGate& gate);
+  void UpdateGateMeasurementModeControl(CVQDControl* control, const CCScanDataProcessorUltrasound::eGate& gate);
+  void OnGateSelectedSelectionChange(const unsigned char& kind, CVQDControl* control);
+  void OnGateParametersSelectionChange(const unsigned char& kind, CVQDControl* control);
+  void OnGateStartTextChange(const unsigned char& kind, CVQDControl* control,
+                             const CCScanDataProcessorUltrasound::eGate& gate);
+  void OnGateWidthTextChange(const unsigned char& kind, CVQDControl* control,
+                             const CCScanDataProcessorUltrasound::eGate& gate);
+  void OnGateThresholdTextChange(const unsigned char& kind, CVQDControl* control,
+                                 const CCScanDataProcessorUltrasound::eGate& gate);
+  void OnGateRFModeSelectionChange(CListSelectionEventArg event) override;
+  void OnGateSynchroSelectionChange(CListSelectionEventArg event) override;
+  void OnGateMeasurementModeSelectionChange(CListSelectionEventArg event) override;
+  // The increment the user last chose on the start, width and threshold controls.
+  void SetGateIncrementIndex(const unsigned char& position, const unsigned char& index);
+
  private:
   enum class EGateValue { Start, Width, Level };
   int ChangeGateValue(EGateValue what, const unsigned char& kind, const double& value,
@@ -982,4 +1036,8 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   long m_userMenuShortcutSlot = -1;
   std::unique_ptr<TCallbackFunction1P<CListSelectionEventArg>> m_prfSelection;
   std::unique_ptr<TCallbackFunction1P<CListTextEventArg>> m_prfText;
+  int m_selectedGatePage = eGatePage_Position;
+  std::vector<EGuiGate> m_offeredGates;
+  std::vector<int> m_offeredGatePages;
+  unsigned char m_gateStartIncrement = 0, m_gateWidthIncrement = 0, m_gateThresholdIncrement = 0;
 };

@@ -93,6 +93,28 @@ const platform::StringTableEntry kStrings[] = {
     {15279, u"Calibration"},
     {15280, u"Network"},
     {15281, u"Modify the network parameters.\n\nDHCP, IP Address, Subnet Mask, Remote PC Name, Status, Connect"},
+    // The Gate submenu.
+    {520, u"BEA, 5"},
+    {521, u"Attenuation, 1"},
+    {5133, u"RF,2,0,Absolute,Positive,Negative"},
+    {5134, u"Synchro.,2"},
+    {5172, u"Pulse"},
+    {5479, u"Gate"},
+    {5480, u"Sizing Curves"},
+    {5630, u"Start,1"},
+    {5631, u"Width,1"},
+    {5632, u"Threshold,1"},
+    {5866, u"Gate,2"},
+    {5867, u"A"},
+    {5868, u"B"},
+    {5870, u"I"},
+    {5894, u"Position"},
+    {5895, u"Mode"},
+    {5896, u"Parameters,2"},
+    {5897, u"Peak (^)"},
+    {5898, u"Edge (/)"},
+    {5899, u"Measure,2"},
+    {5901, u"BEA"},
 };
 const platform::ModuleStringTable g_strings(kStrings);
 
