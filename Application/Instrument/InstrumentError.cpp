@@ -125,20 +125,8 @@ HRESULT TranslateInstrumentException(REFCLSID clsid, REFIID iid) {
   } catch (const _com_error& error) {
     const HRESULT hr = error.Error();
     if (IErrorInfo* info = error.ErrorInfo()) {
-      BSTR source = nullptr;
-      info->GetSource(&source);
-      const bool hasSource = source && SysStringLen(source) > 0;
-      SysFreeString(source);
       // Information that names its source (the setup document's) goes on as it is.
-      if (!hasSource) {
-        ICreateErrorInfo* create = nullptr;
-        if (SUCCEEDED(info->QueryInterface(IID_ICreateErrorInfo, reinterpret_cast<void**>(&create))) && create) {
-          const std::u16string name = ErrorSource(clsid);
-          create->SetSource(const_cast<LPOLESTR>(name.c_str()));
-          create->SetGUID(iid);
-          create->Release();
-        }
-      }
+      platform::NameUnnamedErrorSource(info, clsid, iid);
       SetErrorInfo(0, info);
       info->Release();
       return hr;

@@ -63,21 +63,7 @@ HRESULT HalvexComError::ReportError(REFIID iid, const _com_error& error) const {
   const HRESULT hr = error.Error();
   IErrorInfo* info = error.ErrorInfo();
   if (!info) return ReportError(iid, hr);
-  // Information raised inside this library names no class yet: it is given the class and the
-  // interface being served. Information that names its source (another server's) goes on as it is.
-  BSTR source = nullptr;
-  info->GetSource(&source);
-  const bool named = source && SysStringLen(source) > 0;
-  SysFreeString(source);
-  if (!named) {
-    ICreateErrorInfo* create = nullptr;
-    if (SUCCEEDED(info->QueryInterface(IID_ICreateErrorInfo, reinterpret_cast<void**>(&create))) && create) {
-      const std::u16string name = Source();
-      create->SetSource(const_cast<LPOLESTR>(name.c_str()));
-      create->SetGUID(iid);
-      create->Release();
-    }
-  }
+  platform::NameUnnamedErrorSource(info, m_clsid, iid);
   Post(info);
   return hr;
 }

@@ -135,3 +135,18 @@ std::u16string platform::ErrorSourceOf(REFCLSID clsid) {
     return progId;
   return com::GuidText(clsid);
 }
+
+void platform::NameUnnamedErrorSource(IErrorInfo* info, REFCLSID clsid, REFIID iid) {
+  if (!info) return;
+  BSTR source = nullptr;
+  info->GetSource(&source);
+  const bool named = source && SysStringLen(source) > 0;
+  SysFreeString(source);
+  if (named) return;
+  ICreateErrorInfo* create = nullptr;
+  if (FAILED(info->QueryInterface(IID_ICreateErrorInfo, reinterpret_cast<void**>(&create))) || !create) return;
+  const std::u16string name = ErrorSourceOf(clsid);
+  create->SetSource(const_cast<LPOLESTR>(name.c_str()));
+  create->SetGUID(iid);
+  create->Release();
+}

@@ -66,4 +66,8 @@ HRESULT ReportError(LPCOLESTR source, LPCOLESTR description, REFIID iid, HRESULT
 // its class identifier in braces.
 std::u16string ErrorSourceOf(REFCLSID clsid);
 
+// Information raised inside a server names no class yet: it is given the class's source and the
+// interface being served. Information that names its source (another server's) is left as it is.
+void NameUnnamedErrorSource(IErrorInfo* info, REFCLSID clsid, REFIID iid);
+
 }  // namespace platform
