@@ -19,9 +19,7 @@ class HelpOnHost : public ViewOnHost {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(ViewOnHost::SetUp());
-    storage = std::make_unique<CStorageInformationUltrasound>(CString(u"\\"));
-    storage->SetApplicationMode(eUltrasoundApplicationMode_UT);
-    view->m_storageInformation = storage.get();
+    AttachUltrasoundStorage();
     ASSERT_EQ(run->engine.Start(true), 1);
     // The pages the viewer is sent to: the contextual help of two menus, two pages of the system.
     std::u16string folder(storage->GetContextualHelpPathAndFilenameTemplate().GetString());
@@ -39,9 +37,7 @@ class HelpOnHost : public ViewOnHost {
     std::ofstream(host) << text;
   }
   void TearDown() override {
-    if (view) view->m_storageInformation = nullptr;
     ViewOnHost::TearDown();
-    storage.reset();
   }
   void Help() {
     ::SendMessage(view->m_hWnd, 1229, 0, 0);
@@ -75,7 +71,6 @@ class HelpOnHost : public ViewOnHost {
   }
   std::filesystem::path Host(const char* path) { return std::filesystem::path(root.path()) / path; }
 
-  std::unique_ptr<CStorageInformationUltrasound> storage;
 };
 
 TEST_F(HelpOnHost, HelpNamesOfTheMenus) {

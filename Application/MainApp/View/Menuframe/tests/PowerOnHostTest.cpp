@@ -50,15 +50,11 @@ class PowerOnHost : public ViewOnHost {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(ViewOnHost::SetUp());
-    storage = std::make_unique<CStorageInformationUltrasound>(CString(u"\\"));
-    storage->SetApplicationMode(eUltrasoundApplicationMode_UT);
-    view->m_storageInformation = storage.get();
+    AttachUltrasoundStorage();
     instrument->SetHxtiffFileVersion();
   }
   void TearDown() override {
-    if (view) view->m_storageInformation = nullptr;
     ViewOnHost::TearDown();
-    storage.reset();
   }
   // The check as the readings' resumption runs it.
   void Check() {
@@ -85,7 +81,6 @@ class PowerOnHost : public ViewOnHost {
     return modified != 0;
   }
 
-  std::unique_ptr<CStorageInformationUltrasound> storage;
   int changes = 0;
 };
 

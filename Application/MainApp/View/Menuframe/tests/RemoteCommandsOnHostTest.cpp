@@ -38,17 +38,13 @@ class RemoteCommandsOnHost : public ViewOnHost {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(ViewOnHost::SetUp());
-    storage = std::make_unique<CStorageInformationUltrasound>(CString(u"\\"));
-    storage->SetApplicationMode(eUltrasoundApplicationMode_UT);
-    view->m_storageInformation = storage.get();
+    AttachUltrasoundStorage();
     instrument->SetHxtiffFileVersion();
     std::filesystem::create_directories(root.path() + "/Storage Card");
   }
   void TearDown() override {
     SetServiceMode(false);
-    if (view) view->m_storageInformation = nullptr;
     ViewOnHost::TearDown();
-    storage.reset();
   }
   std::u16string Send(UINT message, const char16_t* line) {
     CString text(line);
@@ -99,7 +95,6 @@ class RemoteCommandsOnHost : public ViewOnHost {
   IEncoderPtr Encoder(ULONG index) { return document->GetMechanicalPointerValue()->GetEncoderValue(index); }
   size_t Calls(const char* name) { return static_cast<size_t>(std::count(view->calls.begin(), view->calls.end(), name)); }
 
-  std::unique_ptr<CStorageInformationUltrasound> storage;
 };
 
 TEST_F(RemoteCommandsOnHost, RepliesOfTheViewsCommands) {

@@ -36,9 +36,7 @@ class SaveOnHost : public ViewOnHost {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(ViewOnHost::SetUp());
-    storage = std::make_unique<CStorageInformationUltrasound>(CString(u"\\"));
-    storage->SetApplicationMode(eUltrasoundApplicationMode_UT);
-    view->m_storageInformation = storage.get();
+    AttachUltrasoundStorage();
     // The file version the instrument's start gives its container.
     instrument->SetHxtiffFileVersion();
     std::filesystem::create_directories(root.path() + "/Storage Card/Data");
@@ -46,9 +44,7 @@ class SaveOnHost : public ViewOnHost {
   void TearDown() override {
     platform::FailFileChangesAfter(-1);
     platform::ResetVolumeSizes();
-    if (view) view->m_storageInformation = nullptr;
     ViewOnHost::TearDown();
-    storage.reset();
   }
   // The volume that holds a device's root folder ("\Storage Card\" -> "Storage Card").
   std::u16string MountOf(Device device) {
@@ -107,7 +103,6 @@ class SaveOnHost : public ViewOnHost {
     return CString(u"\\Storage Card\\Data\\") + stem + storage->GetSetupFileExtension();
   }
 
-  std::unique_ptr<CStorageInformationUltrasound> storage;
 };
 
 // Whether a file of a kind and size may be saved: the internal memory takes no data file and

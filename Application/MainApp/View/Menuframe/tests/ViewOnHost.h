@@ -17,6 +17,7 @@
 
 #include "Application/Acqlink/tests/UltrasoundOnHost.h"
 #include "Application/Foundation/Dialogkit/ShowFatalError.h"
+#include "Application/MainApp/View/Menuframe/CStorageInformationUltrasound.h"
 #include "Application/Control/Paramcontrol/CVQDListWnd.h"
 #include "Application/Instrument/CInstrumentContainerUltrasound.h"
 #include "Application/MainApp/App/Appframe/CVQDUTAppClass.h"
@@ -108,7 +109,14 @@ class ViewOnHost : public acq_test::UltrasoundOnHost {
     initialised = true;
     driver->PumpUntilIdle();
   }
+  // The ultrasound application's storage locations (UT mode), bound to the view until the end.
+  void AttachUltrasoundStorage() {
+    storage = std::make_unique<CStorageInformationUltrasound>(CString(u"\\"));
+    storage->SetApplicationMode(eUltrasoundApplicationMode_UT);
+    view->m_storageInformation = storage.get();
+  }
   void TearDown() override {
+    if (view && storage) view->m_storageInformation = nullptr;
     if (view) {
       if (initialised) view->Uninit();
       view->DestroyWindow();  // the framework frees the view
@@ -129,6 +137,7 @@ class ViewOnHost : public acq_test::UltrasoundOnHost {
     control.reset();
     CWnd::DeleteTempMap();
     UltrasoundOnHost::TearDown();
+    storage.reset();
   }
 
   // The container's library is the very file the test runs with: a copy in the image would be a
@@ -234,6 +243,7 @@ class ViewOnHost : public acq_test::UltrasoundOnHost {
   std::unique_ptr<platform::WindowTestDriver> driver;
   std::shared_ptr<platform::MessageLog> log;
   CTestMainView* view = nullptr;
+  std::unique_ptr<CStorageInformationUltrasound> storage;
   bool initialised = false;
   CTestDocument documentObject;
   std::vector<std::u16string> fatal;
