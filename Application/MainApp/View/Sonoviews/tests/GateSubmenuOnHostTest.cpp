@@ -188,5 +188,34 @@ TEST_F(GateSubmenuOnHost, StartWidthAndThresholdTypedOnTheKeypad) {
   EXPECT_TRUE(fatal.empty()) << std::string(fatal.empty() ? "" : platform::ToUtf8(fatal[0]));
 }
 
+// A new measurement mode reaches every law of the group; the same mode again changes nothing, and
+// the Synchro. list names each gate with the sign of its mode.
+TEST_F(GateSubmenuOnHost, TheMeasurementModeReachesEveryLaw) {
+  IGroupUTPtr group = document->GetGroupUTPointerValue(0);
+  ASSERT_GT(group->GetContextQtyValue(), 1u);
+  for (unsigned long c = 0; c < group->GetContextQtyValue(); ++c)
+    ASSERT_EQ(group->GetContextValue(c)->GetGateValue(eGate_A)->SetMeasurementMode(eGateMeasurementMode_Peak), S_OK);
+  Show(eGuiGate_A, 1);
+  view->OnGateMeasurementModeSelectionChange(CListSelectionEventArg(2, u"", 1, eGateMeasurementMode_Edge));
+  for (unsigned long c = 0; c < group->GetContextQtyValue(); ++c)
+    EXPECT_EQ(group->GetContextValue(c)->GetGateValue(eGate_A)->GetMeasurementModeValue(), eGateMeasurementMode_Edge)
+        << "law " << c;
+  // Changed by hand in a second law only: choosing the current law's mode again touches nothing.
+  ASSERT_EQ(group->GetContextValue(1)->GetGateValue(eGate_A)->SetMeasurementMode(eGateMeasurementMode_Peak), S_OK);
+  view->OnGateMeasurementModeSelectionChange(CListSelectionEventArg(2, u"", 1, eGateMeasurementMode_Edge));
+  EXPECT_EQ(group->GetContextValue(1)->GetGateValue(eGate_A)->GetMeasurementModeValue(), eGateMeasurementMode_Peak);
+  ASSERT_EQ(group->GetContextValue(0)->GetGateValue(eGate_I)->SetMeasurementMode(eGateMeasurementMode_Peak), S_OK);
+  Show(eGuiGate_B, 1);
+  CVQDControl* synchro = view->GetParamControl(2);
+  ASSERT_EQ(synchro->GetListItemQuantity(), 3);
+  std::vector<std::u16string> items;
+  for (unsigned char i = 0; i < 3; ++i) {
+    synchro->SetListSelection(i);
+    items.push_back(std::u16string(static_cast<LPCTSTR>(synchro->GetStringValue())));
+  }
+  EXPECT_EQ(items, (std::vector<std::u16string>{u"Pulse", u"I^", u"A/"}));
+  EXPECT_TRUE(fatal.empty());
+}
+
 }  // namespace
 }  // namespace sonoviewstest
