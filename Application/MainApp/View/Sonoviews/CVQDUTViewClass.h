@@ -38,6 +38,8 @@ class CVQDUTViewClass : public CVQDViewClass {
   static constexpr uint32_t kNoGate = 3;
   // The most contexts (focal laws) the instrument keeps over all groups.
   static constexpr unsigned long kMaxTotalContexts = 1024;
+  // The most hardware contexts a phased-array module fires: one per focal law of every group.
+  static constexpr unsigned long kMaxPhasedArrayModuleContexts = 256;
   // Messages the view posts to itself.
   static constexpr UINT kSwitchModeMessage = WM_USER + 211;
   static constexpr UINT kPatchChangeMessage = WM_USER + 202;

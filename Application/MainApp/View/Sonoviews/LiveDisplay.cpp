@@ -156,6 +156,22 @@ bool CVQDUTViewClass::StartLiveDisplay() {
     return fail(__LINE__, u"The setup's layout could not be set.");
   }
   if (!UpdateFirstAndLastContextIndexOfAllGroups(file)) return fail(__LINE__, u"The contexts of the groups could not be numbered.");
+  if (m_applicationMode == 1) {
+    // More laws than the module fires are refused here, not by the module half-way through.
+    ULONG contexts = 0;
+    try {
+      contexts = file->GetSetupGroupValue()->GetContextQtyValue();
+    } catch (const _com_error&) {
+      return fail(__LINE__, u"The contexts of the groups could not be numbered.");
+    }
+    if (contexts > kMaxPhasedArrayModuleContexts) {
+      CString text;
+      text.Format(u"The setup has %lu focal laws; the phased-array module fires %lu at most.", contexts,
+                  kMaxPhasedArrayModuleContexts);
+      ReportProblem(kSource, __LINE__, text);
+      return false;
+    }
+  }
   ChangeUltrasoundConverter();
   if (!m_drvLink || m_drvLink->ResetDriverWithAllHXTIFF() != S_OK)
     return fail(__LINE__, u"The setup could not be sent to the acquisition module.");

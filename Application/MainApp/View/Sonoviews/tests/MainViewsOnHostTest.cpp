@@ -766,5 +766,25 @@ INSTANTIATE_TEST_SUITE_P(TwoAndThree, PAMainViewOfGroupsOnHost,
                          ::testing::Values(SShownGroups{2, 0}, SShownGroups{2, 1}, SShownGroups{3, 2},
                                            SShownGroups{3, 1}));
 
+// Eight array groups of 61 laws each are 488 laws, past the 256 hardware contexts the module
+// fires: the view says so before anything is sent, with no fatal error of the module's link.
+class PAMainViewOfEightGroupsOnHost : public MainViewOnHost<CPAMainView, Module::PhasedArray> {
+ protected:
+  void DescribeSetup() override {
+    ISetupPtr setup = document->GetSetupGroupValue();
+    while (setup->GetGroupUTQtyValue() < 8) setup->AddGroupUTValue();
+  }
+};
+
+TEST_F(PAMainViewOfEightGroupsOnHost, MoreLawsThanTheModuleFiresAreRefusedBeforeTheyAreSent) {
+  ASSERT_EQ(view->GetGroupQty(), 8);
+  for (ULONG g = 0; g < 8; ++g) EXPECT_EQ(document->GetGroupUTPointerValue(g)->GetContextQtyValue(), 61u) << g;
+  EXPECT_TRUE(fatal.empty()) << platform::ToUtf8(fatal[0]);
+  ASSERT_EQ(view->reports.size(), 1u);
+  EXPECT_EQ(std::u16string(static_cast<LPCTSTR>(view->reports[0])),
+            u"The setup has 488 focal laws; the phased-array module fires 256 at most.");
+  EXPECT_FALSE(run->engine.IsRunning());
+}
+
 }  // namespace
 }  // namespace sonoviewstest
