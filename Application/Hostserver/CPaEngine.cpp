@@ -9,7 +9,6 @@ namespace hostserver {
 namespace {
 
 // Driver answers: the status word, then the answer.
-constexpr DWORD kAnswerSize = 2068;
 constexpr size_t kStatusWord = 4;
 constexpr size_t kGates = 9;
 constexpr size_t kCurvePoints = 256;
@@ -108,8 +107,8 @@ CPaEngine::CPaEngine(CIoControlSender& sender, CServerGeneralIo& generalIo, CSer
     : m_sender(sender), m_generalIo(generalIo), m_dsp(dsp), m_operations(sender, generalIo, platformClass) {}
 
 bool CPaEngine::Send(DWORD code, const void* input, DWORD size, Answer& answer) {
-  answer.assign(kAnswerSize, 0);
-  return m_sender.SendIoControl(code, input, size, answer.data(), kAnswerSize);
+  answer.assign(kAcqIoAnswerSize, 0);
+  return m_sender.SendIoControl(code, input, size, answer.data(), kAcqIoAnswerSize);
 }
 
 bool CPaEngine::Send(DWORD code, const std::vector<uint8_t>& input, Answer& answer) {

@@ -11,7 +11,6 @@
 namespace hostserver {
 namespace {
 
-constexpr DWORD kAnswerSize = 2068;
 constexpr DWORD kBankSilenceMilliseconds = 3000;
 constexpr DWORD kWatchMilliseconds = 500;
 // Hand-overs to the acquisition thread answer within this; longer means it hangs.
@@ -106,8 +105,8 @@ void CServerAcquisition::Shutdown() {
 void CServerAcquisition::Hold() {
   std::lock_guard lock(m_driverLock);
   if (!m_held) {
-    uint8_t answer[kAnswerSize];
-    m_driver.SendIoControl(kAcqIoStopPace, nullptr, 0, answer, kAnswerSize);
+    uint8_t answer[kAcqIoAnswerSize];
+    m_driver.SendIoControl(kAcqIoStopPace, nullptr, 0, answer, kAcqIoAnswerSize);
   }
   m_held = true;
 }
@@ -120,16 +119,16 @@ void CServerAcquisition::Release() {
 void CServerAcquisition::StopPaceLocked() {
   std::lock_guard lock(m_driverLock);
   if (m_held) return;
-  std::vector<uint8_t> answer(kAnswerSize);
-  m_driver.SendIoControl(kAcqIoStopPace, nullptr, 0, answer.data(), kAnswerSize);
+  std::vector<uint8_t> answer(kAcqIoAnswerSize);
+  m_driver.SendIoControl(kAcqIoStopPace, nullptr, 0, answer.data(), kAcqIoAnswerSize);
 }
 
 void CServerAcquisition::StartPaceLocked() {
   std::lock_guard lock(m_driverLock);
   if (m_held) return;
   if (!m_dsp.IsRunning()) m_dsp.QuickStart();
-  std::vector<uint8_t> answer(kAnswerSize);
-  m_driver.SendIoControl(kAcqIoStartPace, nullptr, 0, answer.data(), kAnswerSize);
+  std::vector<uint8_t> answer(kAcqIoAnswerSize);
+  m_driver.SendIoControl(kAcqIoStartPace, nullptr, 0, answer.data(), kAcqIoAnswerSize);
 }
 
 void CServerAcquisition::EndOfInterrupt() {
@@ -147,18 +146,18 @@ void CServerAcquisition::InitialStop() {
 
 void CServerAcquisition::Configure() {
   m_dsp.Init();
-  std::vector<uint8_t> answer(kAnswerSize);
-  if (m_driver.SendIoControl(kAcqIoGetSyncPeriod, nullptr, 0, answer.data(), kAnswerSize))
+  std::vector<uint8_t> answer(kAcqIoAnswerSize);
+  if (m_driver.SendIoControl(kAcqIoGetSyncPeriod, nullptr, 0, answer.data(), kAcqIoAnswerSize))
     m_mode = answer[4] != 0 ? AcquisitionMode::Video : AcquisitionMode::Conventional;
   uint16_t contexts = 0;
-  if (m_driver.SendIoControl(kAcqIoGetParsingQuantity, nullptr, 0, answer.data(), kAnswerSize))
+  if (m_driver.SendIoControl(kAcqIoGetParsingQuantity, nullptr, 0, answer.data(), kAcqIoAnswerSize))
     contexts = static_cast<uint16_t>(answer[4] | answer[5] << 8);
   uint32_t perAScan = 0, perCScan = 0;
   uint8_t input[36] = {};
   input[2] = static_cast<uint8_t>(contexts);
   input[3] = static_cast<uint8_t>(contexts >> 8);
-  std::vector<uint8_t> sizes(kAnswerSize);
-  if (m_driver.SendIoControl(kAcqIoSequenceAmounts, input, sizeof input, sizes.data(), kAnswerSize)) {
+  std::vector<uint8_t> sizes(kAcqIoAnswerSize);
+  if (m_driver.SendIoControl(kAcqIoSequenceAmounts, input, sizeof input, sizes.data(), kAcqIoAnswerSize)) {
     perAScan = Le32(&sizes[8]);
     if (m_mode == AcquisitionMode::Conventional) {
       perAScan += Le32(&sizes[28]);
@@ -167,7 +166,7 @@ void CServerAcquisition::Configure() {
         uint8_t sync[16] = {};
         sync[4] = sync[6] = static_cast<uint8_t>(c);
         sync[5] = sync[7] = static_cast<uint8_t>(c >> 8);
-        if (m_driver.SendIoControl(kAcqIoGetDataSync, sync, sizeof sync, answer.data(), kAnswerSize) && answer[16])
+        if (m_driver.SendIoControl(kAcqIoGetDataSync, sync, sizeof sync, answer.data(), kAcqIoAnswerSize) && answer[16])
           perAScan += 8;
       }
     }

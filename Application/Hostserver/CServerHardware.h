@@ -9,6 +9,7 @@
 
 #include "Application/Hostserver/CIoControlSender.h"
 #include "Application/Hostserver/CServerMessages.h"
+#include "Platform/Devices/AcqIoControls.h"
 #include "Platform/Kernel/CString.h"
 #include "Platform/Kernel/WinTypes.h"
 
@@ -92,7 +93,7 @@ class CServerHardware : public CIoControlSender {
   HANDLE m_activation = nullptr;
   bool m_generalIoOpen = false;
   bool m_dspLinkOpen = false;  // the DSP link library, opened for the program load
-  std::array<BYTE, 2068> m_versionBlock{};
+  std::array<BYTE, kAcqIoAnswerSize> m_versionBlock{};
 };
 
 }  // namespace hostserver

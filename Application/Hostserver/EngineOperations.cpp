@@ -11,7 +11,6 @@ namespace hostserver {
 namespace {
 
 // Driver answers: the status word, then the answer.
-constexpr DWORD kAnswerSize = 2068;
 constexpr size_t kStatusWord = 4;
 
 uint32_t Le32(const uint8_t* at) {
@@ -85,8 +84,8 @@ CEngineOperations::CEngineOperations(CIoControlSender& sender, CServerGeneralIo&
     : m_sender(sender), m_generalIo(generalIo), m_platformClass(platformClass) {}
 
 bool CEngineOperations::ContextCount(uint16_t& count) {
-  std::vector<uint8_t> answer(kAnswerSize);
-  if (!m_sender.SendIoControl(kAcqIoGetParsingQuantity, nullptr, 0, answer.data(), kAnswerSize)) return false;
+  std::vector<uint8_t> answer(kAcqIoAnswerSize);
+  if (!m_sender.SendIoControl(kAcqIoGetParsingQuantity, nullptr, 0, answer.data(), kAcqIoAnswerSize)) return false;
   count = static_cast<uint16_t>(answer[kStatusWord] | answer[kStatusWord + 1] << 8);
   return true;
 }
@@ -112,11 +111,11 @@ int CEngineOperations::SetParameters(ParameterList& parameters) {
     block[4 + 2 * i] = static_cast<uint8_t>(parameters.values.items[i]);
     block[5 + 2 * i] = static_cast<uint8_t>(parameters.values.items[i] >> 8);
   }
-  std::vector<uint8_t> answer(kAnswerSize);
+  std::vector<uint8_t> answer(kAcqIoAnswerSize);
   int result = 0;
-  if (!m_sender.SendIoControl(kAcqIoSetGains, block.data(), block.size(), answer.data(), kAnswerSize)) {
+  if (!m_sender.SendIoControl(kAcqIoSetGains, block.data(), block.size(), answer.data(), kAcqIoAnswerSize)) {
     result = 1;
-    if (!m_sender.SendIoControl(kAcqIoGetGains, block.data(), block.size(), answer.data(), kAnswerSize)) return 1;
+    if (!m_sender.SendIoControl(kAcqIoGetGains, block.data(), block.size(), answer.data(), kAcqIoAnswerSize)) return 1;
   }
   const uint8_t* applied = &answer[kStatusWord + 4];
   for (size_t i = 0; i < n; ++i) {
@@ -145,10 +144,10 @@ int CEngineOperations::FillStatus(Status& status) {
   if (!ContextCount(count)) {
     result = 1;
   } else {
-    std::vector<uint8_t> answer(kAnswerSize);
+    std::vector<uint8_t> answer(kAcqIoAnswerSize);
     for (uint16_t c = 0; c < std::min<uint16_t>(count, 256); ++c) {
       const uint16_t input = c;
-      if (!m_sender.SendIoControl(kAcqIoContextDescription, &input, sizeof input, answer.data(), kAnswerSize)) {
+      if (!m_sender.SendIoControl(kAcqIoContextDescription, &input, sizeof input, answer.data(), kAcqIoAnswerSize)) {
         result = 1;
         break;
       }
@@ -212,8 +211,8 @@ std::optional<uint64_t> CEngineOperations::PerPulse(uint16_t count) {
   uint8_t input[36] = {};
   input[2] = static_cast<uint8_t>(count);
   input[3] = static_cast<uint8_t>(count >> 8);
-  std::vector<uint8_t> sizes(kAnswerSize);
-  if (!m_sender.SendIoControl(kAcqIoSequenceAmounts, input, sizeof input, sizes.data(), kAnswerSize))
+  std::vector<uint8_t> sizes(kAcqIoAnswerSize);
+  if (!m_sender.SendIoControl(kAcqIoSequenceAmounts, input, sizeof input, sizes.data(), kAcqIoAnswerSize))
     return std::nullopt;
   return std::max<uint64_t>(
       1, uint64_t{Le32(&sizes[8])} + Le32(&sizes[36]) + 2ull * Le32(&sizes[28]) + 4ull * Le32(&sizes[20]));
@@ -229,8 +228,8 @@ double CEngineOperations::CheckRate() {
   uint16_t count = 0;
   ContextCount(count);
   const double current = CurrentRate();
-  std::vector<uint8_t> format(kAnswerSize);
-  const bool video = m_sender.SendIoControl(kAcqIoGetSyncPeriod, nullptr, 0, format.data(), kAnswerSize) &&
+  std::vector<uint8_t> format(kAcqIoAnswerSize);
+  const bool video = m_sender.SendIoControl(kAcqIoGetSyncPeriod, nullptr, 0, format.data(), kAcqIoAnswerSize) &&
                      format[kStatusWord] != 0;
   const std::optional<uint64_t> perPulse = PerPulse(count);
   if (!perPulse) return current;

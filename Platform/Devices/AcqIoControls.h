@@ -14,6 +14,9 @@
 #include "Platform/Devices/AcqIoControls.def"
 #undef ACQ_IO
 
+// The answer block every code of these drivers fills: the status word and what follows it.
+inline constexpr DWORD kAcqIoAnswerSize = 2068;
+
 struct AcqIoControl {
   DWORD code;
   const char* name;
