@@ -138,6 +138,27 @@ std::vector<uint8_t> CurrentModule(unsigned layout, const std::string& serial) {
   return b;
 }
 
+// The conventional board a 16/128 module may carry beside its phased-array board (kind 2, the
+// module's UT mode): its descriptor after the first, its short record after the first record.
+void AddConventionalBoard(std::vector<uint8_t>& b, const std::string& serial) {
+  constexpr size_t kRecord = 280, kSecond = 336 + kRecord;
+  Put16(b, 16, 2);
+  const size_t d = 20 + 56;
+  b[d] = 2;
+  Put16(b, d + 2, 'A');
+  PutText(b, d + 4, 32, serial + "-B1");
+  Put16(b, d + 36, 0x0001);
+  Put16(b, d + 52, static_cast<uint16_t>(kSecond));
+  Seal(b, 2, 336);
+  std::vector<uint8_t> record(kRecord, 0);
+  Put16(record, 2, 1);
+  Put32(record, 4, kRecord);
+  record[8] = 0x5A;
+  record[9] = 0x01;
+  Put16(record, 0, IdentificationChecksum(record.data() + 2, kRecord - 2));
+  std::copy(record.begin(), record.end(), b.begin() + kSecond);
+}
+
 // The conventional UT module: one board of kind 4 whose record (version 2, with the linked
 // table) is the 108-byte channel description: present flags of the eight channels (16-23), the
 // two default words of the context registers (24, 26) and two tables of 2 x 8 gain constants
@@ -399,6 +420,18 @@ std::optional<IdentificationImages> BuildIdentificationImages(const BoardProfile
   if (!ModuleImage(profile.Get("eeprom.module0", plugged), serial, ut, variant, images.module0, error) ||
       !ModuleImage(profile.Get("eeprom.module1", "absent"), serial, UtFields{}, variant, images.module1, error)) {
     return std::nullopt;
+  }
+  const std::string conventional = profile.Get("module.conventional_board", "0");
+  if (conventional != "0" && conventional != "1") {
+    Fail(error, "module.conventional_board must be 0 or 1");
+    return std::nullopt;
+  }
+  if (conventional == "1") {
+    if (profile.ModuleType() != "PhasedArray16x128" || profile.Get("eeprom.module0", plugged) != "current") {
+      Fail(error, "module.conventional_board needs the 16/128 module's current memory");
+      return std::nullopt;
+    }
+    AddConventionalBoard(*images.module0, serial);
   }
   return images;
 }

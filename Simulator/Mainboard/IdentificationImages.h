@@ -16,6 +16,8 @@
 //   with "module = ConventionalUt": module.revision = 0..255 (default 67) and
 //   module.channels = the present channels as a hexadecimal byte (default ff) and
 //   module.link_option = 0 | 1 (default 1: two sub-units may be linked)
+//   with "module = PhasedArray16x128": module.conventional_board = 0 | 1 (default 0; 1 adds the
+//   conventional board beside the phased-array board, which gives the module its UT mode too)
 //   platform.type = 0..255 (the platform type byte; default 2 on board 2000, 3 on 2001; the
 //                   hardware initialisation takes 0 and 4 for a board 2000 platform, 4 being the
 //                   sub-type the 32-channel module was made for)

@@ -385,3 +385,40 @@ TEST(IdentificationImages, ProfileChoicesAndTheirChecks) {
 }
 
 }  // namespace
+
+// The 16/128 module with the conventional board beside it: two board descriptors, the second of
+// kind 2 pointing at its own sealed record after the first board's.
+TEST(IdentificationImages, ThePhasedArrayModuleCarriesTheConventionalBoardOnRequest) {
+  auto image = [](const char* settings, std::string* error) {
+    std::optional<sim::BoardProfile> profile = sim::BoardProfile::Parse(std::string("platform = Mainboard\n") + settings);
+    EXPECT_TRUE(profile);
+    return sim::BuildIdentificationImages(*profile, error);
+  };
+  std::string error;
+  auto both = image("module = PhasedArray16x128\nmodule.conventional_board = 1\n", &error);
+  ASSERT_TRUE(both) << error;
+  const std::vector<uint8_t>& m = *both->module0;
+  auto word = [&](size_t at) { return m[at] | (m[at + 1] << 8); };
+  EXPECT_EQ(word(16), 2);  // boards
+  EXPECT_EQ(m[20], 1);     // the phased-array board first
+  EXPECT_EQ(m[76], 2);     // then the conventional one
+  EXPECT_EQ(word(76 + 52), 616);
+  EXPECT_EQ(word(0), sim::IdentificationChecksum(&m[2], 334));
+  EXPECT_EQ(word(616 + 4), 280);  // the second record's length
+  EXPECT_EQ(word(616), sim::IdentificationChecksum(&m[618], 278));
+
+  auto alone = image("module = PhasedArray16x128\n", &error);
+  ASSERT_TRUE(alone);
+  EXPECT_EQ((*alone->module0)[16], 1) << "one board unless asked";
+  struct Refused {
+    const char* settings;
+  } refused[] = {{"module = PhasedArray16x128\nmodule.conventional_board = 2\n"},
+                 {"module = ConventionalUt\nmodule.conventional_board = 1\n"},
+                 {"module = PhasedArray16x128\neeprom.module0 = layout1\nmodule.conventional_board = 1\n"}};
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(r.settings);
+    error.clear();
+    EXPECT_FALSE(image(r.settings, &error));
+    EXPECT_FALSE(error.empty());
+  }
+}
