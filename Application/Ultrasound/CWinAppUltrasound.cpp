@@ -15,6 +15,7 @@
 #include "System/Interface/Setuplinks/CModuleLimitsSource.h"
 #include "System/Interface/Setuplinks/CUTDrvLink.h"
 #include "Platform/Controls/Dialogs.h"
+#include "Platform/Kernel/Memory.h"
 #include "Platform/Kernel/Process.h"
 
 CWinAppUltrasound::CWinAppUltrasound() = default;
@@ -146,7 +147,12 @@ CVQDUTViewClass2* CreateMainView(CWinThread* app, const char16_t* className) {
   auto* view = new View();
   app->m_pMainWnd = view;
   const RECT& r = kMainViewRect;
-  view->CreateEx(1, className, u"", WS_VISIBLE, r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr, nullptr);
+  // A view whose window does not come deletes itself: nothing is left to hold.
+  if (!view->CreateEx(1, className, u"", WS_VISIBLE, r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr,
+                      nullptr)) {
+    app->m_pMainWnd = nullptr;
+    return nullptr;
+  }
   return view;
 }
 
@@ -215,31 +221,59 @@ bool CWinAppUltrasound::InitApplicationUltrasound() {
   return true;
 }
 
-void CWinAppUltrasound::ReleaseApplication() {
+void CWinAppUltrasound::UninitCurrentApplication() { UninitApplicationUltrasound(); }
+
+void CWinAppUltrasound::UninitApplicationUltrasound() {
   if (m_mainView) {
     if (m_viewStarted) m_mainView->Uninit();
     m_viewStarted = false;
-    if (m_mainView->GetSafeHwnd()) m_mainView->DestroyWindow();
-    if (m_pMainWnd == m_mainView) m_pMainWnd = nullptr;
-    UpdateViewPointer(nullptr);
-    m_mainView = nullptr;
+    m_mainView->SetInstrumentContainer(nullptr);
   }
-  if (m_acquisition) m_acquisition->Stop();
-  if (m_viewbroker) m_viewbroker->Uninitialize();
   if (m_instrument) m_instrument->SetUTAcquisitionObject(nullptr);
-  delete m_acquisition;
-  m_acquisition = nullptr;
-  m_drvLink.reset();
-  m_moduleLimits.reset();
+  if (m_acquisition) m_acquisition->Stop();
+  if (m_viewbroker) {
+    m_viewbroker->SetStdAsynchronousEventManager(nullptr, nullptr);
+    m_viewbroker->Uninitialize();
+  }
+  // A container whose start never made its setup document has nothing to uninitialise (and
+  // refuses to).
+  if (m_instrument && m_instrument->GetInspectionFile()) m_instrument->Uninitialize();
+  if (m_acquisition) {
+    m_acquisition->SetHeartbeatInterface(nullptr);
+    delete m_acquisition;
+    m_acquisition = nullptr;
+  }
+  // The engine's links over the container's processors went with it.
   m_recordLink.reset();
   m_dataLink.reset();
+}
+
+void CWinAppUltrasound::DeleteApplication() {
+  if (m_mainView && m_mainView->GetSafeHwnd()) m_mainView->ShowWindow(SW_HIDE);
+  UpdateViewPointer(nullptr);
+  if (m_document) m_document->SetPtrWindow(nullptr);
+  if (m_mainView) {
+    m_mainView->SetDataProcessors(nullptr, nullptr);
+    m_mainView->SetDrvLink(nullptr);
+    // The view deletes itself with its window (a view whose window never came is already gone).
+    if (m_mainView->GetSafeHwnd()) m_mainView->DestroyWindow();
+    m_mainView = nullptr;
+  }
+  m_pMainWnd = nullptr;
+  // The driver's link was made for the mode's voltage: the next view gets its own.
+  m_drvLink.reset();
+  m_moduleLimits.reset();
+}
+
+void CWinAppUltrasound::DefragHeap() { CompactAllHeaps(); }
+
+void CWinAppUltrasound::DeleteComponentsUltrasound() {
+  if (m_mainView) m_mainView->SetDocument(nullptr);
+  if (m_document) m_document->SetPtrWindow(nullptr);
   // The gateway is registered on the container's event caster: it goes first.
   delete m_viewbroker;
   m_viewbroker = nullptr;
   if (m_instrument) {
-    // A container whose start never made its setup document has nothing to uninitialise (and
-    // refuses to).
-    if (m_instrument->GetInspectionFile()) m_instrument->Uninitialize();
     m_instrument->ReleaseObjects();
     SetInstrumentContainer<CInstrumentContainerUltrasound>(nullptr);
     delete m_instrument;
@@ -249,9 +283,59 @@ void CWinAppUltrasound::ReleaseApplication() {
   m_document = nullptr;
 }
 
+void CWinAppUltrasound::ReleaseApplication() {
+  UninitCurrentApplication();
+  DeleteApplication();
+  DeleteComponentsUltrasound();
+}
+
+bool CWinAppUltrasound::IsModeSupported(eUltrasoundApplicationMode mode) {
+  try {
+    if (mode == eUltrasoundApplicationMode_PA) return IsPAModeSupported();
+    if (mode == eUltrasoundApplicationMode_UT) return IsUTModeSupported();
+  } catch (...) {
+  }
+  return false;
+}
+
+void CWinAppUltrasound::SwitchApplicationMode() {
+  const eUltrasoundApplicationMode other =
+      m_applicationMode == eUltrasoundApplicationMode_UT ? eUltrasoundApplicationMode_PA : eUltrasoundApplicationMode_UT;
+  // The message can come from anywhere: a module without the other mode, or a start that has
+  // not built its view, keeps what runs.
+  if (!m_mainView || !m_instrument || !IsModeSupported(other)) return;
+  Wrapper()->WaitDlg(nullptr, eWT_PROCESSING, 0);
+  FrontalKeyboard()->IgnoreShutdownRequest(true);
+  // The old main window's destruction posts a quit message that must not end the program.
+  SkipNextQuitMessage();
+  UninitCurrentApplication();
+  Wrapper()->WaitDone();
+  DeleteApplication();
+  Wrapper()->WaitDlg(nullptr, eWT_PROCESSING, 0);
+  DefragHeap();
+  m_applicationMode = other;
+  CreateApplication();
+  InitCurrentApplication();
+  FrontalKeyboard()->IgnoreShutdownRequest(false);
+  Wrapper()->WaitDone();
+}
+
+BOOL CWinAppUltrasound::PreTranslateMessage(MSG* msg) {
+  if (msg && msg->message == CVQDUTViewClass::kSwitchModeMessage) {
+    SwitchApplicationMode();
+    return TRUE;
+  }
+  return CVQDUTAppClass::PreTranslateMessage(msg);
+}
+
 int CWinAppUltrasound::ExitInstance() {
-  ReleaseApplication();
-  return CVQDUTAppClass::ExitInstance();
+  UninitCurrentApplication();
+  DeleteApplication();
+  const int result = CVQDUTAppClass::ExitInstance();
+  DeleteComponentsUltrasound();
+  ReleaseFirmwares();
+  GXVideoRelease();
+  return result;
 }
 
 BOOL CWinAppUltrasound::InitInstance() {

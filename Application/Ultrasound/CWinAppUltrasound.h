@@ -47,6 +47,10 @@ class CWinAppUltrasound : public CVQDUTAppClass {
   void ShutdownPlatform();
 
   BOOL InitInstance() override;
+  // The mode switch the main view asks for (kSwitchModeMessage) is the application's own and
+  // goes no further; everything else goes to the base's filter.
+  BOOL PreTranslateMessage(MSG* msg) override;
+  // Takes everything down, last built first; safe on what a failed start left.
   int ExitInstance() override;
 
   // The document, the view gateway and the instrument container, the gateway's objects handed
@@ -61,6 +65,19 @@ class CWinAppUltrasound : public CVQDUTAppClass {
   // module's driver, the side programs, then the view starts the instrument.
   bool InitApplicationUltrasound();
 
+  // Takes the application part (view, acquisition, their wiring) down and builds it again in the
+  // other mode; the document, the containers, the hardware and COM stay. Refused, with nothing
+  // changed, when the module lacks the other mode or nothing runs yet.
+  void SwitchApplicationMode();
+  void UninitCurrentApplication();
+  // Undoes InitApplicationUltrasound: the view stopped and unwired, the acquisition deleted.
+  void UninitApplicationUltrasound();
+  // The main view hidden, unbound from the document and destroyed.
+  void DeleteApplication();
+  void DefragHeap();
+  // The containers and the document, deleted.
+  void DeleteComponentsUltrasound();
+
   eUltrasoundApplicationMode GetApplicationMode() const { return m_applicationMode; }
   CUltrasoundDoc* GetDocument() const { return m_document; }
   CViewbrokerContainer* GetViewbrokerContainer() const { return m_viewbroker; }
@@ -71,6 +88,8 @@ class CWinAppUltrasound : public CVQDUTAppClass {
   virtual CInstrumentContainer::SPlatformLimits PlatformLimits() const;
   // Takes down what the start-up built, last built first; safe on a half-built state.
   void ReleaseApplication();
+  // Whether the module offers the mode; a failing question counts as no.
+  bool IsModeSupported(eUltrasoundApplicationMode mode);
 
   eUltrasoundApplicationMode m_applicationMode = eUltrasoundApplicationMode_None;
   CUltrasoundDoc* m_document = nullptr;

@@ -4,54 +4,20 @@
 // down again. ULTRASOUND_UPDATE_GOLDEN writes the pictures instead, to be looked at first.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "Application/Acqengine/CUTAcquisition.h"
-#include "Application/Acqlink/tests/UltrasoundOnHost.h"
 #include "Application/Instrument/CInstrumentContainerUltrasound.h"
-#include "Application/MainApp/App/Appframe/tests/RecordingApp.h"
 #include "Application/MainApp/View/Menuframe/tests/ScreenGolden.h"
 #include "Application/MainApp/View/Sonoviews/CMainViews.h"
 #include "Application/MainApp/View/Sonoviews/CUltrasoundDoc.h"
-#include "Application/Plotcore/tests/LinkedPlotLibraries.h"
-#include "Application/Ultrasound/CWinAppUltrasound.h"
+#include "Application/Ultrasound/tests/UltrasoundAppOnHost.h"
 #include "Application/Viewbroker/CViewbrokerContainer.h"
-#include "Platform/Controls/Dialogs.h"
-#include "Platform/Devices/Services.h"
-#include "Platform/Display/Display.h"
-#include "Platform/Gdi/SurfacePng.h"
-#include "Platform/Window/TestDriver/WindowTestDriver.h"
-#include "System/Videochip/Videochip.h"
 #include "System/tests/Eventually.h"
 
 namespace {
 
 enum class Board { PhasedArray, Conventional };
-
-// The application as the program runs it, on the driver that the hardware start would have
-// opened.
-class CTestApp : public appframe_test::CRecordingApp<CWinAppUltrasound> {
- public:
-  void Start(eUltrasoundApplicationMode mode, HANDLE driver) {
-    m_applicationMode = mode;
-    m_acquisitionControl = driver;
-  }
-  // The driver belongs to the fixture.
-  void Forget() { m_acquisitionControl = nullptr; }
-  using CWinAppUltrasound::ReleaseApplication;
-};
-
-struct Box {
-  std::u16string text;
-};
-
-int Answer(LPCWSTR text, LPCWSTR, UINT, void* context) {
-  static_cast<std::vector<Box>*>(context)->push_back({text});
-  return IDOK;
-}
 
 struct StartCase {
   const char* name;
@@ -60,72 +26,10 @@ struct StartCase {
   const char* golden;
 };
 
-class StartupOnHost : public acq_test::UltrasoundOnHost, public testing::WithParamInterface<StartCase> {
+class StartupOnHost : public ultrasound_test::UltrasoundAppOnHost, public testing::WithParamInterface<StartCase> {
  protected:
   StartupOnHost()
-      : UltrasoundOnHost("", GetParam().board == Board::PhasedArray ? Module::PhasedArray16x128 : Module::ConventionalUt) {}
-
-  void SetUp() override {
-    // The program lies in "\\Windows" beside the diagnostic service; the test program runs from the
-    // root's top folder, and the host loads only the service libraries that service keys name.
-    std::string error;
-    ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
-    ASSERT_TRUE(CopyFile(u"\\Windows\\Watchkeeper.dll", u"\\Watchkeeper.dll", FALSE)) << GetLastError();
-    ASSERT_TRUE(host_test::WriteServiceKey(u"TestWatchkeeper", u"\\Watchkeeper.dll"));
-    ASSERT_NO_FATAL_FAILURE(UltrasoundOnHost::SetUp());
-    ASSERT_NO_FATAL_FAILURE(plotcoretest::UseLinkedPlotLibraries(root.path()));
-    ASSERT_TRUE(installer.InitKeyboardDriver(u"\\Windows"));
-    app.FrontalKeyboard()->SetKeyboardHandle(installer.GetKeyboardDriverIOControlHandle());
-    GXVideoInit();
-    video = true;
-    InitVideo();
-    InitVIP();
-    SetRGBConversion(0);
-    platform::SetMessageBoxAnswerer(Answer, &boxes);
-  }
-
-  void TearDown() override {
-    app.ReleaseApplication();
-    app.Forget();
-    HANDLE left = GetServiceHandle(u"DIA0:", nullptr, nullptr);
-    if (left != INVALID_HANDLE_VALUE) DeregisterService(left);
-    platform::SetMessageBoxAnswerer(nullptr, nullptr);
-    screen.reset();
-    display.reset();
-    if (video) GXVideoRelease();
-    app.FrontalKeyboard()->SetKeyboardHandle(INVALID_HANDLE_VALUE);
-    installer.UnInitKeyboardDriver(false);
-    CWnd::DeleteTempMap();
-    UltrasoundOnHost::TearDown();
-  }
-
-  // The screen and the manual clock of the windows: after the instrument's objects, which wait
-  // for the hardware on the real clock.
-  void OpenScreen() {
-    display = platform::Display::Open(platform::DisplayMode::Headless);
-    ASSERT_TRUE(display);
-    screen = std::make_unique<platform::WindowTestDriver>();
-  }
-
-  platform::SurfacePtr Screen() {
-    screen->PumpUntilIdle();
-    for (int field = 0; field < 3; ++field) {
-      screen->Advance(40);
-      EnableVideoCapture(1);
-      screen->PumpUntilIdle();
-    }
-    const std::string path = ::testing::TempDir() + "ultrasound-screen.png";
-    if (!display->Snapshot(path)) return nullptr;
-    platform::SurfacePtr shown = platform::LoadPng(path);
-    std::remove(path.c_str());
-    return shown;
-  }
-
-  CTestApp app;
-  bool video = false;
-  std::unique_ptr<platform::Display> display;
-  std::unique_ptr<platform::WindowTestDriver> screen;
-  std::vector<Box> boxes;
+      : UltrasoundAppOnHost("", GetParam().board == Board::PhasedArray ? Module::PhasedArray16x128 : Module::ConventionalUt) {}
 };
 
 TEST_P(StartupOnHost, TheModesViewStartsLiveOnTheModuleAndTheExitTakesItDown) {
