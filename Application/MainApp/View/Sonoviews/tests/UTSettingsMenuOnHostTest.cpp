@@ -3,6 +3,7 @@
 // the point quantity's rounding and limits, the range's automatic points, and Set 80 %.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -287,6 +288,54 @@ TEST_F(PASettings, AnAcceptedGainClearsTheEnvelopesTwice) {
 TEST_F(PASettings, AGainTypedOnTheKeypadGrowsTheEchoByItsDecibels) { TypedGainGrowsTheEcho(10); }
 // The conventional module's receiver takes the gain: the UT view's change changes the echo.
 TEST_F(UTSettings, AGainTypedOnTheKeypadGrowsTheEchoByItsDecibels) { TypedGainGrowsTheEcho(20); }
+
+// The scene is a 25 mm steel plate (5.92 mm/us) under the conventional probe: its back wall
+// answers 2 x 25 / 5.92 us after the pulse. A range typed in millimetres of depth (the setup's
+// 5890 m/s) spreads the A-scan's points over about 2 x range / 5890 m/s, so the wall's point moves
+// with the range.
+TEST_F(UTSettings, ARangeTypedOnTheKeypadShowsTheBackWallAtItsNewPlace) {
+  constexpr double kWallUs = 2 * 25 / 5.92, kSetupVelocity = 5890;
+  ASSERT_NO_FATAL_FAILURE(Acquire());
+  IVqdUT_AscanPtr ascan = Group()->GetContextValue(0)->GetAscanGroupValue();
+  // True depth under a straight beam is the half path.
+  ASSERT_EQ(Group()->GetSoundPathValue(), eTrueDepth);
+  ASSERT_EQ(Group()->GetContextValue(0)->GetBeamGroupValue()->GetRefractedAngleValue(), 0.0);
+  ASSERT_DOUBLE_EQ(Group()->GetMaterialVelocityValue(), kSetupVelocity);
+  ASSERT_NEAR(ascan->GetStartValue(), 0, 1e-12);
+  ShowSubMenu(eSubMenu_1, eParam_3);
+  for (int typed : {30, 60}) {
+    SCOPED_TRACE(typed);
+    view->GetParamControl(2)->SetFocus();
+    driver->PumpUntilIdle();
+    ASSERT_NO_FATAL_FAILURE(TypeNumber(std::to_string(typed)));
+    // The module digitises at a whole multiple of 10 ns a point: the applied range is within a
+    // step of the typed one, and the control shows the applied range.
+    const double typedUs = 2 * typed * 1e-3 / kSetupVelocity * 1e6, rangeUs = ascan->GetRangeValue() * 1e6;
+    EXPECT_NEAR(rangeUs, typedUs, ascan->GetPointQtyValue() * 0.01);
+    EXPECT_NEAR(view->GetParamControl(2)->GetDoubleValue() * 2e-3 / kSetupVelocity * 1e6, rangeUs, 0.01);
+    // The newest A-scan acquired after the change: where its largest point lies.
+    CUTAcquisition& engine = run->engine;
+    const unsigned long from = engine.GetAcquisitionQuantity();
+    ASSERT_TRUE(acq_test::WaitFor([&] { return engine.GetAcquisitionQuantity() >= from + 8; }, 10000));
+    ASSERT_EQ(engine.Pause(), 1);
+    HDATA handle{};
+    run->ascans.SetCurrentPosition(engine.GetAcquisitionQuantity() - 1, 0, 0, 0, handle);
+    BYTE* samples = nullptr;
+    short shift = 0;
+    run->ascans.GetAScanRAWData(handle, &samples, &shift);
+    const DWORD count = run->ascans.GetDataQuantities(0);
+    std::vector<BYTE> points(samples, samples + (samples ? count : 0));
+    run->ascans.CloseHDATA(handle);
+    ASSERT_EQ(engine.Resume(), 1);
+    ASSERT_FALSE(points.empty());
+    EXPECT_EQ(count, ascan->GetPointQtyValue()) << "the module acquires the document's points";
+    const size_t peak = static_cast<size_t>(std::max_element(points.begin(), points.end()) - points.begin());
+    const double pointUs = rangeUs / count;
+    EXPECT_NEAR((peak + 0.5) * pointUs, kWallUs, 0.15) << "point " << peak << " of " << count;
+    EXPECT_GT(points[peak], 255 * 0.1) << "the back wall stands out";
+  }
+  EXPECT_TRUE(fatal.empty());
+}
 
 // The PRF rules: the maximum, half of what the module applied, a user value and its limits.
 TEST_F(PASettings, ThePRFRulesSendWhatTheyName) {
