@@ -44,6 +44,7 @@ bool CModuleLimitsSource::Refresh() {
   m_voltages.clear();
   m_filters.clear();
   m_maximumPRF = m_focalDelayLimit = 0;
+  m_pulsers = m_receivers = 0;
 
   TUtLongAnswer common{};
   if (!Call(m_hDriver, kAcqIoModuleInformation, &common, sizeof common) || common.status != 0) return false;
@@ -93,6 +94,10 @@ bool CModuleLimitsSource::Refresh() {
     });
     if (passed) m_filters.push_back({hertz, index});
   }
+
+  // The conventional channels present: pulsers at 90, receivers at 92 of the block.
+  m_pulsers = caps.utModeAvailable;
+  m_receivers = caps.twoBoards92;
 
   m_aScanLow = caps.minAScanStart > 0 ? static_cast<DWORD>(caps.minAScanStart) : 0;
   m_aScanHigh = caps.maxAScanStart;
@@ -158,4 +163,10 @@ bool CModuleLimitsSource::GetFocalLawDelayLimit(DWORD& lowTenthNs, DWORD& highTe
   lowTenthNs = 0;
   highTenthNs = m_focalDelayLimit;
   return true;
+}
+
+bool CModuleLimitsSource::GetChannelCounts(DWORD& pulsers, DWORD& receivers) {
+  pulsers = m_pulsers;
+  receivers = m_receivers;
+  return m_read;
 }

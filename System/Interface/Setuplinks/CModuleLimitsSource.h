@@ -22,6 +22,7 @@ class CModuleLimitsSource : public CUTLimitsSource {
   bool GetMaximumPRF(DWORD& lowHz, DWORD& highHz) override;
   bool GetPulseWidthRange(DWORD& lowNs, DWORD& highNs) override;
   bool GetFocalLawDelayLimit(DWORD& lowTenthNs, DWORD& highTenthNs) override;
+  bool GetChannelCounts(DWORD& pulsers, DWORD& receivers) override;
 
  private:
   struct Pair {
@@ -38,4 +39,5 @@ class CModuleLimitsSource : public CUTLimitsSource {
   DWORD m_pulseLow = 0, m_pulseHigh = 0;
   DWORD m_maximumPRF = 0;
   DWORD m_focalDelayLimit = 0;
+  DWORD m_pulsers = 0, m_receivers = 0;
 };

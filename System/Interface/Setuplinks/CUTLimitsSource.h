@@ -29,4 +29,9 @@ class CUTLimitsSource {
   virtual bool GetPulseWidthRange(DWORD& lowNs, DWORD& highNs) = 0;
   // The largest focal-law delay the module takes, tenths of a nanosecond.
   virtual bool GetFocalLawDelayLimit(DWORD& lowTenthNs, DWORD& highTenthNs) = 0;
+  // The conventional pulser and receiver channels the module has; false when it cannot say.
+  virtual bool GetChannelCounts(DWORD& pulsers, DWORD& receivers) {
+    pulsers = receivers = 0;
+    return false;
+  }
 };

@@ -42,6 +42,10 @@ TEST_F(LinkTest, LimitsOfAConventionalModule) {
     if (code != 0x8002085D) return;
     const DWORD selectable = 1;
     const WORD limits[] = {3, 50, 0, 100, 1, 200, 3};
+    // Three pulsers and two receivers present.
+    const WORD pulsers = 3, receivers = 2;
+    std::memcpy(out + 4 + 90, &pulsers, 2);
+    std::memcpy(out + 4 + 92, &receivers, 2);
     std::memcpy(out + 4 + 96, &selectable, 4);
     std::memcpy(out + 4 + 100, limits, sizeof limits);
   };
@@ -54,6 +58,10 @@ TEST_F(LinkTest, LimitsOfAConventionalModule) {
   EXPECT_EQ(Values(indexes), (std::vector<DWORD>{0, 1, 3}));
   DWORD low = 0, high = 0;
   EXPECT_FALSE(source.GetFocalLawDelayLimit(low, high));
+  DWORD pulsers = 0, receivers = 0;
+  ASSERT_TRUE(source.GetChannelCounts(pulsers, receivers));
+  EXPECT_EQ(pulsers, 3u);
+  EXPECT_EQ(receivers, 2u);
 }
 
 TEST_F(LinkTest, NoModuleInformationNoLimits) {
@@ -66,6 +74,7 @@ TEST_F(LinkTest, NoModuleInformationNoLimits) {
   EXPECT_FALSE(source.GetPulseWidthRange(low, high));
   EXPECT_FALSE(source.GetMaximumPRF(low, high));
   EXPECT_FALSE(source.GetAScanTimeLimit(low, high));
+  EXPECT_FALSE(source.GetChannelCounts(low, high));
 }
 
 TEST_F(LinkTest, LimitsOfEachModulesOwnDriver) {
