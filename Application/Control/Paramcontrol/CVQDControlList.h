@@ -61,6 +61,7 @@ class CVQDControlList : public CVQDControlBase {
   void SetListItemDataColor(const unsigned long& data, const unsigned long& colour);
   void LockListItem(const unsigned char& index, const EReadOnlyReason& reason);
   void UnLockListItem(const unsigned char& index, const EReadOnlyReason& reason);
+  bool IsListItemLocked(unsigned char index) const { return index < m_items.locks.size() && m_items.locks[index]; }
   int IsOwnerValuePos(unsigned char index) const { return m_items.IsEditable(index) ? 1 : 0; }
 
   CString GetStringValue(unsigned char item) const;
