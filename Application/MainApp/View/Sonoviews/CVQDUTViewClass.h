@@ -292,6 +292,17 @@ class CVQDUTViewClass : public CVQDViewClass {
   virtual void UpdateGDITOFDHyperbolicCursors(const unsigned char& group, const bool& full);
   virtual void UpdateGDISScanCursorFromDSP(const unsigned char& group);
   virtual void InitTOFDCalibrationManager();
+  // The data-group name of a group made again from its settings.
+  virtual void UpdateDataGroupName(const unsigned char& group);
+  // The group's sound-path unit, with its converter and ultrasound axis.
+  virtual void UTAxisPathChange(const ePathID& path, const unsigned char& group);
+  // The probe's place on the part (metres) and skew (degrees); true when something changed that
+  // needs new focal laws.
+  virtual bool UTProbePositionChange(const unsigned char& group, const double& scanOffset, const double& indexOffset,
+                                     const double& skew);
+  // Which probe of a pitch-catch pair the Probe/Part menu defines (0, 1 or 2).
+  long GetTxRxDefinition() const { return m_txRxDefinition; }
+  void SetTxRxDefinition(long definition) { m_txRxDefinition = definition; }
   // The six parameters read-only (reason 0).
   void SetAllParamReadOnly();
   // The questions before a change loses the indication table or a calibration (mask 1 velocity,
@@ -688,6 +699,7 @@ class CVQDUTViewClass : public CVQDViewClass {
   CUTLimitsSource* m_utLimits = nullptr;
   // The pace stops this view made and has not restarted.
   int32_t m_paceStops = 0;
+  long m_txRxDefinition = 0;
 
  private:
   int32_t m_sizingCurveSuspend = 0;
@@ -871,6 +883,32 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   void ResetAllGroupAScanForIPosition();
   // The smallest delay in wedge over the current group's laws taken off every law; the delay.
   double RemoveSmallestBeamDelayToAllLaws();
+
+  // Pulser and receiver channels: a list of the channel numbers up to eight channels, an edit
+  // past them; the counts are the module's conventional channels (0 without: no control).
+  unsigned long GetPulserChannelQty();
+  unsigned long GetReceiverChannelQty();
+  static CString GetPulserReceiverLimitsString(const unsigned long& limit);
+  bool IsPulserReceiverControlEditable();
+  void SetPulserReceiverControl(CVQDControl* control, const CString& caption, const unsigned long& limit,
+                                const unsigned long& helpId);
+  void UpdatePulserReceiverControl(CVQDControl* control, const unsigned char& value);
+  virtual void SetPulserControl(CVQDControl* control);
+  virtual void UpdatePulserControl(CVQDControl* control);
+  virtual void SetReceiverControl(CVQDControl* control);
+  virtual void UpdateReceiverControl(CVQDControl* control);
+  virtual void OnPulserSelectionChange(const unsigned char& kind, CVQDControl* control);
+  void OnPulserTextChange(const unsigned char& kind, CVQDControl* control);
+  void OnReceiverSelectionChange(const unsigned char& kind, CVQDControl* control);
+  void OnReceiverTextChange(const unsigned char& kind, CVQDControl* control);
+  // The transmit/receive mode: PC, PE, TT, and TOFD outside an array group. A mode change is
+  // asked about first (calibrations are lost) and re-configures every linked group.
+  std::vector<VqdUTReceiver_enumMode> GetDisplayedTxRxModes();
+  virtual void SetTxRxModeControl(CVQDControl* control);
+  virtual void UpdateTxRxModeControl(CVQDControl* control);
+  virtual void OnTxRxModeSelectionChange(const unsigned char& kind, CVQDControl* control);
+  virtual int SetProbeMode(const VqdUTReceiver_enumMode& mode, const unsigned char& group);
+  virtual void UpdateTxRxModeDependentParams(const unsigned char& group);
 
   // Pulser: the probe frequency (list index 0-11, 12 the user's), the voltage, the pulse width.
   static bool ConvertFrequency_Hz2DisplayIndex(const double& hertz, unsigned char& index);

@@ -34,6 +34,7 @@ void CVQDUTViewClass::UpdateReferenceIndicator() {}
 void CVQDUTViewClass::UpdateGDITOFDHyperbolicCursors(const unsigned char&, const bool&) {}
 void CVQDUTViewClass::UpdateGDISScanCursorFromDSP(const unsigned char&) {}
 void CVQDUTViewClass::InitTOFDCalibrationManager() {}
+void CVQDUTViewClass::UpdateDataGroupName(const unsigned char&) {}
 
 void CVQDUTViewClass::SetAllParamReadOnly() {
   for (int i = 0; i < kParams; ++i)

@@ -84,14 +84,15 @@ void CVQDUTViewClass2::UpdateMenu4SubMenu2(const bool& describe, unsigned char m
     CVQDControl* p[kParams];
     for (int i = 0; i < kParams; ++i) p[i] = GetParamControl(i);
     if (describe) {
-      // The pulser channel and the Tx/Rx mode are not built yet.
-      SetEmptyParam(p[0]);
-      SetEmptyParam(p[1]);
+      SetPulserControl(p[0]);
+      SetTxRxModeControl(p[1]);
       SetFrequencyControl(p[2]);
       SetVoltageControl(p[3]);
       SetPulseWidthControl(p[4]);
       SetPRFControl(prf);
     }
+    if (Bit(mask, 0)) UpdatePulserControl(p[0]);
+    if (Bit(mask, 1)) UpdateTxRxModeControl(p[1]);
     if (Bit(mask, 2)) UpdateFrequencyControl(p[2]);
     if (Bit(mask, 3)) UpdateVoltageControl(p[3]);
     if (Bit(mask, 4)) UpdatePulseWidthControl(p[4]);
@@ -106,14 +107,15 @@ void CVQDUTViewClass2::UpdateMenu4SubMenu3(const bool& describe) {
     CVQDControl* p[kParams];
     for (int i = 0; i < kParams; ++i) p[i] = GetParamControl(i);
     if (describe) {
-      // The receiver channel is not built yet; the filter list is the main view's.
-      SetEmptyParam(p[0]);
+      // The filter list is the main view's.
+      SetReceiverControl(p[0]);
       SetFilterControl(p[1]);
       SetRectifierControl(p[2]);
       SetVideoFilterControl(p[3]);
       SetAveragingControl(p[4]);
       SetRejectControl(p[5]);
     }
+    UpdateReceiverControl(p[0]);
     UpdateFilterControl(p[1]);
     UpdateRectifierControl(p[2]);
     UpdateVideoFilterControl(p[3]);
@@ -178,12 +180,15 @@ void CVQDUTViewClass2::OnMenu4SelectionChange(const unsigned char& kind) {
   CVQDControl* control = GetParamControl(GetCurrentParam());
   switch (GetCurrentSubMenu()) {
     case 1:
+      if (GetCurrentParam() == 0) OnPulserSelectionChange(kind, control);
+      if (GetCurrentParam() == 1) OnTxRxModeSelectionChange(kind, control);
       if (GetCurrentParam() == 2) OnFrequencySelectionChange(kind, control);
       if (GetCurrentParam() == 3) OnVoltageSelectionChange(kind, control);
       if (GetCurrentParam() == 4) OnPulseWidthSelectionChange(kind, control);
       return;
     case 2:
       if (kind != kEventAccept) return;
+      if (GetCurrentParam() == 0) OnReceiverSelectionChange(kind, control);
       if (GetCurrentParam() == 2) OnRectificationSelectionChange(kind, control);
       if (GetCurrentParam() == 4) OnAveragingSelectionChange(kind, control);
       if (GetCurrentParam() == 1) {
@@ -204,7 +209,9 @@ void CVQDUTViewClass2::OnMenu4SelectionChange(const unsigned char& kind) {
 
 long CVQDUTViewClass2::OnMenu4TextChange(const unsigned char& kind) {
   CVQDControl* control = GetParamControl(GetCurrentParam());
+  if (GetCurrentSubMenu() == 1 && GetCurrentParam() == 0) OnPulserTextChange(kind, control);
   if (GetCurrentSubMenu() == 1 && GetCurrentParam() == 4) OnPulseWidthTextChange(kind, control);
+  if (GetCurrentSubMenu() == 2 && GetCurrentParam() == 0) OnReceiverTextChange(kind, control);
   // The reject level goes to the module on every event.
   if (GetCurrentSubMenu() == 2 && GetCurrentParam() == 5) OnRejectTextChange(control);
   if (GetCurrentSubMenu() == 3 && GetCurrentParam() == 4 && control)

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "Application/Acqengine/tests/UTAcquisitionTestSupport.h"
+#include "Application/Control/Paramcontrol/CVQDControlList.h"
 #include "Application/MainApp/View/Sonoviews/tests/MainViewOnHost.h"
 #include "Platform/Devices/Control.h"
 
@@ -168,7 +169,7 @@ TEST_F(PASettings, EachSubmenuPutsItsControlsInTheirPositions) {
     std::vector<std::u16string> captions;
   } pages[] = {
       {eSubMenu_1, {u"Gain", u"Start", u"Range", u"Wedge Delay", u"", u""}},
-      {eSubMenu_2, {u"", u"", u"Freq. (MHz)", u"Voltage (V)", u"PW (ns)", u"PRF"}},
+      {eSubMenu_2, {u"", u"Tx/Rx mode", u"Freq. (MHz)", u"Voltage (V)", u"PW (ns)", u"PRF"}},
       {eSubMenu_3, {u"", u"", u"Rectifier", u"Video Filter", u"Averaging", u"Reject"}},
       {eSubMenu_4, {u"", u"", u"", u"", u"Beam Delay", u"Gain Offset"}},
       {eSubMenu_5, {u"Set 80%", u"Set Ref.", u"dB Ref.", u"Points Qty.", u"Scale Factor", u"Sum Gain"}},
@@ -620,6 +621,135 @@ TEST_F(PASettings, ADelayDifferenceMovesTheStartAndTheGates) {
     const double expected = mode == VqdUTReceiver_MODE_TOFD ? gateA : gateA - delta;
     EXPECT_NEAR(context->GetGateValue(1)->GetStartValue(), expected, 10e-9) << mode;
   }
+}
+
+// Up to eight channels the control is a list of their numbers; past eight an edit from 1 to the
+// count, its unit saying so (the control shows a unit in brackets).
+TEST_F(UTSettings, TheChannelControlIsAListUpToEightChannels) {
+  ShowSubMenu(eSubMenu_2);
+  CVQDControl* control = view->GetParamControl(0);
+  const struct {
+    unsigned long channels;
+    eType type;
+    std::u16string caption, unit;
+  } cases[] = {{8, eType_List, u"Pulser:", u""}, {9, eType_Edit, u"Pulser:", u"(1 to 9)"}, {16, eType_Edit, u"Pulser:", u"(1 to 16)"}};
+  for (const auto& c : cases) {
+    view->SetPulserReceiverControl(control, u"Pulser", c.channels, 10258);
+    EXPECT_EQ(control->GetType(), c.type) << c.channels;
+    EXPECT_EQ(Caption(control), c.caption);
+    if (c.type == eType_List) {
+      ASSERT_EQ(control->GetListItemQuantity(), c.channels);
+      for (unsigned char i = 0; i < c.channels; ++i)
+        EXPECT_EQ(control->GetStringValue(i), CString(platform::FromUtf8(std::to_string(i + 1)).c_str()));
+    } else {
+      EXPECT_EQ(control->GetULongMinValue(), 1u);
+      EXPECT_EQ(control->GetULongMaxValue(), c.channels);
+      EXPECT_EQ(std::u16string(static_cast<LPCTSTR>(control->GetCurrent()->GetUnitText())), c.unit);
+    }
+  }
+}
+
+// The module's conventional channels are the lists of the Pulser and Receiver submenus; in
+// pulse-echo the receiver follows the pulser, in pitch-catch the pulser's channel is locked on
+// the receiver list and the receiver moves off it, to the next channel.
+TEST_F(UTSettings, TheChannelListsAreTheModulesAndPulseEchoListensWhereItFires) {
+  DWORD pulsers = 0, receivers = 0;
+  ASSERT_TRUE(limits->GetChannelCounts(pulsers, receivers));
+  ASSERT_GE(receivers, 2u) << "a channel to move to";
+  IGroupUTPtr group = Group();
+  IVqdUT_ContextPtr context = group->GetContextValue(0);
+  ASSERT_EQ(group->GetProbeModeValue(), VqdUTReceiver_MODE_PE);
+  ShowSubMenu(eSubMenu_2);
+  EXPECT_EQ(Caption(view->GetParamControl(0)), u"Pulser:");
+  EXPECT_EQ(view->GetParamControl(0)->GetListItemQuantity(), pulsers);
+  EXPECT_EQ(Caption(view->GetParamControl(1)), u"Tx/Rx mode");
+  EXPECT_EQ(view->GetParamControl(1)->GetListItemQuantity(), 4u) << "PC, PE, TT and TOFD";
+  EXPECT_EQ(view->GetParamControl(1)->GetListSelection(), VqdUTReceiver_MODE_PE);
+  ShowSubMenu(eSubMenu_3);
+  CVQDControl* receiver = view->GetParamControl(0);
+  EXPECT_EQ(Caption(receiver), u"Receiver:");
+  EXPECT_EQ(receiver->GetListItemQuantity(), receivers);
+  EXPECT_TRUE(receiver->IsReadOnly()) << "in pulse-echo the receiver follows the pulser";
+
+  const unsigned char pulser = context->GetProbePulserValue();
+  ASSERT_EQ(context->GetProbeReceiverValue(), pulser);
+  EXPECT_EQ(view->SetProbeMode(VqdUTReceiver_MODE_PC, 0), 0) << "the module takes pitch-catch";
+  EXPECT_EQ(group->GetProbeModeValue(), VqdUTReceiver_MODE_PC);
+  EXPECT_EQ(context->GetProbeReceiverValue(), (pulser + 1) % receivers) << "the next channel listens";
+  ShowSubMenu(eSubMenu_3);
+  EXPECT_TRUE(receiver->GetControlList()->IsListItemLocked(pulser));
+  EXPECT_FALSE(receiver->GetControlList()->IsListItemLocked(static_cast<unsigned char>((pulser + 1) % receivers)));
+  // Back to pulse-echo from the list: the receiver is the pulser again.
+  ShowSubMenu(eSubMenu_2, eParam_2);
+  view->GetParamControl(1)->SetListSelection(VqdUTReceiver_MODE_PE);
+  view->OnMenu4SelectionChange(CVQDViewClass::kEventAccept);
+  EXPECT_EQ(group->GetProbeModeValue(), VqdUTReceiver_MODE_PE);
+  EXPECT_EQ(context->GetProbeReceiverValue(), pulser);
+  EXPECT_TRUE(fatal.empty());
+}
+
+// Through-transmission measures the full path; leaving it the half path again.
+TEST_F(UTSettings, ThroughTransmissionMeasuresTheFullPath) {
+  IGroupUTPtr group = Group();
+  const struct {
+    VqdUTReceiver_enumMode mode;
+    ePathID before, after;
+  } cases[] = {{VqdUTReceiver_MODE_TT, eTrueDepth, eFullPath},
+               {VqdUTReceiver_MODE_PC, eFullPath, eHalfPath},
+               {VqdUTReceiver_MODE_TT, eHalfPath, eFullPath},
+               {VqdUTReceiver_MODE_PE, eTime, eTime}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(group->SetSoundPath(c.before), S_OK);
+    view->SetProbeMode(c.mode, 0);
+    EXPECT_EQ(group->GetProbeModeValue(), c.mode);
+    EXPECT_EQ(group->GetSoundPathValue(), c.after) << c.mode;
+  }
+  EXPECT_TRUE(fatal.empty());
+}
+
+// A group switched to TOFD: time axis, RF, a parallel or across skew (the user told when it
+// changed), the range in points of 10 ns up to 8192; leaving TOFD takes 320 points again.
+TEST_F(UTSettings, ATOFDGroupTakesItsTimeAxisSkewAndPoints) {
+  IGroupUTPtr group = Group();
+  IVqdUT_ContextPtr context = group->GetContextValue(0);
+  IVqdUT_AscanPtr ascan = context->GetAscanGroupValue();
+  const struct {
+    double skew, tofdSkew;
+    bool told;
+    double rangeUs;
+    unsigned long points;
+  } cases[] = {{90, 270, true, 50, 5000}, {180, 180, false, 100, 8192}, {0, 180, true, 20, 2000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.skew);
+    ASSERT_EQ(group->SetInterfaceSkewAngle(c.skew), S_OK);
+    ASSERT_EQ(context->SetRectificationState(Rectif_BIPOL), S_OK);
+    ASSERT_EQ(ascan->SetRange(c.rangeUs * 1e-6), S_OK);
+    view->messages.clear();
+    view->SetProbeMode(VqdUTReceiver_MODE_TOFD, 0);
+    EXPECT_EQ(group->GetProbeModeValue(), VqdUTReceiver_MODE_TOFD);
+    EXPECT_EQ(group->GetSoundPathValue(), eTime);
+    EXPECT_EQ(context->GetRectificationStateValue(), Rectif_NONE);
+    EXPECT_NEAR(group->GetInterfaceSkewAngleValue(), c.tofdSkew, 1e-9);
+    EXPECT_EQ(view->messages.size(), c.told ? 1u : 0u);
+    if (c.told && !view->messages.empty()) {
+      EXPECT_EQ(view->messages[0], CString(u"Skew of group 1 has changed.\nTOFD only supports parallel and nonparallel scans."));
+    }
+    EXPECT_EQ(ascan->GetPointQtyValue(), c.points);
+    EXPECT_NEAR(ascan->GetRangeValue(), std::min(c.rangeUs, 81.92) * 1e-6, 1e-9);
+    view->SetProbeMode(VqdUTReceiver_MODE_PE, 0);
+    EXPECT_EQ(ascan->GetPointQtyValue(), 320u) << "out of TOFD";
+  }
+  EXPECT_TRUE(fatal.empty());
+}
+
+// An array group offers no TOFD and never through-transmission.
+TEST_F(PASettings, AnArrayGroupOffersNoTOFDAndLocksTT) {
+  ShowSubMenu(eSubMenu_2);
+  CVQDControl* mode = view->GetParamControl(1);
+  ASSERT_EQ(mode->GetListItemQuantity(), 3u);
+  EXPECT_TRUE(mode->GetControlList()->IsListItemLocked(VqdUTReceiver_MODE_TT));
+  EXPECT_FALSE(mode->GetControlList()->IsListItemLocked(VqdUTReceiver_MODE_PE));
+  EXPECT_EQ(Caption(view->GetParamControl(0)), u"") << "no conventional channel on this module";
 }
 
 // The band-pass list's positions name the filter numbers.
