@@ -60,6 +60,29 @@ class FolderWalk {
 
 bool IsFolder(const WIN32_FIND_DATA& data) { return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
 
+// Removes what a failed copy left under its temporary name; the failure's error stays the last.
+void DropTemporary(const CString& temporary) {
+  const DWORD error = GetLastError();
+  SetFileAttributes(temporary, FILE_ATTRIBUTE_NORMAL);
+  DeleteFile(temporary);
+  SetLastError(error);
+}
+
+// The copy is whole under its temporary name before the rename puts it in the destination's place.
+bool CopyThroughTemporary(const CString& from, const CString& to, bool replace) {
+  const CString temporary = to + CDiskOperation::kTemporarySuffix;
+  // What an earlier, stopped copy left there may carry the read-only attribute of its source.
+  SetFileAttributes(temporary, FILE_ATTRIBUTE_NORMAL);
+  if (!CopyFile(from, temporary, FALSE)) {
+    DropTemporary(temporary);
+    return false;
+  }
+  const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
+  if (MoveFileEx(temporary, to, flags)) return true;
+  DropTemporary(temporary);
+  return false;
+}
+
 }  // namespace
 
 CDiskOperation::CDiskOperation() : m_lTotalFiles(0) {}
@@ -166,7 +189,9 @@ bool CDiskOperation::CopyFolder(const CString& source, const CString& destinatio
           SetFileAttributes(to, FILE_ATTRIBUTE_NORMAL);
         }
       }
-      if (!CopyFile(from, to, !replace)) {
+      // A whole-file copy of a file that stays is not even begun.
+      const bool kept = m_bReplaceWhole && !replace && existing != INVALID_FILE_ATTRIBUTES;
+      if (!kept && !(m_bReplaceWhole ? CopyThroughTemporary(from, to, replace) : CopyFile(from, to, !replace))) {
         DWORD error = GetLastError();
         // A file kept because it may not be replaced is no error.
         if (replace || (error != ERROR_FILE_EXISTS && error != ERROR_ACCESS_DENIED)) {

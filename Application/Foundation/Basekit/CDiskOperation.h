@@ -17,6 +17,9 @@ class CDiskOperation {
     eOverwriteAsk = 4,             // OverwriteRequest decides
   };
 
+  // What a whole-file copy's destination name is followed by until the copy is complete.
+  static constexpr const char16_t* kTemporarySuffix = u".new";
+
   CDiskOperation();
   virtual ~CDiskOperation();
 
@@ -41,7 +44,14 @@ class CDiskOperation {
   bool EraseFolder(const CString& folder, bool recursive, long* removed);
   bool CopyFolder(const CString& source, const CString& destination, eOverwriteMode mode, bool recursive,
                   long* handled);
+  // From then on each file is copied under a temporary name beside its destination (the name
+  // followed by kTemporarySuffix) and takes the destination's name only once complete: a copy
+  // that fails half-way leaves the file that was there, never a cut-off one.
+  void SetReplaceWholeFiles(bool whole) { m_bReplaceWhole = whole; }
 
   // Files counted by the last public EraseFolder or CopyFolder: the total of its progress.
   long m_lTotalFiles;
+
+ private:
+  bool m_bReplaceWhole = false;
 };

@@ -2,6 +2,7 @@
 
 #include "Application/Foundation/Basekit/CDiskOperation.h"
 #include "Application/Foundation/Basekit/tests/BasekitTestSupport.h"
+#include "Platform/Kernel/FileFaults.h"
 
 using namespace basekit_test;
 
@@ -16,6 +17,7 @@ class RecordingOperation : public CDiskOperation {
   std::u16string skipExtension;     // files with it are not copied
   std::u16string renameExtension;   // new extension of every copied file
   long Total() const { return m_lTotalFiles; }
+  using CDiskOperation::SetReplaceWholeFiles;
 
  protected:
   void UpdateRemoveFolderProgress(long removed) override { removeProgress.push_back(removed); }
@@ -129,23 +131,80 @@ TEST_F(CDiskOperationTest, OverwriteModesDecideWhichExistingFilesAreReplaced) {
   ASSERT_TRUE(CreateDirectory(u"\\Temp\\new", nullptr));
   ASSERT_TRUE(WriteWholeFile(u"\\Temp\\new\\r.txt", "new"));
   ASSERT_TRUE(WriteWholeFile(u"\\Temp\\new\\w.txt", "new"));
+  // Whole-file copies decide alike.
+  for (const bool whole : {false, true}) {
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(std::string(c.what) + (whole ? ", whole files" : ""));
     CDiskOperation().EraseFolder(u"\\Temp\\old", true);
     ASSERT_TRUE(CreateDirectory(u"\\Temp\\old", nullptr));
     ASSERT_TRUE(WriteWholeFile(u"\\Temp\\old\\r.txt", "old"));
     ASSERT_TRUE(WriteWholeFile(u"\\Temp\\old\\w.txt", "old"));
     ASSERT_TRUE(SetFileAttributes(u"\\Temp\\old\\r.txt", FILE_ATTRIBUTE_READONLY));
     RecordingOperation copy;
+    copy.SetReplaceWholeFiles(whole);
     copy.overwriteAnswer = c.answer;
     EXPECT_EQ(copy.CopyFolder(u"\\Temp\\new", u"\\Temp\\old", static_cast<CDiskOperation::eOverwriteMode>(c.mode), true),
               c.result);
+    EXPECT_FALSE(FileExists(u"\\Temp\\old\\r.txt.new")) << "nothing is left under a temporary name";
     EXPECT_EQ(ReadWholeFile(u"\\Temp\\old\\w.txt"), c.writable);
     EXPECT_EQ(ReadWholeFile(u"\\Temp\\old\\r.txt"), c.readOnly);
     EXPECT_EQ(copy.errors.size(), c.errors);
     EXPECT_EQ(copy.copyProgress.back(), 2) << "progress always ends full";
     EXPECT_EQ(copy.asked.size(), c.mode == 4 ? (c.answer ? 1u : 2u) : 0u);
   }
+  }
+}
+
+// The volume loses its power after every possible number of file changes in turn: a whole-file
+// copy leaves each destination file as it was or as the source has it, never cut off, and the
+// file the copy took over (three chunks of the platform's copy) is either wholly old or wholly new.
+TEST_F(CDiskOperationTest, AWholeFileCopyStoppedAtAnyChangeLeavesEveryFileOldOrNew) {
+  const std::string bigOld(150 * 1024, 'o'), bigNew(200 * 1024, 'n');
+  ASSERT_TRUE(CreateDirectory(u"\\Temp\\new", nullptr));
+  ASSERT_TRUE(CreateDirectory(u"\\Temp\\new\\sub", nullptr));
+  ASSERT_TRUE(WriteWholeFile(u"\\Temp\\new\\big.bin", bigNew));
+  ASSERT_TRUE(WriteWholeFile(u"\\Temp\\new\\r.txt", "new r"));
+  ASSERT_TRUE(WriteWholeFile(u"\\Temp\\new\\sub\\added.txt", "added"));
+  ASSERT_TRUE(SetFileAttributes(u"\\Temp\\new\\r.txt", FILE_ATTRIBUTE_READONLY));
+  struct Expected {
+    const char16_t* path;
+    std::string before;  // empty: not there before the copy
+    std::string after;
+  };
+  const Expected files[] = {
+      {u"\\Temp\\old\\big.bin", bigOld, bigNew},
+      {u"\\Temp\\old\\r.txt", "old r", "new r"},
+      {u"\\Temp\\old\\sub\\added.txt", "", "added"},
+  };
+  bool completed = false;
+  for (long budget = 0; budget < 200 && !completed; ++budget) {
+    SCOPED_TRACE("power lost after " + std::to_string(budget) + " changes");
+    CDiskOperation().EraseFolder(u"\\Temp\\old", true);
+    ASSERT_TRUE(CreateDirectory(u"\\Temp\\old", nullptr));
+    ASSERT_TRUE(WriteWholeFile(u"\\Temp\\old\\big.bin", bigOld));
+    ASSERT_TRUE(WriteWholeFile(u"\\Temp\\old\\r.txt", "old r"));
+    ASSERT_TRUE(SetFileAttributes(u"\\Temp\\old\\r.txt", FILE_ATTRIBUTE_READONLY));
+    RecordingOperation copy;
+    copy.SetReplaceWholeFiles(true);
+    platform::FailFileChangesAfter(budget);
+    completed = copy.CopyFolder(u"\\Temp\\new", u"\\Temp\\old", CDiskOperation::eOverwriteAlways, true);
+    platform::FailFileChangesAfter(-1);
+    for (const Expected& file : files) {
+      SCOPED_TRACE(Narrow(file.path));
+      if (!FileExists(file.path)) {
+        EXPECT_TRUE(file.before.empty() && !completed) << "a file that was there is gone";
+        continue;
+      }
+      const std::string content = ReadWholeFile(file.path);
+      if (completed) {
+        EXPECT_EQ(content, file.after);
+      } else {
+        EXPECT_TRUE(content == file.before || content == file.after) << "cut off at " << content.size() << " bytes";
+      }
+    }
+  }
+  EXPECT_TRUE(completed) << "the copy never completed";
+  EXPECT_FALSE(FileExists(u"\\Temp\\old\\big.bin.new"));
 }
 
 TEST_F(CDiskOperationTest, ARenamedDestinationIsWhatTheOverwriteTestSees) {
