@@ -1,6 +1,7 @@
 // The base message box: its layout by kind and message, the keys and buttons that end it, the
 // colours of its schemes and its place on the screen.
 #include "Application/Foundation/Dialogkit/CDialogkit.h"
+#include "Application/Foundation/Dialogkit/CTimedNotice.h"
 
 #include "Application/Control/Widgetkit/CColorButton.h"
 #include "Application/Foundation/Dialogkit/tests/DialogkitUiSupport.h"
@@ -289,3 +290,19 @@ TEST_F(DialogkitTest, SettingTheMessageOnAShownBoxRepaintsIt) {
 }
 
 }  // namespace
+
+TEST_F(DialogkitTest, ATimedNoticeIgnoresKeysAndEndsItselfOnceItsTimeIsUp) {
+  CTimedNotice notice(&m_owner, 5000);
+  notice.SetMessage(kShort, eMT_NONE);
+  bool upBeforeTime = false;
+  // -2 would say that the script ran out while the box was still up.
+  m_owner.script = {Key(VK_RETURN), Key(VK_ESCAPE), [&](HWND) { m_driver.Clock().Advance(4999); },
+                    [&](HWND box) {
+                      upBeforeTime = ::IsWindowVisible(box) != FALSE;
+                      m_driver.Clock().Advance(1);
+                    },
+                    Settle()};
+  EXPECT_EQ(notice.DoModal(), IDOK);
+  EXPECT_TRUE(upBeforeTime);
+  EXPECT_EQ(notice.GetButtonCount(), 0);
+}
