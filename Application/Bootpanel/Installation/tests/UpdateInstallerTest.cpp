@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Application/Bootpanel/Installation/CUpdateInstaller.h"
+#include "Application/Bootpanel/Installation/tests/FileTrees.h"
 #include "Platform/Kernel/FileFaults.h"
 #include "Platform/Kernel/Files.h"
 #include "Platform/Kernel/KernelObject.h"
@@ -18,7 +19,11 @@
 
 namespace {
 
-using Tree = std::map<std::u16string, std::string>;
+using file_trees::Contents;
+using file_trees::Lay;
+using file_trees::Narrow;
+using file_trees::Put;
+using file_trees::Tree;
 
 constexpr const char* kCrc123456789 = "-873187034";
 constexpr const char* kCrcA = "-390611389";
@@ -27,56 +32,6 @@ std::string Check(const std::vector<std::pair<const char*, const char*>>& files,
   std::string text = head ? head : "FileFormatVersion=5\r\nCompatibleWithAnyModule=1\r\n";
   for (const auto& [name, crc] : files) text += std::string("File=") + name + ":" + crc + "\r\n";
   return text;
-}
-
-std::string Narrow(const std::u16string& text) { return platform::ToUtf8(text); }
-
-void Put(const std::u16string& path, const std::string& bytes) {
-  for (size_t at = path.find(u'\\', 1); at != std::u16string::npos; at = path.find(u'\\', at + 1)) {
-    CreateDirectory(path.substr(0, at).c_str(), nullptr);
-  }
-  HANDLE h = CreateFile(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  ASSERT_NE(h, INVALID_HANDLE_VALUE) << Narrow(path);
-  DWORD written = 0;
-  if (!bytes.empty()) { ASSERT_TRUE(WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)); }
-  CloseHandle(h);
-}
-
-void Lay(const std::u16string& root, const Tree& tree) {
-  for (const auto& [path, bytes] : tree) Put(root + path, bytes);
-}
-
-// Every file below a folder with its content, names relative to it and in upper case.
-void Read(const std::u16string& folder, const std::u16string& relative, Tree& tree) {
-  WIN32_FIND_DATA data;
-  HANDLE find = FindFirstFile((folder + u"\\*").c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE) return;
-  do {
-    const std::u16string name = data.cFileName;
-    if (name == u"." || name == u"..") continue;
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      Read(folder + u"\\" + name, relative + u"\\" + name, tree);
-      continue;
-    }
-    HANDLE h = CreateFile((folder + u"\\" + name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                          nullptr);
-    std::string bytes(4096, '\0');
-    DWORD read = 0;
-    ReadFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
-    CloseHandle(h);
-    bytes.resize(read);
-    std::u16string key = relative + u"\\" + name;
-    for (char16_t& c : key) c = static_cast<char16_t>(c >= u'a' && c <= u'z' ? c - 32 : c);
-    tree[key] = bytes;
-  }
-  while (FindNextFile(find, &data));
-  FindClose(find);
-}
-
-Tree Contents(const std::u16string& folder) {
-  Tree tree;
-  Read(folder, u"", tree);
-  return tree;
 }
 
 bool Exists(const std::u16string& path) { return GetFileAttributes(path.c_str()) != INVALID_FILE_ATTRIBUTES; }

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "Application/Bootpanel/Installation/tests/FileTrees.h"
 #include "Platform/Kernel/Clock.h"
 #include "Platform/Kernel/FileFaults.h"
 #include "Platform/Kernel/Files.h"
@@ -24,50 +24,9 @@
 
 namespace {
 
-using Tree = std::map<std::u16string, std::string>;
-
-std::string Narrow(const std::u16string& text) { return platform::ToUtf8(text); }
-
-void Put(const std::u16string& path, const std::string& bytes) {
-  for (size_t at = path.find(u'\\', 1); at != std::u16string::npos; at = path.find(u'\\', at + 1)) {
-    CreateDirectory(path.substr(0, at).c_str(), nullptr);
-  }
-  HANDLE h = CreateFile(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  ASSERT_NE(h, INVALID_HANDLE_VALUE) << Narrow(path);
-  DWORD written = 0;
-  ASSERT_TRUE(WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
-  CloseHandle(h);
-}
-
-// Every file below the folder with its content, named relative to it.
-void Read(const std::u16string& folder, const std::u16string& relative, Tree& tree) {
-  WIN32_FIND_DATA data;
-  HANDLE find = FindFirstFile((folder + u"\\*").c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE) return;
-  do {
-    const std::u16string name = data.cFileName;
-    if (name == u"." || name == u"..") continue;
-    const std::u16string path = folder + u"\\" + name, below = relative.empty() ? name : relative + u"\\" + name;
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      Read(path, below, tree);
-      continue;
-    }
-    HANDLE h = CreateFile(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    std::string content;
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(h, buffer, sizeof buffer, &got, nullptr) && got > 0) content.append(buffer, got);
-    CloseHandle(h);
-    tree[below] = content;
-  } while (FindNextFile(find, &data));
-  FindClose(find);
-}
-
-Tree ReadTree(const std::u16string& folder) {
-  Tree tree;
-  Read(folder, u"", tree);
-  return tree;
-}
+using file_trees::Contents;
+using file_trees::Narrow;
+using file_trees::Tree;
 
 bool EndsWith(const std::u16string& text, const std::u16string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -77,34 +36,30 @@ bool EndsWith(const std::u16string& text, const std::u16string& end) {
 const std::string kOldBoot(150 * 1024, 'o'), kNewBoot(200 * 1024, 'n');
 
 const Tree kInstalled = {
-    {u"NK.BIN", kOldBoot},
-    {u"SYSTEM.CHK", "old check"},
-    {u"SYSTEM\\BOOTPANEL.EXE", "old launcher"},
-    {u"SYSTEM\\GONE.DLL", "gone"},
-    {u"SYSTEM\\OLDFOLDER\\X.TXT", "x"},
-    {u"SYSTEM\\STARTUP\\POWEROFF.EXE", "old off"},
-    {u"OTHER.TXT", "kept"},
-    {u"APP\\ZPQ\\A.TXT", "application"},
+    {u"\\NK.BIN", kOldBoot},
+    {u"\\SYSTEM.CHK", "old check"},
+    {u"\\SYSTEM\\BOOTPANEL.EXE", "old launcher"},
+    {u"\\SYSTEM\\GONE.DLL", "gone"},
+    {u"\\SYSTEM\\OLDFOLDER\\X.TXT", "x"},
+    {u"\\SYSTEM\\STARTUP\\POWEROFF.EXE", "old off"},
+    {u"\\OTHER.TXT", "kept"},
+    {u"\\APP\\ZPQ\\A.TXT", "application"},
 };
 const Tree kStaged = {
-    {u"NK.BIN", kNewBoot},
-    {u"SYSTEM.CHK", "new check"},
-    {u"SYSTEM\\BOOTPANEL.EXE", "new launcher"},
-    {u"SYSTEM\\ADDED.DLL", "added"},
-    {u"SYSTEM\\STARTUP\\POWEROFF.EXE", "new off"},
-    {u"SYSTEM\\STARTUP\\SYSCOPIER.EXE", "copier"},
+    {u"\\NK.BIN", kNewBoot},
+    {u"\\SYSTEM.CHK", "new check"},
+    {u"\\SYSTEM\\BOOTPANEL.EXE", "new launcher"},
+    {u"\\SYSTEM\\ADDED.DLL", "added"},
+    {u"\\SYSTEM\\STARTUP\\POWEROFF.EXE", "new off"},
+    {u"\\SYSTEM\\STARTUP\\SYSCOPIER.EXE", "copier"},
 };
 // The staged system in place, the old one's extra files gone, the rest of the card untouched.
-const Tree kUpdated = {
-    {u"NK.BIN", kNewBoot},
-    {u"SYSTEM.CHK", "new check"},
-    {u"SYSTEM\\BOOTPANEL.EXE", "new launcher"},
-    {u"SYSTEM\\ADDED.DLL", "added"},
-    {u"SYSTEM\\STARTUP\\POWEROFF.EXE", "new off"},
-    {u"SYSTEM\\STARTUP\\SYSCOPIER.EXE", "copier"},
-    {u"OTHER.TXT", "kept"},
-    {u"APP\\ZPQ\\A.TXT", "application"},
-};
+const Tree kUpdated = [] {
+  Tree tree = kStaged;
+  tree[u"\\OTHER.TXT"] = kInstalled.at(u"\\OTHER.TXT");
+  tree[u"\\APP\\ZPQ\\A.TXT"] = kInstalled.at(u"\\APP\\ZPQ\\A.TXT");
+  return tree;
+}();
 
 const std::string kNotUpdated =
     "Unable to update the System which is required in order to start the platform properly (%).\n\nRestart the "
@@ -144,13 +99,12 @@ class SystemCopyTest : public ::testing::Test {
     ASSERT_TRUE(cleaner.EraseFolder(u"\\Storage Card\\SYSTEM", true));
     ASSERT_TRUE(cleaner.EraseFolder(u"\\Storage Card\\APP", true));
     ASSERT_TRUE(cleaner.EraseFolder(u"\\Temp\\UPDATE", true));
-    ASSERT_TRUE(cleaner.CountFilesInFolder(u"\\Storage Card", false, nullptr, nullptr));
     for (const char16_t* file : {u"\\Storage Card\\NK.BIN", u"\\Storage Card\\NK.BIN.new", u"\\Storage Card\\SYSTEM.CHK",
                                  u"\\Storage Card\\SYSTEM.CHK.new", u"\\Storage Card\\OTHER.TXT"}) {
       DeleteFile(file);
     }
-    for (const auto& [path, bytes] : kInstalled) Put(u"\\Storage Card\\" + path, bytes);
-    for (const auto& [path, bytes] : kStaged) Put(u"\\Temp\\UPDATE\\" + path, bytes);
+    file_trees::Lay(u"\\Storage Card", kInstalled);
+    file_trees::Lay(u"\\Temp\\UPDATE", kStaged);
   }
 
   // The copy and the removal, as the program runs them between the wait and the restart.
@@ -169,7 +123,7 @@ class SystemCopyTest : public ::testing::Test {
 TEST_F(SystemCopyTest, TheStagedSystemReplacesTheInstalledOneAndNothingElseOnTheCard) {
   Recorder display;
   ASSERT_TRUE(Replace(display));
-  EXPECT_EQ(ReadTree(u"\\Storage Card"), kUpdated);
+  EXPECT_EQ(Contents(u"\\Storage Card"), kUpdated);
   EXPECT_TRUE(display.notices.empty());
   // Six staged files, counted each time a copy goes over the staged folder (truncated percents);
   // the boot image and the check file pass over its two top files; two stale files are removed.
@@ -190,10 +144,10 @@ TEST_F(SystemCopyTest, AStagedCopyWithoutItsBootImageLeavesTheInstalledSystemAsI
     SCOPED_TRACE(Narrow(missing));
     Lay();
     ASSERT_TRUE(DeleteFile(missing));
-    const Tree before = ReadTree(u"\\Storage Card");
+    const Tree before = Contents(u"\\Storage Card");
     Recorder display;
     EXPECT_FALSE(Replace(display));
-    EXPECT_EQ(ReadTree(u"\\Storage Card"), before);
+    EXPECT_EQ(Contents(u"\\Storage Card"), before);
     EXPECT_EQ(display.notices, std::vector<std::string>{WithCode(kNotUpdated, ERROR_FILE_NOT_FOUND)});
   }
 }
@@ -212,25 +166,25 @@ TEST_F(SystemCopyTest, AFailureAtAnyStepLeavesABootableCardAndTheNextRunComplete
     const bool copied = Replace(display);
     platform::FailFileChangesAfter(-1);
 
-    const Tree card = ReadTree(u"\\Storage Card");
+    const Tree card = Contents(u"\\Storage Card");
     for (const auto& [path, bytes] : card) {
       const auto old = kInstalled.find(path), now = kStaged.find(path);
       const bool isOld = old != kInstalled.end() && old->second == bytes;
       const bool isNew = now != kStaged.end() && now->second == bytes;
       // A temporary copy may stay behind where the volume failed; nothing starts it.
-      if (EndsWith(path, u".new")) continue;
+      if (EndsWith(path, u".NEW")) continue;
       EXPECT_TRUE(isOld || isNew) << Narrow(path) << " holds " << bytes.size() << " bytes of neither system";
     }
-    for (const char16_t* needed : {u"NK.BIN", u"SYSTEM.CHK", u"SYSTEM\\BOOTPANEL.EXE", u"SYSTEM\\STARTUP\\POWEROFF.EXE",
-                                   u"OTHER.TXT", u"APP\\ZPQ\\A.TXT"}) {
+    for (const char16_t* needed : {u"\\NK.BIN", u"\\SYSTEM.CHK", u"\\SYSTEM\\BOOTPANEL.EXE", u"\\SYSTEM\\STARTUP\\POWEROFF.EXE",
+                                   u"\\OTHER.TXT", u"\\APP\\ZPQ\\A.TXT"}) {
       EXPECT_EQ(card.count(needed), 1u) << Narrow(needed) << " is gone";
     }
-    const bool newBoot = card.count(u"NK.BIN") && card.at(u"NK.BIN") == kNewBoot;
-    const bool newCheck = card.count(u"SYSTEM.CHK") && card.at(u"SYSTEM.CHK") == "new check";
+    const bool newBoot = card.count(u"\\NK.BIN") && card.at(u"\\NK.BIN") == kNewBoot;
+    const bool newCheck = card.count(u"\\SYSTEM.CHK") && card.at(u"\\SYSTEM.CHK") == "new check";
     if (newBoot) {
       // The new boot image starts only with the whole new system folder beside it.
       for (const auto& [path, bytes] : kStaged) {
-        if (path.rfind(u"SYSTEM\\", 0) == 0) {
+        if (path.rfind(u"\\SYSTEM\\", 0) == 0) {
           EXPECT_EQ(card.count(path) ? card.at(path) : "<missing>", bytes) << Narrow(path);
         }
       }
@@ -254,7 +208,7 @@ TEST_F(SystemCopyTest, AFailureAtAnyStepLeavesABootableCardAndTheNextRunComplete
     Recorder again;
     EXPECT_TRUE(Replace(again));
     EXPECT_TRUE(again.notices.empty());
-    EXPECT_EQ(ReadTree(u"\\Storage Card"), kUpdated) << "the second run did not complete the update";
+    EXPECT_EQ(Contents(u"\\Storage Card"), kUpdated) << "the second run did not complete the update";
   }
   EXPECT_TRUE(completed);
   EXPECT_GT(failedCopies, 10);
