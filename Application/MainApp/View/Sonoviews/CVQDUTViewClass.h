@@ -727,6 +727,7 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
 
  protected:
   CVQDUTViewClass2();
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void SetUserSubMenu() override;
   bool IsUltrasoundMenu(eMenu menu) const;
   // The Wizard menu's buttons, named by each main view.
@@ -764,6 +765,9 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   virtual double GetGainValue();
   virtual void OnGainTextChange(const unsigned char& kind, CVQDControl* control);
   virtual void ChangeGeneralGain(const double& displayedGain);
+  // The remote commands of the general gain ("SetGeneralGain" 2624, "GetGeneralGain" 2634): the
+  // gain as the control shows it; the reply text lives until the next command.
+  const CString* RemoteGeneralGain(UINT message, const CString& line);
 
   // A-scan start and range, in the group's display unit.
   virtual void SetStartControl(CVQDControl* control);
@@ -1068,6 +1072,7 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   void RestartAcquisitionAfterChange(bool stopped);
 
   unsigned char m_gainIncrement = 0;
+  CString m_gainReply;
   unsigned char m_startIncrement = 0;
   unsigned char m_rangeIncrement = 0;
   bool m_startChangePending = false;

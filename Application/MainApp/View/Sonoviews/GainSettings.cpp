@@ -14,6 +14,7 @@ constexpr unsigned char kGainDecimals = 1;
 const double kGainSteps[] = {1.0, 2.0, 6.0, 0.1, 0.5};
 // Gate B carries the backwall echo's attenuation.
 constexpr BYTE kBackwallGate = 2;
+constexpr UINT kSetGeneralGainMessage = 2624, kGetGeneralGainMessage = 2634;
 
 }  // namespace
 
@@ -101,4 +102,35 @@ void CVQDUTViewClass2::ChangeGeneralGain(const double& displayedGain) {
   } catch (const _com_error&) {
     ReportSettingFailure(__LINE__);
   }
+}
+
+LRESULT CVQDUTViewClass2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kSetGeneralGainMessage || message == kGetGeneralGainMessage) {
+    // The command line is the sender's and lives only during the call.
+    const CString line = wParam ? CString(*reinterpret_cast<const CString*>(wParam)) : CString();
+    return reinterpret_cast<LRESULT>(RemoteGeneralGain(message, line));
+  }
+  return CVQDUTViewClass::WindowProc(message, wParam, lParam);
+}
+
+const CString* CVQDUTViewClass2::RemoteGeneralGain(UINT message, const CString& line) {
+  IGroupUTPtr g;
+  try {
+    g = Group(GetCurrentGroupIndex());
+  } catch (const _com_error&) {
+  }
+  if (!g || !m_drvLink) {
+    m_gainReply.Format(u"%u", static_cast<unsigned>(E_FAIL));
+  } else if (message == kGetGeneralGainMessage) {
+    m_gainReply.Format(u"%u, %.1f", 0u, GetGainValue());
+  } else if (IsAnalysis()) {
+    // As the gain control, read-only while the stored data is analysed.
+    m_gainReply.Format(u"%u", static_cast<unsigned>(E_ACCESSDENIED));
+  } else {
+    double gain = 0.0;
+    GetParam(0, &gain, line);
+    ChangeGeneralGain(gain);
+    m_gainReply = u"0";
+  }
+  return &m_gainReply;
 }
