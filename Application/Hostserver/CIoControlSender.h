@@ -15,6 +15,8 @@ class CIoControlSender {
   // and raises the error level.
   virtual bool SendIoControl(DWORD code, const void* input, DWORD inputSize, void* output, DWORD outputSize,
                              bool quiet = false) = 0;
+  // The worst failure reported since the last reset: 1 a call failed, 2 the driver's status.
+  virtual int GetErrorLevel() const = 0;
 };
 
 class CServerGeneralIo {

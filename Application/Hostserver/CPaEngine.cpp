@@ -1,6 +1,7 @@
 #include "Application/Hostserver/CPaEngine.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "Platform/Devices/AcqIoControls.h"
@@ -93,6 +94,12 @@ Block GateModeBlock(uint16_t context, const ContextBody& body) {
     block.U8(at, gate.gate).U8(at + 1, gate.mode).U8(at + 2, gate.source).U8(at + 3, gate.detection);
   }
   return block;
+}
+
+template <size_t N>
+void PutText(std::array<char, N>& field, const char* text) {
+  field = {};
+  std::snprintf(field.data(), N, "%s", text);
 }
 
 void CurveFromAnswer(const std::vector<uint8_t>& answer, Curve256& curve) {
@@ -466,6 +473,55 @@ int CPaEngine::ApplyGeneral(GeneralConfig& record) {
   record.moreBytes = {};
   record.shortA = 0;
   return result;
+}
+
+int CPaEngine::GetVersion(VersionInfo& record) {
+  if (!m_versionBuilt) {
+    VersionInfo& v = m_version;
+    v = VersionInfo{};
+    std::snprintf(v.name.data(), v.name.size(), "v1 B%d.%d ", 3, 8);
+    v.second = 1;
+    // The module record's board count (bytes 16 and 17).
+    if (m_moduleInformation.size() >= 18)
+      v.moduleField = static_cast<uint16_t>(m_moduleInformation[16] | m_moduleInformation[17] << 8);
+    v.byteA = 1;
+    v.flagB = true;
+    v.memory = 0x40000;
+    const std::array<uint8_t, 6>& a = m_identity.address;
+    std::snprintf(v.address.data(), v.address.size(), "%02X%02X%02X%02X%02X%02X", a[0], a[1], a[2], a[3], a[4], a[5]);
+    v.memoryB = 0x400000;
+    PutText(v.cpu, "GEODE");
+    PutText(v.system, "CE");
+    const unsigned build = m_identity.build;
+    const char letter = build < 100 ? 'D' : build < 200 ? 'B' : 'R';
+    const unsigned number = build < 100 ? build : build < 200 ? build - 100 : build - 200;
+    v.version = {static_cast<uint8_t>(m_identity.major), static_cast<uint8_t>(m_identity.minor),
+                 static_cast<uint8_t>(letter), static_cast<uint8_t>(number)};
+    PutText(v.buildDate, "Mar  1 2007 13:58:00");
+    v.bytes = {2, 7, 5};
+    v.wordD = 0x1FF4;
+    v.wordE = 0x27FFEC;
+    v.wordF = 0x1F;
+    VersionDetails(v);
+    m_versionBuilt = true;
+  }
+  record = m_version;
+  record.state = m_acquisition && m_acquisition->IsRunning() ? 8 : 1;
+  int result = 0;
+  uint16_t count = 0;
+  if (m_operations.ContextCount(count)) {
+    record.contexts = count;
+  } else {
+    result = 1;
+  }
+  record.temperature = m_identity.temperature ? m_identity.temperature() : 0;
+  return result;
+}
+
+int CPaEngine::SelectLaw(LawIndex& record) {
+  const uint16_t law = static_cast<uint16_t>(record.law);
+  Answer answer;
+  return Send(kAcqIoGetSummedGain, &law, sizeof law, answer) ? 0 : 1;
 }
 
 }  // namespace hostserver

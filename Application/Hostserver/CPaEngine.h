@@ -5,8 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
+#include "Application/Hostserver/CAcquisitionEngine.h"
 #include "Application/Hostserver/CIoControlSender.h"
 #include "Application/Hostserver/CServerAcquisition.h"
 #include "Application/Hostserver/EngineOperations.h"
@@ -26,33 +28,50 @@ class CServerDsp {
   virtual bool RequestAlarmDefine(uint16_t context) = 0;
 };
 
-class CPaEngine {
+// What the version record takes from the server around the engine.
+struct SServerIdentity {
+  // The instrument's network hardware address.
+  std::array<uint8_t, 6> address{};
+  // The server program's product version: major, minor and the third number.
+  uint16_t major = 0, minor = 0, build = 0;
+  // The internal temperature in tenths of a degree, asked at every call; 0 without it.
+  std::function<uint16_t()> temperature;
+};
+
+class CPaEngine : public CAcquisitionEngine {
  public:
   // `platformClass` 1 allows the higher pulse rates.
   CPaEngine(CIoControlSender& sender, CServerGeneralIo& generalIo, CServerDsp& dsp, int platformClass);
-  virtual ~CPaEngine() = default;
+  ~CPaEngine() override = default;
 
   // Each operation answers 0 when it worked and 1 when a call failed.
   // Reads the module and driver information (all zero when the driver cannot give it) and enables
   // the module; `acquisition` starts and stops the acquisitions from then on.
   int Initialize(CServerAcquisition* acquisition);
-  int Connect();
+  int Connect() override;
   // Applies the curves written since the last start, then starts the acquisition.
-  int StartAcquisition();
-  int StopAcquisition();
-  int GetStatus(Status& status);
-  int ApplyContext(OneContext& record);
-  int ApplyContexts(ContextArray& record);
-  int ApplyGeneral(GeneralConfig& record);
-  int ApplyEncoder(EncoderConfigV1& record) { return m_operations.ApplyEncoder(record); }
-  int SetParameters(ParameterList& record) { return m_operations.SetParameters(record); }
+  int StartAcquisition() override;
+  int StopAcquisition() override;
+  int GetStatus(Status& status) override;
+  int ApplyContext(OneContext& record) override;
+  int ApplyContexts(ContextArray& record) override;
+  int ApplyGeneral(GeneralConfig& record) override;
+  int ApplyEncoder(EncoderConfigV1& record) override { return m_operations.ApplyEncoder(record); }
+  int SetParameters(ParameterList& record) override { return m_operations.SetParameters(record); }
   // Output i takes bit i of the mask; the state in force comes back in the mask.
-  int SetDigitalOutputs(uint32_t& mask);
-  int ResetEncoders(EncoderResetFlags& record);
+  int SetDigitalOutputs(uint32_t& mask) override;
+  int ResetEncoders(EncoderResetFlags& record) override;
   // The C-scan gates of one context; the gates in force come back.
-  int ApplyGates(ChannelBlock& record);
-  int ApplyCurve(CurveSetting& record);
-  int ApplyCurveList(CurveList& record);
+  int ApplyGates(ChannelBlock& record) override;
+  int ApplyCurve(CurveSetting& record) override;
+  int ApplyCurveList(CurveList& record) override;
+  // The version record, built once; the state, the context count and the temperature are those of
+  // each call.
+  int GetVersion(VersionInfo& record) override;
+  // Makes the law the module fires (0x800A08A7 with the law's number).
+  int SelectLaw(LawIndex& record) override;
+  int GetErrorLevel() override { return m_sender.GetErrorLevel(); }
+  void SetIdentity(SServerIdentity identity) { m_identity = std::move(identity); }
 
   uint32_t GetConfigurationCounter() const { return m_operations.GetConfigurationCounter(); }
   // Set by a curve written since the last acquisition start.
@@ -75,6 +94,8 @@ class CPaEngine {
   virtual void ReadHooks(uint16_t) {}
   // The general set-up's second value; this family keeps what the record says.
   virtual uint16_t GeneralHookValue(uint16_t value) { return value; }
+  // The family's own details of the version record's first build; this family adds none.
+  virtual void VersionDetails(VersionInfo&) {}
 
  private:
   using Answer = std::vector<uint8_t>;
@@ -101,6 +122,9 @@ class CPaEngine {
   std::vector<uint8_t> m_moduleInformation;
   bool m_curvePending = false;
   bool m_failed = false;
+  SServerIdentity m_identity;
+  bool m_versionBuilt = false;
+  VersionInfo m_version;
 };
 
 }  // namespace hostserver

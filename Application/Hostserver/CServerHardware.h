@@ -48,7 +48,7 @@ class CServerHardware : public CIoControlSender {
 
   bool SendIoControl(DWORD code, const void* input, DWORD inputSize, void* output, DWORD outputSize,
                      bool quiet = false) override;
-  int GetErrorLevel() const { return m_messages.GetErrorLevel(); }
+  int GetErrorLevel() const override { return m_messages.GetErrorLevel(); }
   void ResetErrorLevel() { m_messages.ResetErrorLevel(); }
   const CString& GetProgramFolder() const { return m_programFolder; }
 

@@ -54,6 +54,8 @@ class ScriptedDriver : public CIoControlSender {
     std::memset(output, 0, outputSize);
     return it->second(in, static_cast<uint8_t*>(output) + 4);
   }
+  int errorLevel = 0;
+  int GetErrorLevel() const override { return errorLevel; }
   std::vector<DWORD> Codes() {
     std::lock_guard lock(m_lock);
     std::vector<DWORD> codes;

@@ -3,7 +3,9 @@
 // what a refused setting sends, and what the records receive.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -477,6 +479,94 @@ TEST_F(PaEngine, CurvesPointsThenSetting) {
   EXPECT_EQ(engine.ApplyCurve(one), 1);
   EXPECT_EQ(driver.Codes(), (std::vector<DWORD>{0x8002088A, 0x8002088C, 0x80020872}));
   EXPECT_TRUE(engine.Failed());
+}
+
+// The version record of the server's description, field by field; built once, while the state,
+// the context count and the temperature follow each call.
+TEST_F(PaEngine, VersionRecordBuiltOnceThenRefreshed) {
+  driver.handlers[0x8002085D] = [](const Bytes&, uint8_t* answer) {
+    answer[16] = 0x02;  // the module record's board count
+    answer[17] = 0x01;
+    return true;
+  };
+  driver.handlers[0x80020902] = [](const Bytes&, uint8_t*) { return true; };
+  ASSERT_EQ(engine.Initialize(nullptr), 0);
+  uint16_t tenths = 312;
+  engine.SetIdentity({{0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0xE5}, 2, 4, 117, [&] { return tenths; }});
+  driver.count = 6;
+  VersionInfo version;
+  EXPECT_EQ(engine.GetVersion(version), 0);
+
+  VersionInfo expected;
+  std::memcpy(expected.name.data(), "v1 B3.8 ", 8);
+  expected.state = 1;  // no acquisition running
+  expected.second = 1;
+  expected.contexts = 6;
+  expected.moduleField = 0x0102;
+  expected.byteA = 1;
+  expected.flagB = true;
+  expected.memory = 0x40000;
+  std::memcpy(expected.address.data(), "001A2B3C4DE5", 12);
+  expected.memoryB = 0x400000;
+  std::memcpy(expected.cpu.data(), "GEODE", 5);
+  std::memcpy(expected.system.data(), "CE", 2);
+  expected.version = {2, 4, 'B', 17};
+  std::memcpy(expected.buildDate.data(), "Mar  1 2007 13:58:00", 20);
+  expected.bytes = {2, 7, 5};
+  expected.wordD = 0x1FF4;
+  expected.wordE = 0x27FFEC;
+  expected.wordF = 0x1F;
+  expected.temperature = 312;
+  EXPECT_EQ(version, expected);
+
+  // Later calls copy the first build; only the state, the count and the temperature are new.
+  engine.SetIdentity({{1, 2, 3, 4, 5, 6}, 9, 9, 9, [&] { return tenths; }});
+  driver.count = 2;
+  tenths = 287;
+  EXPECT_EQ(engine.GetVersion(version), 0);
+  expected.contexts = 2;
+  expected.temperature = 287;
+  EXPECT_EQ(version, expected);
+  driver.handlers.erase(0x800E0802);
+  EXPECT_EQ(engine.GetVersion(version), 1);
+}
+
+// The release letter and number from the program version's third number.
+TEST(PaEngineVersion, ReleaseFromTheThirdNumber) {
+  const struct {
+    uint16_t build;
+    char letter;
+    uint8_t number;
+  } cases[] = {{0, 'D', 0}, {99, 'D', 99}, {100, 'B', 0}, {199, 'B', 99}, {200, 'R', 0}, {260, 'R', 60}, {500, 'R', 44}};
+  for (const auto& c : cases) {
+    StoringDriver driver;
+    FakeGeneralIo io;
+    FakeDsp dsp;
+    CPaEngine engine(driver, io, dsp, 0);
+    engine.SetIdentity({{}, 1, 0, c.build, nullptr});
+    VersionInfo version;
+    engine.GetVersion(version);
+    EXPECT_EQ(version.version[2], static_cast<uint8_t>(c.letter)) << c.build;
+    EXPECT_EQ(version.version[3], c.number) << c.build;
+    EXPECT_EQ(version.temperature, 0) << "no temperature source";
+    EXPECT_EQ(std::string(version.address.data()), "000000000000");
+  }
+}
+
+// Through the request handler's view of an engine: the law selection and the error level.
+TEST_F(PaEngine, LawSelectionAndErrorLevel) {
+  CAcquisitionEngine& base = engine;
+  driver.handlers[0x800A08A7] = [](const Bytes&, uint8_t*) { return true; };
+  LawIndex law;
+  law.law = 0x0123;
+  EXPECT_EQ(base.SelectLaw(law), 0);
+  EXPECT_EQ(driver.Codes(), std::vector<DWORD>{0x800A08A7});
+  EXPECT_EQ(driver.Input(0x800A08A7), (Bytes{0x23, 0x01}));
+  driver.handlers.erase(0x800A08A7);
+  EXPECT_EQ(base.SelectLaw(law), 1);
+  EXPECT_EQ(base.GetErrorLevel(), 0);
+  driver.errorLevel = 2;
+  EXPECT_EQ(base.GetErrorLevel(), 2);
 }
 
 }  // namespace
