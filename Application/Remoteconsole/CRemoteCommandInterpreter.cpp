@@ -1,6 +1,7 @@
 #include "Application/Remoteconsole/CRemoteCommandInterpreter.h"
 
 #include <random>
+#include <utility>
 
 #include "Platform/Devices/PortIo.h"
 #include "Platform/Devices/SystemPower.h"
@@ -203,7 +204,7 @@ bool CRemoteCommandInterpreter::IsRemote() const {
 
 CString CRemoteCommandInterpreter::Status() const { return Unsigned(m_lastStatus); }
 
-CString CRemoteCommandInterpreter::RunCommand(const CString& line, bool fromAutomation) {
+CString CRemoteCommandInterpreter::RunCommand(const CString& line, bool fromAutomation, bool deferRefresh) {
   HWND view = nullptr;
   UINT message = 0;
   CString forwarded;
@@ -244,9 +245,25 @@ CString CRemoteCommandInterpreter::RunCommand(const CString& line, bool fromAuto
   const LRESULT result = SendMessage(view, message, reinterpret_cast<WPARAM>(&forwarded), 0);
   const CString* replyText = reinterpret_cast<const CString*>(result);
   CString reply = replyText ? *replyText : CString(kNotSupportedReply);
+  if (deferRefresh) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_pendingRefresh = view;
+    return reply;
+  }
   bool full = false;
   SendMessage(view, kMessageRefreshParameters, reinterpret_cast<WPARAM>(&full), 0);
   return reply;
+}
+
+void CRemoteCommandInterpreter::RefreshView() {
+  HWND view = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(m_lock);
+    std::swap(view, m_pendingRefresh);
+  }
+  if (!view || !IsWindow(view)) return;
+  bool full = false;
+  SendMessage(view, kMessageRefreshParameters, reinterpret_cast<WPARAM>(&full), 0);
 }
 
 CString CRemoteCommandInterpreter::RunManagerCommand(const SRemoteCommand& command) {

@@ -23,7 +23,11 @@ class CRemoteCommandInterpreter {
  public:
   // fromAutomation: a program of the instrument; otherwise the TCP client, which is served only
   // in remote mode and reaches the hardware commands only in service mode.
-  CString RunCommand(const CString& line, bool fromAutomation);
+  // deferRefresh: the caller passes the reply on first and then sends the view's refresh with
+  // RefreshView, so that a client does not wait for the refresh of the view's controls.
+  CString RunCommand(const CString& line, bool fromAutomation, bool deferRefresh = false);
+  // The refresh a deferred command left for the view, if any.
+  void RefreshView();
 
   // The window that receives forwarded commands (null: none); its handle is read at each send.
   void SetViewWindow(CWnd* window);
@@ -41,6 +45,7 @@ class CRemoteCommandInterpreter {
   ULONG m_lastStatus = kStatusSuccess;
   CRemoteCommandParser m_parser;
   CWnd* m_view = nullptr;
+  HWND m_pendingRefresh = nullptr;
   CEddyCurrentBoard m_eddyCurrent;
 };
 

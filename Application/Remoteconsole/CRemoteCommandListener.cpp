@@ -1,5 +1,7 @@
 #include "Application/Remoteconsole/CRemoteCommandListener.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 
 #include <atomic>
@@ -94,8 +96,10 @@ bool RunOne(SListenerState& state, SOCKET client, const std::string& command) {
     SendReply(client, CString());
     return false;
   }
-  const CString reply = state.interpreter->RunCommand(FromWire(command), false);
+  const CString reply = state.interpreter->RunCommand(FromWire(command), false, true);
   SendReply(client, reply);
+  // The view's controls follow the command before the next one runs.
+  state.interpreter->RefreshView();
   return reply == kEndListenReply;
 }
 
@@ -169,6 +173,10 @@ DWORD WINAPI ListeningSocketThread(LPVOID parameter) {
       std::lock_guard<std::mutex> hold(state->lock);
       state->client = client;
     }
+    // Each reply goes out as it is ready: with the small replies of a client that sends several
+    // commands at once, waiting to fill a segment stalls until the client's delayed ACK.
+    const int noDelay = 1;
+    setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
     report.Status(IThreadHeartbeat::eReady);
     const bool end = state->stop.load() || Serve(*state, client, report);
     {

@@ -221,9 +221,16 @@ TEST_F(RemoteCommandListenerTest, RemoteModeOverTcpOutlivesTheClient) {
   ASSERT_TRUE(served);
   Client& next = *served;
   EXPECT_EQ(next.Ask("SetGeneralGain G"), "view 2624");
-  ASSERT_GE(view.received.size(), 2u);
-  EXPECT_EQ(view.received[view.received.size() - 2].line, "SetGeneralGain 20");
   EXPECT_EQ(next.Ask("Local"), "view 2114");
+  // The view gets the expanded line, then its refresh (after the client has the reply, before
+  // the next command runs).
+  const auto forwarded = std::find_if(view.received.begin(), view.received.end(),
+                                      [](const auto& each) { return each.message == 2624; });
+  ASSERT_GE(std::distance(forwarded, view.received.end()), 3);
+  EXPECT_EQ(forwarded->line, "SetGeneralGain 20");
+  EXPECT_EQ(forwarded[1].message, 3519u);
+  EXPECT_EQ(forwarded[1].line, "false");
+  EXPECT_EQ(forwarded[2].message, 2114u);
   EXPECT_EQ(next.Ask("GetGeneralGain"), "2147549183");
   // Automation is served in local mode too.
   EXPECT_EQ(remoteconsole_test::Narrow(interpreter->RunCommand(CString(u"GetGeneralGain"), true)),
