@@ -132,6 +132,15 @@ void BM_ManagerRoundTripToTheView(benchmark::State& state) {
 }
 BENCHMARK(BM_ManagerRoundTripToTheView)->UseRealTime();
 
+// The window thread's share of the road: one message sent to the view from another thread.
+void BM_MessageToTheViewThread(benchmark::State& state) {
+  Manager manager;
+  CString line(u"SetGeneralGain 12.5");
+  for (auto _ : state) benchmark::DoNotOptimize(SendMessage(manager.view.GetSafeHwnd(), 2624, reinterpret_cast<WPARAM>(&line), 0));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MessageToTheViewThread)->UseRealTime();
+
 // Commands sent in batches of 100 without waiting: the rate the manager sustains.
 void BM_ManagerSustainedCommands(benchmark::State& state) {
   Manager manager;
