@@ -14,6 +14,7 @@
 
 namespace {
 
+using remoteconsole_test::FreePort;
 using remoteconsole_test::Narrow;
 using remoteconsole_test::TestView;
 
@@ -33,19 +34,6 @@ std::u16string Braced(const GUID& guid) {
   OLECHAR text[39];
   StringFromGUID2(guid, text, 39);
   return text;
-}
-
-// A port nobody listens on now, for the listener to take.
-USHORT FreePort() {
-  SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-  closesocket(s);
-  return ntohs(address.sin_port);
 }
 
 // One command over TCP and its reply; "<refused>" when nobody listens, "<closed>" when the

@@ -9,6 +9,7 @@
 
 #include "Platform/Kernel/CString.h"
 #include "Platform/Kernel/Text.h"
+#include "Platform/Kernel/Winsock.h"
 #include "Platform/Mfc/Wnd.h"
 #include "Platform/Window/WindowManager.h"
 
@@ -125,6 +126,19 @@ inline CString Wide(const std::string& text) {
 }
 
 inline std::string Narrow(const CString& text) { return platform::ToUtf8(text.GetString()); }
+
+// A loopback port nobody listens on now, for a listener to take.
+inline USHORT FreePort() {
+  SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+  closesocket(s);
+  return ntohs(address.sin_port);
+}
 
 // A view: every message it gets is recorded with the command line it carries, and every
 // forwarded command is answered "view <message>".

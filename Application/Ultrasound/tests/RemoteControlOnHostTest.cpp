@@ -15,12 +15,14 @@
 
 #include "Application/Acqengine/CUTAcquisition.h"
 #include "Application/Remoteconsole/RemoteControlSettings.h"
+#include "Application/Remoteconsole/tests/RemoteconsoleTestSupport.h"
 #include "Application/Ultrasound/tests/UltrasoundAppOnHost.h"
 #include "Platform/Kernel/Module.h"
 #include "Platform/Kernel/Winsock.h"
 
 namespace {
 
+using remoteconsole_test::FreePort;
 using ultrasound_test::UltrasoundAppOnHost;
 
 void WriteSetting(const char16_t* name, DWORD value) {
@@ -29,19 +31,6 @@ void WriteSetting(const char16_t* name, DWORD value) {
             ERROR_SUCCESS);
   RegSetValueEx(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
   RegCloseKey(key);
-}
-
-// A loopback port nobody listens on now.
-USHORT FreePort() {
-  SOCKET probe = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-  closesocket(probe);
-  return ntohs(address.sin_port);
 }
 
 class RemoteControlOnHost : public UltrasoundAppOnHost {
