@@ -522,10 +522,11 @@ void DisplayDsp::DrawAScan(uint32_t id, Port& port, uint64_t milliseconds) {
     const DspGateSetup& gate = beam->setup.gates[g];
     AScanPicture::Gate& out = picture.gates[g];
     out.shown = At(scan.words, kGateWords + g) == 1 && gate.produced;
-    // Gate places are in 10 ns from the pulse, the level a 9-bit fraction of full screen height.
+    // Gate places are in 10 ns from the pulse. The level is the threshold the acquisition
+    // program compares with: 511 is full scale in 16-bit data, 255.5 in 8-bit data.
     out.start = (gate.start * 10.0 - beam->startNs) / beam->stepNs;
     out.end = ((gate.start + gate.width) * 10.0 - beam->startNs) / beam->stepNs;
-    out.level = gate.level * 1000.0 / 511.0;
+    out.level = gate.level * 1000.0 / (beam->setup.wide ? 511.0 : 255.5);
     picture.gateColours[g] = colour(static_cast<Element>(kGateI + g));
   }
   picture.signal = colour(kSignal);

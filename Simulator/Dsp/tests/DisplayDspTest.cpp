@@ -78,9 +78,9 @@ std::vector<sim::DspContextSetup> Contexts(unsigned beams, uint32_t points, bool
     c.rectification = rectified ? 2 : 0;
     c.range = points;
     c.receive = {{static_cast<uint16_t>(i), 0}};
-    c.gates[0] = {true, 10, 20, 300, 0};
-    c.gates[1] = {true, 40, 30, 200, 0};
-    c.gates[2] = {true, 80, 30, 100, 0};
+    c.gates[0] = {true, 10, 20, 150, 0};
+    c.gates[1] = {true, 40, 30, 100, 0};
+    c.gates[2] = {true, 80, 30, 50, 0};
   }
   return contexts;
 }
@@ -362,6 +362,53 @@ TEST_F(DisplayDspTest, EveryAScanElementTakesItsOwnPaletteEntry) {
     }
     EXPECT_GT(added, 0u);
     EXPECT_EQ(own, added);
+  }
+}
+
+// A gate's line is drawn at its detection threshold, the level the acquisition program compares
+// with: in 8-bit data a level of 128 is half of full scale, in 16-bit data 256 is. The line sits
+// on the row of a signal of half the full scale drawn before the gate.
+TEST_F(DisplayDspTest, AGateIsDrawnAtItsThreshold) {
+  const WordList palette = AScanPalette(kPort);
+  const uint16_t signal = DspColorWordToPixel(palette[3 + 1]), gateA = DspColorWordToPixel(palette[3 + 9]);
+  struct Case {
+    bool wide;
+    uint32_t level;
+  } cases[] = {{false, 128}, {true, 256}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wide ? "16-bit" : "8-bit");
+    dsp.Reset();
+    Define();
+    dsp.Take(dspcode::kPaletteDefine, palette);
+    WordList words = AScanDefinition(kPort, 0);
+    words[2 + offsetof(TDspAScanDefine, gateShown) / 4 + 1] = 1;
+    dsp.Take(dspcode::kAScanDefine, words);
+    constexpr uint32_t kPoints = 100;
+    contexts = Contexts(1, kPoints);
+    contexts[0].wide = c.wide;
+    contexts[0].gates[1] = {true, 60, 30, c.level, 0};
+    // Half of full scale over the first half of the A-scan, nothing after it.
+    std::vector<uint8_t> bytes;
+    for (uint32_t p = 0; p < kPoints; ++p) {
+      if (c.wide) {
+        bytes.push_back(0);
+        bytes.push_back(p < kPoints / 2 ? 0x80 : 0);
+      } else {
+        bytes.push_back(p < kPoints / 2 ? 128 : 0);
+      }
+    }
+    int32_t encoders[2] = {};
+    dsp.TakeCycle(contexts, bytes.data(), encoders, cycleMilliseconds += 10);
+    dsp.Refresh(0);
+    int signalRow = -1, gateRow = -1;
+    for (uint32_t y = 0; y < kHeight; ++y) {
+      if (dsp.Pixel(kLeft + 10, kTop + y) == signal) signalRow = static_cast<int>(y);
+      if (dsp.Pixel(kLeft + 48, kTop + y) == gateA) gateRow = static_cast<int>(y);
+    }
+    ASSERT_GE(signalRow, 0);
+    ASSERT_GE(gateRow, 0);
+    EXPECT_NEAR(gateRow, signalRow, 1);
+    EXPECT_NEAR(gateRow, kHeight / 2.0, 2) << "half of full scale";
   }
 }
 

@@ -512,8 +512,8 @@ TEST_F(GAScanTest, AmplitudeAcrossTurnsTheAScanAndMovesTheTolerances) {
 namespace ascantest {
 
 // One acquisition cycle given to the board's display DSP by hand: one rectified beam of 200
-// samples, raw 5 but for an echo at sample 100 (raw 200), gates I, A and B at levels 300, 200
-// and 100 of 511; the DSP's picture of `port` after a refresh.
+// samples, raw 5 but for an echo at sample 100 (raw 200), gates I, A and B at levels 150, 100
+// and 50 of the 255.5 of 8-bit data; the DSP's picture of `port` after a refresh.
 platform::SurfacePtr DrawOneCycle(sim::DisplayDsp& display, const RECT& port) {
   constexpr uint32_t kPoints = 200;
   std::vector<sim::DspContextSetup> contexts(1);
@@ -521,9 +521,9 @@ platform::SurfacePtr DrawOneCycle(sim::DisplayDsp& display, const RECT& port) {
   c.ascan = true;
   c.rectification = 2;
   c.range = kPoints;
-  c.gates[0] = {true, 20, 40, 300, 0};
-  c.gates[1] = {true, 80, 40, 200, 0};
-  c.gates[2] = {true, 140, 40, 100, 0};
+  c.gates[0] = {true, 20, 40, 150, 0};
+  c.gates[1] = {true, 80, 40, 100, 0};
+  c.gates[2] = {true, 140, 40, 50, 0};
   std::vector<uint8_t> samples(kPoints, 5);
   for (uint32_t p = 90; p <= 110; ++p) samples[p] = static_cast<uint8_t>(200 - 10 * std::abs(int(p) - 100));
   const int32_t encoders[2] = {0, 0};
@@ -560,7 +560,7 @@ TEST_F(GAScanTest, TheBoardsDspDrawsTheDefinedAScanWithItsGates) {
 
 // Zoomed on 50 to 100 % of its rectified amplitude (data limit 100), the window sends the DSP
 // 16320 to 32640 of the data's 32640 and the DSP draws that half of the scale over the port's
-// height: the echo (raw 200, 78 %) and gate I (level 300 of 511, 59 %) stand in it; the noise
+// height: the echo (raw 200, 78 %) and gate I (level 150 of 255.5, 59 %) stand in it; the noise
 // (raw 5, 2 %) and gates A and B (39 % and 20 %) lie below it and are not drawn.
 TEST_F(GAScanTest, TheBoardsDspDrawsTheAmplitudeZoomTheWindowSends) {
   const RECT data = ascan->GetDataRect();
