@@ -118,6 +118,7 @@ TEST_F(DspUtCommands, GoldenMessages) {
       {"c-scan processing", [&] { DspUtCScanProcessing(3, &cscanSetup); },
        {44, 0x13, 3, 11, 12, 13, 14, 15, 16, 17, 18}},
       {"c-gate peak shift", [] { DspProdSetCGatePeakShifting(0xFFFF); }, {12, 0x14, 0xFFFF}},
+      {"thickness", [] { DspUtThicknessDefine(3378, 16891, 2, 1, 1, 0, 3); }, {36, 0xA, 3378, 16891, 2, 1, 1, 0, 3}},
   };
   for (const Case& c : cases) {
     c.call();
