@@ -341,6 +341,10 @@ LRESULT CVQDUTViewClass::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
     OnProbeDisconnected();
     return 0;
   }
+  if (message == kGateMoveFinishMessage) {
+    GateMoveFinish(static_cast<unsigned int>(wParam), static_cast<long>(lParam));
+    return 0;
+  }
   return CVQDViewClass::WindowProc(message, wParam, lParam);
 }
 

@@ -81,6 +81,8 @@ class CVQDUTViewClass : public CVQDViewClass {
     return m_gateMeasurementModeCallback.get();
   }
   TCallbackFunction1P<CListSelectionEventArg>* GetGateRFModeCallback() const { return m_gateRFModeCallback.get(); }
+  // A gate dragged on the scans was released (kGateMoveFinishMessage: the gate, the group).
+  virtual void GateMoveFinish(unsigned int, long) {}
 
   // The processors the scan container draws from (not owned); set before Init.
   void SetDataProcessors(CAScanDataProcessorUltrasound* ascans, CCScanDataProcessorUltrasound* cscans);
@@ -1035,6 +1037,33 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   void OnGateMeasurementModeSelectionChange(CListSelectionEventArg event) override;
   // The increment the user last chose on the start, width and threshold controls.
   void SetGateIncrementIndex(const unsigned char& position, const unsigned char& index);
+  long IncrementChange(WPARAM increment, LPARAM id) override;
+  void GateMoveFinish(unsigned int gate, long group) override;
+  // The gates of the group's current context written to its other contexts (all of them unless
+  // the group applies gates by law) and to the module.
+  void SetHXTIFFGate(const unsigned char& group);
+  // The gates of the group drawn again from the setup.
+  void UpdateGDIGateFromHXTIFF(const unsigned char& group);
+  // After a change of what a group's thickness or detection measures.
+  virtual void UpdateForThicknessChange(const unsigned char& group);
+
+  // ---- Thickness ----
+  // What the acquisition DSP measures thickness with: the package's limits as round-trip times
+  // (ns, toward zero), the group's two thickness gates and their detections in law 0, the echo
+  // quantity.
+  struct SThicknessDefinition {
+    DWORD minimumNs = 0, maximumNs = 0;
+    WORD gate1 = 0, gate2 = 0, mode1 = 0, mode2 = 0, echoQty = 0;
+  };
+  // False for a velocity that is not positive; the times are kept in the DSP's 32 bits.
+  static bool GetThicknessDefinition(const double& minimum, const double& maximum, const double& velocity,
+                                     const EGate& gate1, const EGate& gate2, const EGateMeasurementMode& mode1,
+                                     const EGateMeasurementMode& mode2, const unsigned long& echoQty,
+                                     SThicknessDefinition& definition);
+  // The current group's definition to the DSP; nothing without a positive velocity.
+  void SendThickness2DSP();
+  // The DSP message itself.
+  virtual void SendThicknessDefinition(const SThicknessDefinition& definition);
 
  private:
   enum class EGateValue { Start, Width, Level };

@@ -37,6 +37,7 @@ constexpr long kLargestThreshold = 98;
 constexpr DWORD kSmallestGateWidthNs = 10, kLargestGateWidthNs = 81920;
 constexpr unsigned char kSignedIntegerMode = 3;
 constexpr double kDBSteps[5] = {1, 2, 6, 0.1, 0.5};
+constexpr int kUltrasoundCalibrationWizard = 3, kTCGCalibration = 3;
 
 }  // namespace
 
@@ -91,6 +92,14 @@ void CVQDUTViewClass2::SetGateIncrementIndex(const unsigned char& position, cons
   if (position == 2) m_gateStartIncrement = index;
   if (position == 3) m_gateWidthIncrement = index;
   if (position == 4) m_gateThresholdIncrement = index;
+}
+
+long CVQDUTViewClass2::IncrementChange(WPARAM increment, LPARAM id) {
+  // The base makes the control that changed its step the current parameter.
+  const long result = CVQDUTViewClass::IncrementChange(increment, id);
+  if (GetCurrentMenu() == eMenu_GateAlarm && GetCurrentSubMenu() == 0 && m_selectedGatePage == eGatePage_Position)
+    SetGateIncrementIndex(static_cast<unsigned char>(GetCurrentParam()), static_cast<unsigned char>(increment & 0xFF));
+  return result;
 }
 
 void CVQDUTViewClass2::UpdateMenuAlarmSubmenu1(const bool& describe) {
@@ -420,15 +429,94 @@ void CVQDUTViewClass2::OnGateThresholdTextChange(const unsigned char& kind, CVQD
 void CVQDUTViewClass2::OnGateRFModeSelectionChange(CListSelectionEventArg event) {
   const CScan::eGate gate = static_cast<CScan::eGate>(ConvertGuiGateToGate(GetSelectedGate(GetCurrentGroupIndex())));
   if (!UTGateThresholdModeChange(static_cast<VqdUTGate_enumThresholdType>(event.m_index), gate)) return;
-  // The group's gate settings written again, as the module holds them.
-  const unsigned char group = GetCurrentGroupIndex();
+  SetHXTIFFGate(GetCurrentGroupIndex());
+  UpdateParam(true);
+}
+
+void CVQDUTViewClass2::SetHXTIFFGate(const unsigned char& group) {
   IGroupUTPtr g = Group(group);
-  if (m_drvLink && g) {
-    const uint16_t context = GetCurrentContextIndex(group, false);
-    IVqdUT_GatePtr stored = Required(g->GetContextValue(context)->GetGateValue(static_cast<EGate>(gate)));
-    if (m_drvLink->SetHXTIFFGate2Drv(group, context, stored, g->GetApplyGateParametersByContextValue() == 0) != S_OK)
+  if (!g) return;
+  const uint16_t context = GetCurrentContextIndex(group, false);
+  const bool allContexts = g->GetApplyGateParametersByContextValue() == 0;
+  IVqdUT_ContextPtr current = Required(g->GetContextValue(context));
+  for (EGate gate : {eGate_I, eGate_A, eGate_B}) {
+    IVqdUT_GatePtr stored = Required(current->GetGateValue(gate));
+    if (allContexts) {
+      // The detection is the setup's alone: the module's answer writes back the rest.
+      const EGateMeasurementMode mode = stored->GetMeasurementModeValue();
+      for (unsigned long c = 0; c < g->GetContextQtyValue(); ++c) {
+        IVqdUT_GatePtr other = Required(Required(g->GetContextValue(c))->GetGateValue(gate));
+        if (c == context) continue;
+        other->SetStart(stored->GetStartValue());
+        other->SetRange(stored->GetRangeValue());
+        other->SetLevel(stored->GetLevelValue());
+        other->SetThresholdType(stored->GetThresholdTypeValue());
+        other->SetSynchronisation(stored->GetSynchronisationValue());
+        other->SetMeasurementMode(mode);
+      }
+    }
+    if (m_drvLink && m_drvLink->SetHXTIFFGate2Drv(group, context, stored, allContexts) != S_OK)
       ShowFatalError(kSource, __LINE__, nullptr);
   }
+}
+
+void CVQDUTViewClass2::UpdateGDIGateFromHXTIFF(const unsigned char& group) {
+  IGroupUTPtr g = Group(group);
+  if (!g || !m_scanGraphics.HasAScanComponent()) return;
+  IVqdUT_ContextPtr current = Required(g->GetContextValue(GetCurrentContextIndex(group, false)));
+  const double factor = GetUSoundAxisFactor(group);
+  for (EGate gate : {eGate_I, eGate_A, eGate_B}) {
+    IVqdUT_GatePtr stored = Required(current->GetGateValue(gate));
+    const int shown = static_cast<int>(gate);
+    if (!m_scanGraphics.SetGateStart(shown, stored->GetStartValue() * factor, group) ||
+        !m_scanGraphics.SetGateRange(shown, stored->GetRangeValue() * factor, group) ||
+        !m_scanGraphics.SetGateLevel(shown, static_cast<signed char>(stored->GetLevelValue()), group))
+      ShowFatalError(kSource, __LINE__, nullptr);
+  }
+}
+
+// The scans post the release of a dragged gate; the gate's place is the one the scans show.
+void CVQDUTViewClass2::GateMoveFinish(unsigned int gate, long group) {
+  if (gate > CScan::eGateB || group < 0 || group >= static_cast<long>(GetGroupQty())) return;
+  const auto g = static_cast<unsigned char>(group);
+  try {
+    if (!ValidateCscanbuilderRequest(0)) {
+      UpdateGDIGateFromHXTIFF(g);
+    } else {
+      IGroupUTPtr groupUT = Required(Group(g));
+      IVqdUT_GatePtr stored =
+          Required(Required(groupUT->GetContextValue(GetCurrentContextIndex(g, false)))->GetGateValue(static_cast<EGate>(gate)));
+      double start = 0, range = 0;
+      const double factor = GetUSoundAxisFactor(g);
+      if (factor > 0 && m_scanGraphics.GetGateLimits(static_cast<int>(gate), g, start, range)) {
+        stored->SetStart(start / factor);
+        stored->SetRange(range / factor);
+      }
+      SetHXTIFFGate(g);
+      if (g == GetCurrentGroupIndex() && groupUT->GetBackwallEchoAttenuationStateValue() == 1)
+        ReportNotBuilt(u"The backwall-echo attenuation");
+      if (gate == CScan::eGateI && IsGroupSynchroOnGateI(g)) UpdateSizingCurve();
+      if (gate == CScan::eGateA && m_wizardKind == kUltrasoundCalibrationWizard && m_ultrasoundCalibrationMode == kTCGCalibration)
+        OnClearEnvelopeClick(false);
+    }
+  } catch (const _com_error&) {
+    ShowFatalError(kSource, __LINE__, nullptr);
+  }
+  UpdateParam(true);
+}
+
+void CVQDUTViewClass2::UpdateForThicknessChange(const unsigned char& group) {
+  sonoviews::CScanGraphics& graphics = GetScanGraphics();
+  if (CDataDisplayUpdates* updates = graphics.IsCreated() ? graphics.Updates() : nullptr) {
+    uint8_t shown = group;
+    if (!updates->UpdateGDICScanSourcesFromHXTIFF(shown)) ShowFatalError(kSource, __LINE__, nullptr);
+    shown = group;
+    if (!updates->UpdateGDIStripChartThicknessFromHXTIFF(shown)) ShowFatalError(kSource, __LINE__, nullptr);
+  }
+  OnUpdateFreezedDisplay(group, group, 2, 0, 0);
+  SendThickness2DSP();
+  if (CUTAcquisition* acquisition = dynamic_cast<CUTAcquisition*>(GetAcquisition())) acquisition->UpdateDataCompression();
+  UpdateReadingsValue();
   UpdateParam(true);
 }
 
@@ -448,14 +536,7 @@ void CVQDUTViewClass2::OnGateMeasurementModeSelectionChange(CListSelectionEventA
   if (Required(current->GetGateValue(static_cast<EGate>(gate)))->GetMeasurementModeValue() == mode) return;
   for (unsigned long c = 0; c < g->GetContextQtyValue(); ++c)
     Required(g->GetContextValue(c)->GetGateValue(static_cast<EGate>(gate)))->SetMeasurementMode(mode);
-  sonoviews::CScanGraphics& graphics = GetScanGraphics();
-  if (CDataDisplayUpdates* updates = graphics.IsCreated() ? graphics.Updates() : nullptr) {
-    uint8_t shown = group;
-    updates->UpdateGDICScanSourcesFromHXTIFF(shown);
-  }
-  if (CUTAcquisition* acquisition = dynamic_cast<CUTAcquisition*>(GetAcquisition())) acquisition->UpdateDataCompression();
-  UpdateReadingsValue();
-  UpdateParam(true);
+  UpdateForThicknessChange(group);
   if (CInstrumentContainerUltrasound* container = dynamic_cast<CInstrumentContainerUltrasound*>(GetInstrumentContainer()))
     container->FireDataGroupChangedEvent();
   // B follows the new detection of A.
