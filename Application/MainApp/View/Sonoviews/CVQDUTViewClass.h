@@ -1047,6 +1047,27 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   // After a change of what a group's thickness or detection measures.
   virtual void UpdateForThicknessChange(const unsigned char& group);
 
+  // ---- Backwall-echo attenuation on gate B ----
+  // While it is on, gate B never starts before the end of A, and A never before I unless A
+  // follows I. Starts and widths in the group's displayed unit.
+  void OnBEAToggleChange(const bool& on);
+  void OnGateBEAAttenuationTextChange(const unsigned char& kind, const double& dB);
+  void BEAGateStartTextChange(const unsigned char& kind, CVQDControl* control,
+                              const CCScanDataProcessorUltrasound::eGate& gate, const double& start);
+  void BEAGateWidthTextChange(const unsigned char& kind, const CCScanDataProcessorUltrasound::eGate& gate,
+                              const double& width, const unsigned char& group);
+  void BEAGateSynchroSelectionChange(CListSelectionEventArg event);
+  void BEAGateMoveFinish(unsigned int gate, const unsigned char& group);
+  void BEAMoveGateA(const unsigned char& kind, double start, const unsigned char& group, const bool& dragged);
+  void BEAMoveGateB(const unsigned char& kind, double start, const unsigned char& group, const bool& dragged);
+  void BEAMoveGateI(const unsigned char& kind, double start, const unsigned char& group, const bool& dragged);
+  // The gate's start and end in the current context of the current group, displayed unit.
+  double GetStartOfGateByGroupContextInDisplayUnit(const CCScanDataProcessorUltrasound::eGate& gate);
+  double GetEndOfGateByGroupContextInDisplayUnit(const CCScanDataProcessorUltrasound::eGate& gate);
+  // Under BEA: gate I (first) and the pulse (second) no longer offered to gate B.
+  bool IsBEALockOfGateI(const unsigned char& group) const { return group < kMaxGroups && m_beaLockGateI[group]; }
+  bool IsBEALockOfPulse(const unsigned char& group) const { return group < kMaxGroups && m_beaLockPulse[group]; }
+
   // ---- Thickness ----
   // What the acquisition DSP measures thickness with: the package's limits as round-trip times
   // (ns, toward zero), the group's two thickness gates and their detections in law 0, the echo
@@ -1114,4 +1135,7 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   std::vector<EGuiGate> m_offeredGates;
   std::vector<int> m_offeredGatePages;
   unsigned char m_gateStartIncrement = 0, m_gateWidthIncrement = 0, m_gateThresholdIncrement = 0;
+  void SetBEALocks(const unsigned char& group, bool gateI, bool pulse);
+  bool m_beaLockGateI[kMaxGroups] = {};
+  bool m_beaLockPulse[kMaxGroups] = {};
 };

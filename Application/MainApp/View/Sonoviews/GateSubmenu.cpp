@@ -329,9 +329,12 @@ void CVQDUTViewClass2::SetGateSynchroControl(CVQDControl* control, const CScan::
   const bool onI = g->GetAScanSynchronisationValue() == eAScanSynchronisation_IPosition;
   const unsigned long pulse = static_cast<unsigned long>(eGate_Invalid);
   if ((gate == CScan::eGateA || gate == CScan::eGateB) && onI) control->LockListItemData(pulse, eReadOnlyReason_None);
-  // Under BEA gate B never follows A.
-  if (gate == CScan::eGateB && g->GetBackwallEchoAttenuationStateValue() == 1)
+  // Under BEA gate B never follows A, and keeps to the reference A has.
+  if (gate == CScan::eGateB && g->GetBackwallEchoAttenuationStateValue() == 1) {
+    if (IsBEALockOfPulse(group)) control->LockListItemData(pulse, eReadOnlyReason_None);
+    if (IsBEALockOfGateI(group)) control->LockListItemData(static_cast<unsigned long>(eGate_I), eReadOnlyReason_None);
     control->LockListItemData(static_cast<unsigned long>(eGate_A), eReadOnlyReason_None);
+  }
   control->SubscribeListSelectionAcceptEvent(GetGateSynchroCallback());
   control->SubscribeListSelectionDelayEvent(GetGateSynchroCallback());
   if (IsAnalysis() || !IsGateParametersAvailable()) control->SetReadOnly(true, eReadOnlyReason_None);
@@ -376,8 +379,8 @@ long CVQDUTViewClass2::OnMenuAlarmSubmenu1TextChange(unsigned char kind) {
     if (param == 2) OnGateStartTextChange(kind, control, gate);
     if (param == 3) OnGateWidthTextChange(kind, control, gate);
     if (param == 4 && control && UTGateThresholdLevelChange(kind, control->GetLongValue(), gate)) UpdateParam(true);
-  } else if (m_selectedGatePage == eGatePage_BEA && param == 3) {
-    ReportNotBuilt(u"The backwall-echo attenuation");
+  } else if (m_selectedGatePage == eGatePage_BEA && param == 3 && control) {
+    OnGateBEAAttenuationTextChange(kind, control->GetDoubleValue(VQD_SELECTED_ITEM));
   }
   return 1;
 }
@@ -389,7 +392,8 @@ void CVQDUTViewClass2::OnMenuAlarmSubmenu1SelectionChange(unsigned char kind) {
 }
 
 void CVQDUTViewClass2::OnMenuAlarmSubmenu1ToggleChange() {
-  if (GetCurrentParam() == 2 && m_selectedGatePage == eGatePage_BEA) ReportNotBuilt(u"The backwall-echo attenuation");
+  CVQDControl* control = GetParamControl(2);
+  if (GetCurrentParam() == 2 && m_selectedGatePage == eGatePage_BEA && control) OnBEAToggleChange(control->GetToggleValue());
 }
 
 void CVQDUTViewClass2::OnGateSelectedSelectionChange(const unsigned char& kind, CVQDControl* control) {
@@ -411,13 +415,17 @@ void CVQDUTViewClass2::OnGateStartTextChange(const unsigned char& kind, CVQDCont
   if (!control) return;
   const double value = control->GetDoubleValue(VQD_SELECTED_ITEM);
   IGroupUTPtr g = Group(GetCurrentGroupIndex());
-  if (g && g->GetBackwallEchoAttenuationStateValue() == 1) return ReportNotBuilt(u"The backwall-echo attenuation");
+  if (g && g->GetBackwallEchoAttenuationStateValue() == 1) return BEAGateStartTextChange(kind, control, gate, value);
   if (ChangeGateStart(kind, value, gate)) UpdateParam(true);
 }
 
 void CVQDUTViewClass2::OnGateWidthTextChange(const unsigned char& kind, CVQDControl* control, const CScan::eGate& gate) {
   if (!control) return;
-  if (UTGateWidthChange(kind, control->GetDoubleValue(VQD_SELECTED_ITEM), gate)) UpdateParam(true);
+  const unsigned char group = GetCurrentGroupIndex();
+  const double value = control->GetDoubleValue(VQD_SELECTED_ITEM);
+  IGroupUTPtr g = Group(group);
+  if (g && g->GetBackwallEchoAttenuationStateValue() == 1) BEAGateWidthTextChange(kind, gate, value, group);
+  if (UTGateWidthChange(kind, value, gate)) UpdateParam(true);
 }
 
 void CVQDUTViewClass2::OnGateThresholdTextChange(const unsigned char& kind, CVQDControl* control,
@@ -494,7 +502,7 @@ void CVQDUTViewClass2::GateMoveFinish(unsigned int gate, long group) {
       }
       SetHXTIFFGate(g);
       if (g == GetCurrentGroupIndex() && groupUT->GetBackwallEchoAttenuationStateValue() == 1)
-        ReportNotBuilt(u"The backwall-echo attenuation");
+        BEAGateMoveFinish(gate, g);
       if (gate == CScan::eGateI && IsGroupSynchroOnGateI(g)) UpdateSizingCurve();
       if (gate == CScan::eGateA && m_wizardKind == kUltrasoundCalibrationWizard && m_ultrasoundCalibrationMode == kTCGCalibration)
         OnClearEnvelopeClick(false);
@@ -523,7 +531,7 @@ void CVQDUTViewClass2::UpdateForThicknessChange(const unsigned char& group) {
 void CVQDUTViewClass2::OnGateSynchroSelectionChange(CListSelectionEventArg event) {
   const CScan::eGate gate = static_cast<CScan::eGate>(ConvertGuiGateToGate(GetSelectedGate(GetCurrentGroupIndex())));
   IGroupUTPtr g = Group(GetCurrentGroupIndex());
-  if (g && g->GetBackwallEchoAttenuationStateValue() == 1) return ReportNotBuilt(u"The backwall-echo attenuation");
+  if (g && g->GetBackwallEchoAttenuationStateValue() == 1) return BEAGateSynchroSelectionChange(event);
   if (SetUTGateSynchro(gate, static_cast<EGate>(static_cast<long>(event.m_data)), false)) UpdateParam(true);
 }
 

@@ -109,9 +109,9 @@ bool CScanGraphics::SetGateLevel(int gate, double level, uint8_t group) {
   return HasAScanComponent() && !PlotcoreFailed(m_parts->ascan->SetGateLevel(static_cast<Gate>(gate), level, group));
 }
 
-bool CScanGraphics::SetTempGateVisible(int gate, uint8_t group, bool shown) {
+bool CScanGraphics::SetTempGateVisible(int gate, uint8_t group, bool shown, bool redraw) {
   return m_parts &&
-         !PlotcoreFailed(m_parts->container->SetTempGateVisible(static_cast<Gate>(gate), group, shown, false));
+         !PlotcoreFailed(m_parts->container->SetTempGateVisible(static_cast<Gate>(gate), group, shown, redraw));
 }
 
 bool CScanGraphics::SetGateRef(int gate, uint32_t synchronized, int referenceGate, int measurement, uint8_t group) {

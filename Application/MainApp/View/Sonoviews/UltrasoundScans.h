@@ -112,7 +112,7 @@ class CScanGraphics {
   bool SetGateStart(int gate, double start, uint8_t group);
   bool SetGateRange(int gate, double range, uint8_t group);
   bool SetGateLevel(int gate, double level, uint8_t group);
-  bool SetTempGateVisible(int gate, uint8_t group, bool shown);
+  bool SetTempGateVisible(int gate, uint8_t group, bool shown, bool redraw = false);
   bool SetGateRef(int gate, uint32_t synchronized, int referenceGate, int measurement, uint8_t group);
 
  private:
