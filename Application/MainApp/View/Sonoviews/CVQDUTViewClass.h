@@ -294,6 +294,17 @@ class CVQDUTViewClass : public CVQDViewClass {
   virtual void UpdateGDITOFDHyperbolicCursors(const unsigned char& group, const bool& full);
   virtual void UpdateGDISScanCursorFromDSP(const unsigned char& group);
   virtual void InitTOFDCalibrationManager();
+  // A velocity between m/s and the display's unit (in/us with the inch display), and its text
+  // with one decimal and the unit.
+  double VelocityToDisplay(const double& metresPerSecond) const;
+  double VelocityFromDisplay(const double& shown) const;
+  CString FormatVelocity(const double& metresPerSecond) const;
+  // The group's wave type; a listed wave takes its material's velocity. False when unchanged.
+  virtual bool SetWaveType(const enumWaveType& wave, const bool& flag, const unsigned char& group);
+  // The velocity (m/s, or the display's unit when `displayUnit`) on the group and its linked
+  // groups, asked about first while the velocity is calibrated; 1 when written.
+  virtual int SetMaterialVelocity(const double& value, const int& displayUnit, const unsigned char& group,
+                                  const bool& axis);
   // The data-group name of a group made again from its settings.
   virtual void UpdateDataGroupName(const unsigned char& group);
   // The group's sound-path unit, with its converter and ultrasound axis.
@@ -699,6 +710,8 @@ class CVQDUTViewClass : public CVQDViewClass {
   // The distance factor as the display updates read it.
   double m_scanDistanceFactor = 1000.0;
   CUTLimitsSource* m_utLimits = nullptr;
+  // The groups a setting of `group` reaches when its link is not Off.
+  void LinkedGroups(const unsigned char& group, unsigned char& first, unsigned char& last);
   // The pace stops this view made and has not restarted.
   int32_t m_paceStops = 0;
   long m_txRxDefinition = 0;
@@ -760,6 +773,14 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   void OnMenu4ToggleChange();
   // The User submenu that opened a submenu of this menu, -1 for none.
   void SetUserMenuShortcutSlot(long slot) { m_userMenuShortcutSlot = slot; }
+
+  // Wave type (a conventional group's list) and velocity.
+  virtual void SetVelocityListControl(CVQDControl* control);
+  virtual void UpdateVelocityListControl(CVQDControl* control);
+  virtual void SetVelocityEditControl(CVQDControl* control);
+  virtual void UpdateVelocityEditControl(CVQDControl* control);
+  virtual bool OnVelocitySelectionChange(const unsigned char& kind, CVQDControl* control);
+  virtual bool OnVelocityTextChange(const unsigned char& kind, CVQDControl* control);
 
   // General gain: the displayed gain is relative to the reference gain while that is active.
   virtual void SetGainControl(CVQDControl* control);
@@ -1110,8 +1131,6 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
     ePathID path = ePathIDInvalid;
   } m_lastSoftCScan;
 
-  // The groups a setting of `group` reaches when its link is not Off.
-  void LinkedGroups(const unsigned char& group, unsigned char& first, unsigned char& last);
   // Whether a group's gain change refreshes the readings of its multi-group (MultiGate links).
   void GainLinkedGroups(const unsigned char& group, unsigned char& first, unsigned char& last);
   void ReportSettingFailure(unsigned long line);

@@ -34,6 +34,7 @@ const platform::StringTableEntry kStrings[] = {
     {5219, u"Set Ref.,3"},
     {5220, u"dB Ref.,5"},
     {5221, u"Points Qty.,2,0,Auto,160,320,640,*"},
+    {5233, u"Wave Type,2"},
     {5280, u"General"},
     {5281, u"Pulser"},
     {5282, u"Receiver"},
@@ -51,6 +52,8 @@ const platform::StringTableEntry kStrings[] = {
     {5654, u"Low"},
     {5707, u"Pulser"},
     {5708, u"Receiver"},
+    {5712, u"LW"},
+    {5713, u"SW"},
     {5848, u"%d to %d"},
     {5776, u"Sum Gain,2,0,Auto,*"},
     {5773, u"Gain Offset,1"},
@@ -68,6 +71,7 @@ const platform::StringTableEntry kStrings[] = {
     {5618, u"Copy of group refused because the context limit would be exceeded. System will create a group with only one law."},
     {5629, u"Unexpected error encountered on DAC/TCG display (#%d,%d)."},
     // The band-pass filters of the conventional view; on the UT module of a board with both.
+    {5886, u"Velocity,1"},
     {10103, u"Filter,2,0,None,Auto,1 MHz,1.5 MHz,2 MHz,2.25 MHz,4 MHz,5 MHz,7.5 MHz,10 MHz,12 MHz,15 MHz,20 MHz,HR,HR 10 MHz"},
     {10134, u"Filter,2,0,None,Auto,1 MHz,1.5 MHz,2 MHz,2.25 MHz,4 MHz,5 MHz,7.5 MHz,10 MHz,12 MHz,15 MHz,20 MHz, BP (0.25 - 2.25\u00a0MHz)"},
     // The top menu of the conventional view.

@@ -17,7 +17,7 @@ bool Bit(unsigned char mask, int position) { return (mask >> position) & 1; }
 
 void CVQDUTViewClass2::ReportSettingFailure(unsigned long line) { ShowFatalError(kSource, line, nullptr); }
 
-void CVQDUTViewClass2::LinkedGroups(const unsigned char& group, unsigned char& first, unsigned char& last) {
+void CVQDUTViewClass::LinkedGroups(const unsigned char& group, unsigned char& first, unsigned char& last) {
   first = last = group;
   IGroupUTPtr g = Group(group);
   if (!g || !m_drvLink || g->GetGroupLinkValue() == eGroupLinkOff) return;
@@ -53,14 +53,21 @@ void CVQDUTViewClass2::UpdateMenu4SubMenu1(int describe, unsigned char mask) {
       SetStartControl(p[1]);
       SetRangeControl(p[2]);
       SetWedgeDelayControl(p[3]);
-      // The velocity is not built yet: its positions stay empty.
-      SetEmptyParam(p[4]);
-      SetEmptyParam(p[5]);
+      if (phasedArray) {
+        SetVelocityEditControl(p[4]);
+        SetEmptyParam(p[5]);
+      } else {
+        SetVelocityListControl(p[4]);
+        SetVelocityEditControl(p[5]);
+      }
     }
     if (Bit(mask, 0)) UpdateGainControl(p[0]);
     if (Bit(mask, 1)) UpdateStartControl(p[1]);
     if (Bit(mask, 2)) UpdateRangeControl(p[2]);
     if (Bit(mask, 3)) UpdateWedgeDelayControl(p[3]);
+    if (phasedArray && Bit(mask, 4)) UpdateVelocityEditControl(p[4]);
+    if (!phasedArray && Bit(mask, 4)) UpdateVelocityListControl(p[4]);
+    if (!phasedArray && Bit(mask, 5)) UpdateVelocityEditControl(p[5]);
     if (!m_userMenu) return;
     if (IsAnalysis()) return SetAllParamReadOnly();
     if (m_userMenuShortcutSlot < 0) return;
@@ -179,6 +186,10 @@ void CVQDUTViewClass2::OnMenu4ParamClick() {
 void CVQDUTViewClass2::OnMenu4SelectionChange(const unsigned char& kind) {
   CVQDControl* control = GetParamControl(GetCurrentParam());
   switch (GetCurrentSubMenu()) {
+    case 0:
+      if (GetCurrentParam() == 4 && IsAConventionalUltrasoundGroup(GetCurrentGroupIndex()))
+        OnVelocitySelectionChange(kind, control);
+      return;
     case 1:
       if (GetCurrentParam() == 0) OnPulserSelectionChange(kind, control);
       if (GetCurrentParam() == 1) OnTxRxModeSelectionChange(kind, control);
@@ -223,6 +234,12 @@ long CVQDUTViewClass2::OnMenu4TextChange(const unsigned char& kind) {
     case 1: OnStartTextChange(kind, control); break;
     case 2: OnRangeTextChange(kind, control); break;
     case 3: OnWedgeDelayTextChange(kind, control); break;
+    case 4:
+      if (IsAPhasedArrayGroup(GetCurrentGroupIndex())) OnVelocityTextChange(kind, control);
+      break;
+    case 5:
+      if (IsAConventionalUltrasoundGroup(GetCurrentGroupIndex())) OnVelocityTextChange(kind, control);
+      break;
     default: break;
   }
   return 1;

@@ -13,6 +13,7 @@
 
 #include "Application/Acqengine/tests/UTAcquisitionTestSupport.h"
 #include "Application/Control/Paramcontrol/CVQDControlList.h"
+#include "Application/Foundation/Basekit/CWindowsRegistry.h"
 #include "Application/MainApp/View/Sonoviews/tests/MainViewOnHost.h"
 #include "Platform/Devices/Control.h"
 
@@ -168,7 +169,7 @@ TEST_F(PASettings, EachSubmenuPutsItsControlsInTheirPositions) {
     eSubMenu subMenu;
     std::vector<std::u16string> captions;
   } pages[] = {
-      {eSubMenu_1, {u"Gain", u"Start", u"Range", u"Wedge Delay", u"", u""}},
+      {eSubMenu_1, {u"Gain", u"Start", u"Range", u"Wedge Delay", u"Velocity", u""}},
       {eSubMenu_2, {u"", u"Tx/Rx mode", u"Freq. (MHz)", u"Voltage (V)", u"PW (ns)", u"PRF"}},
       {eSubMenu_3, {u"", u"", u"Rectifier", u"Video Filter", u"Averaging", u"Reject"}},
       {eSubMenu_4, {u"", u"", u"", u"", u"Beam Delay", u"Gain Offset"}},
@@ -750,6 +751,85 @@ TEST_F(PASettings, AnArrayGroupOffersNoTOFDAndLocksTT) {
   EXPECT_TRUE(mode->GetControlList()->IsListItemLocked(VqdUTReceiver_MODE_TT));
   EXPECT_FALSE(mode->GetControlList()->IsListItemLocked(VqdUTReceiver_MODE_PE));
   EXPECT_EQ(Caption(view->GetParamControl(0)), u"") << "no conventional channel on this module";
+}
+
+// The conventional group's wave types are the material's (steel: 5890 and 3240 m/s); choosing
+// one takes its velocity, and the depth axis follows it (half the velocity a second, in mm).
+TEST_F(UTSettings, AWaveTypeTakesTheMaterialsVelocity) {
+  IGroupUTPtr group = Group();
+  ShowSubMenu(eSubMenu_1, eParam_5);
+  CVQDControl* wave = view->GetParamControl(4);
+  ASSERT_TRUE(fatal.empty()) << platform::ToUtf8(fatal[0]);
+  EXPECT_EQ(Caption(wave), u"Wave Type");
+  ASSERT_EQ(wave->GetListItemQuantity(), 2u) << "LW and SW while the wave is listed";
+  EXPECT_EQ(wave->GetStringValue(0), CString(u"LW"));
+  EXPECT_EQ(wave->GetListSelection(), WAVE_TYPE_L);
+  EXPECT_EQ(Caption(view->GetParamControl(5)), u"Velocity");
+  EXPECT_NEAR(view->GetParamControl(5)->GetDoubleValue(), 5890, 0.05);
+  const struct {
+    enumWaveType wave;
+    double velocity;
+  } cases[] = {{WAVE_TYPE_S, 3240}, {WAVE_TYPE_L, 5890}};
+  for (const auto& c : cases) {
+    wave->SetListSelection(static_cast<unsigned char>(c.wave));
+    view->OnMenu4SelectionChange(CVQDViewClass::kEventAccept);
+    EXPECT_EQ(group->GetWaveTypeValue(), c.wave);
+    EXPECT_DOUBLE_EQ(group->GetMaterialVelocityValue(), c.velocity);
+    EXPECT_NEAR(view->GetParamControl(5)->GetDoubleValue(), c.velocity, 0.05);
+    EXPECT_NEAR(view->GetUSoundAxisFactor(0), c.velocity * 1000 / 2, 1e-6) << "mm of depth a second";
+  }
+  EXPECT_TRUE(fatal.empty());
+}
+
+// A typed velocity is the user's wave: the list gets a third item with it; typing it again asks
+// nothing and changes nothing; a refused question while the velocity is calibrated changes
+// nothing either.
+TEST_F(UTSettings, ATypedVelocityIsTheUsersWave) {
+  IGroupUTPtr group = Group();
+  ShowSubMenu(eSubMenu_1, eParam_6);
+  CVQDControl* velocity = view->GetParamControl(5);
+  velocity->SetValue(6000.0);
+  view->OnMenu4TextChange(CVQDViewClass::kEventAccept);
+  EXPECT_EQ(group->GetWaveTypeValue(), WAVE_TYPE_USER_DEFINED);
+  EXPECT_DOUBLE_EQ(group->GetMaterialVelocityValue(), 6000);
+  ASSERT_EQ(view->GetParamControl(4)->GetListItemQuantity(), 3u);
+  EXPECT_EQ(view->GetParamControl(4)->GetStringValue(2), CString(u"6000.0 m/s"));
+  EXPECT_EQ(view->GetParamControl(4)->GetListSelection(), WAVE_TYPE_USER_DEFINED);
+
+  ASSERT_EQ(group->SetIsVelocityCalibrated(1), S_OK);
+  view->asked.clear();
+  view->GetParamControl(5)->SetValue(6000.0);
+  view->OnMenu4TextChange(CVQDViewClass::kEventAccept);
+  EXPECT_TRUE(view->asked.empty()) << "the velocity it has";
+  view->answer = false;
+  view->GetParamControl(5)->SetValue(6100.0);
+  view->OnMenu4TextChange(CVQDViewClass::kEventAccept);
+  EXPECT_FALSE(view->asked.empty());
+  EXPECT_DOUBLE_EQ(group->GetMaterialVelocityValue(), 6000) << "refused";
+  EXPECT_TRUE(fatal.empty());
+}
+
+// The instrument set to inches before the view starts.
+class UTSettingsInInches : public UTSettings {
+ protected:
+  void DescribeSetup() override {
+    CWindowsRegistry registry;
+    ASSERT_TRUE(registry.Write(HKEY_LOCAL_MACHINE, u"SOFTWARE\\KestrixNDT\\Tessivor\\System", u"Unit", DWORD{1}));
+  }
+};
+
+// In inches the velocity is in in/us with four decimals: 5890 m/s is 0.2319 in/us.
+TEST_F(UTSettingsInInches, TheVelocityInInches) {
+  ASSERT_TRUE(view->IsInchDisplay());
+  ShowSubMenu(eSubMenu_1, eParam_6);
+  CVQDControl* velocity = view->GetParamControl(5);
+  EXPECT_EQ(velocity->GetDecimalQty(), 4);
+  EXPECT_NEAR(velocity->GetDoubleValue(), 5890 / 25400.0, 1e-4);
+  velocity->SetValue(0.25);
+  view->OnMenu4TextChange(CVQDViewClass::kEventAccept);
+  // The instrument's inch is 1 / 39.37 m, a hair longer than 25.4 mm.
+  EXPECT_NEAR(Group()->GetMaterialVelocityValue(), 0.25 * 25400, 0.05);
+  EXPECT_TRUE(fatal.empty());
 }
 
 // The band-pass list's positions name the filter numbers.
