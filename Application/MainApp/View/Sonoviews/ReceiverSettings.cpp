@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Application/Acqengine/CAcquisition.h"
+#include "Application/Acqengine/CUTAcquisition.h"
 #include "Application/MainApp/Docframe/CVQDUTDocClass.h"
 #include "Application/MainApp/View/Sonoviews/CVQDUTViewClass.h"
 #include "Application/Plotcore/GViewScans.h"
@@ -171,6 +172,23 @@ int CVQDUTViewClass2::UTReceiverRectificationSetup(const unsigned char& group, c
     }
     unsigned char first = group, last = group;
     LinkedGroups(group, first, last);
+    {
+      CSizingCurveSuspension curves(*this);
+      CTimerSuspension timers(*this);
+      // What was stored was detected the old way: it goes, and each linked group's A-scan as it
+      // now comes is its DSP view port's reference.
+      if (auto* ultrasound = dynamic_cast<CUTAcquisition*>(GetAcquisition())) ultrasound->CleanStorage();
+      for (unsigned int linked = first; linked <= last; ++linked) {
+        const auto g8 = static_cast<unsigned char>(linked);
+        IGroupUTPtr l = Group(g8);
+        if (!l) continue;
+        const bool rectified =
+            l->GetContextValue(GetCurrentContextIndex(g8, false))->GetRectificationStateValue() != Rectif_NONE;
+        if (m_scanGraphics.IsCreated() &&
+            (!m_scanGraphics.SetDataRectified(g8, rectified) || !m_scanGraphics.AcquireAScanReference(g8)))
+          ReportSettingFailure(__LINE__);
+      }
+    }
     OnUpdateFreezedDisplay(first, last, 0x7F, 0, 0);
     if (m_scans && m_scans->ShowGDI(true) < 0) ReportSettingFailure(__LINE__);
   } catch (const _com_error&) {

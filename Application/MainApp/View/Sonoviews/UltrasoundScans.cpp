@@ -9,6 +9,7 @@
 #include "Application/Plotcore/Paplot/PABaseComponent.h"
 #include "Application/Plotcore/Sonoplot/GBScan.h"
 #include "Application/Plotcore/Sonoplot/GViewScansUT.h"
+#include "System/Dspmailbox/DspUtCommands.h"
 
 namespace sonoviews {
 
@@ -262,6 +263,28 @@ bool CScanGraphics::ShowGroup(uint8_t group, const ScanGroup& shown, std::string
   }
   return Step(container.SetDataRectified(shown.rectified, group), "the rectification", failure) &&
          Step(container.SetCurveColor(0, group, kSignalColor), "the signal's colour", failure);
+}
+
+bool CScanGraphics::SetDataRectified(uint8_t group, bool rectified) {
+  return m_parts && m_parts->container && m_parts->container->SetDataRectified(rectified, group) >= 0;
+}
+
+bool CScanGraphics::IsDataRectified(uint8_t group) const {
+  bool rectified = false;
+  return m_parts && m_parts->container && m_parts->container->IsDataRectified(group, rectified) >= 0 && rectified;
+}
+
+bool CScanGraphics::AcquireAScanReference(uint8_t group) {
+  if (!m_parts || !m_parts->container || !m_parts->ascan) return false;
+  CGViewScansUT& container = *m_parts->container;
+  unsigned long window = 0;
+  if (m_parts->ascan->GetAScanID(group, window) < 0) return false;
+  bool found = false;
+  uint32_t viewport = 0xFFFFFFFF;
+  if (container.DspViewPortId(static_cast<uint32_t>(window), found, viewport) < 0) return false;
+  if (found && viewport != 0xFFFFFFFF)
+    DspUtAScanReferenceAcquire(static_cast<WORD>(viewport), static_cast<WORD>(viewport), 0);
+  return true;
 }
 
 bool CScanGraphics::ApplyLayout(std::string* failure) {

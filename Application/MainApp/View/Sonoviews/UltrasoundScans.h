@@ -104,6 +104,13 @@ class CScanGraphics {
   bool DrawSizingCurve(uint8_t group, const SizingCurve& curve);
   bool ClearSizingCurve(uint8_t group);
   bool HasAScanComponent() const;
+  // Whether the group's data are rectified (the scans draw RF about the middle); false when
+  // refused.
+  bool SetDataRectified(uint8_t group, bool rectified);
+  bool IsDataRectified(uint8_t group) const;
+  // The group's A-scan as it is now kept as the reference of its DSP view port. False when the
+  // A-scan has no window; true, with nothing asked, when the window has no view port.
+  bool AcquireAScanReference(uint8_t group);
   // A gate's graphics in the scans of a group: start and width in the displayed unit, the level
   // on the A-scan, the temporary gate shown while editing, the reference it follows (is
   // synchronised, reference gate, measurement). False when a step was refused.

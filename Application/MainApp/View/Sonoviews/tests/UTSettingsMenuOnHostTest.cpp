@@ -564,6 +564,32 @@ TEST_F(PASettings, RFMakesTheVideoFilterReadOnly) {
   }
 }
 
+// A new rectification: what was stored goes (it was detected the old way), the gates detect the
+// new way and the scans draw the data as they now are.
+TEST_F(UTSettings, ANewRectificationClearsTheStorageAndRedrawsTheScans) {
+  IVqdUT_ContextPtr context = Group()->GetContextValue(0);
+  CUTAcquisition& engine = run->engine;
+  const struct {
+    Data_enumRectification rectification;
+    VqdUTGate_enumThresholdType threshold;
+    bool rectified;
+  } cases[] = {{Rectif_NONE, VqdUTGate_THRESHOLD_TYPE_ABS, false}, {Rectif_BIPOL, VqdUTGate_THRESHOLD_TYPE_POS, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rectification);
+    ASSERT_NE(context->GetRectificationStateValue(), c.rectification);
+    ASSERT_TRUE(acq_test::WaitFor([&] { return engine.GetAcquisitionQuantity() >= 40; }, 10000));
+    ShowSubMenu(eSubMenu_3, eParam_3);
+    view->GetParamControl(2)->SetListSelection(static_cast<unsigned char>(c.rectification));
+    view->OnMenu4SelectionChange(CVQDViewClass::kEventAccept);
+    EXPECT_LT(engine.GetAcquisitionQuantity(), 40u) << "the storage was cleared";
+    EXPECT_EQ(context->GetRectificationStateValue(), c.rectification);
+    for (unsigned long gate = 0; gate < 3; ++gate)
+      EXPECT_EQ(context->GetGateValue(gate)->GetThresholdTypeValue(), c.threshold) << gate;
+    EXPECT_EQ(view->GetScanGraphics().IsDataRectified(0), c.rectified);
+  }
+  EXPECT_TRUE(fatal.empty());
+}
+
 // The reject level reaches the module on every event of its control, not only on Accept.
 TEST_F(PASettings, TheRejectLevelIsSentOnEveryEvent) {
   ShowSubMenu(eSubMenu_3, eParam_6);
