@@ -141,6 +141,19 @@ void BM_MessageToTheViewThread(benchmark::State& state) {
 }
 BENCHMARK(BM_MessageToTheViewThread)->UseRealTime();
 
+// The manager's share without the socket: a command run by the interpreter from the listener's
+// side, forwarded to the view's thread, its reply copied and the refresh handed over.
+void BM_InterpreterToTheView(benchmark::State& state) {
+  Manager manager;
+  CString line(u"SetGeneralGain 12.5");
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(manager.interpreter->RunCommand(line, false, true));
+    manager.interpreter->RefreshView();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_InterpreterToTheView)->UseRealTime();
+
 // Commands sent in batches of 100 without waiting: the rate the manager sustains.
 void BM_ManagerSustainedCommands(benchmark::State& state) {
   Manager manager;

@@ -262,8 +262,10 @@ void CRemoteCommandInterpreter::RefreshView() {
     std::swap(view, m_pendingRefresh);
   }
   if (!view || !IsWindow(view)) return;
-  bool full = false;
-  SendMessage(view, kMessageRefreshParameters, reinterpret_cast<WPARAM>(&full), 0);
+  // Handed over without waiting: the view's thread takes sent messages in order, so the refresh
+  // still runs before the next forwarded command, while the listener goes back to its client.
+  static const bool kNotFull = false;
+  SendNotifyMessage(view, kMessageRefreshParameters, reinterpret_cast<WPARAM>(&kNotFull), 0);
 }
 
 CString CRemoteCommandInterpreter::RunManagerCommand(const SRemoteCommand& command) {

@@ -26,7 +26,8 @@ class CRemoteCommandInterpreter {
   // deferRefresh: the caller passes the reply on first and then sends the view's refresh with
   // RefreshView, so that a client does not wait for the refresh of the view's controls.
   CString RunCommand(const CString& line, bool fromAutomation, bool deferRefresh = false);
-  // The refresh a deferred command left for the view, if any.
+  // The refresh a deferred command left for the view, if any, handed to the view's thread without
+  // waiting for it; it runs there before any command forwarded after it.
   void RefreshView();
 
   // The window that receives forwarded commands (null: none); its handle is read at each send.
