@@ -17,6 +17,11 @@ constexpr uint32_t kReset = 1u << 18;
 constexpr uint8_t kReadRom = 0x33;
 constexpr uint8_t kSkipRom = 0xCC;
 constexpr uint8_t kReadMemory = 0xF0;
+constexpr uint8_t kWriteScratchpad = 0x0F;
+constexpr uint8_t kReadScratchpad = 0xAA;
+constexpr uint8_t kCopyScratchpad = 0x55;
+constexpr uint8_t kCopyDone = 0x80;
+constexpr uint8_t kOffsetBits = 0x1F;
 
 // A probe memory of our own family code and serial, until a control changes it.
 constexpr std::array<uint8_t, 7> kDefaultRom = {0x2D, 0x51, 0x7E, 0x09, 0x30, 0x00, 0x00};
@@ -92,7 +97,7 @@ void OneWireMaster::Send(uint8_t byte) {
       break;
     case State::ReadRom:
     case State::Function:
-      m_state = byte == kReadMemory ? State::AddressLow : State::Idle;
+      Function(byte);
       break;
     case State::AddressLow:
       m_address = byte;
@@ -102,9 +107,67 @@ void OneWireMaster::Send(uint8_t byte) {
       m_address = static_cast<uint16_t>(m_address | byte << 8);
       m_state = State::ReadMemory;
       break;
+    case State::ScratchLow:
+      m_target = byte;
+      m_state = State::ScratchHigh;
+      break;
+    case State::ScratchHigh:
+      m_target = static_cast<uint16_t>(m_target | byte << 8);
+      m_scratchIndex = m_target & kOffsetBits;
+      m_ending = static_cast<uint8_t>(m_scratchIndex);
+      m_state = State::WriteScratch;
+      break;
+    case State::WriteScratch:
+      // What goes past the end of the page is lost.
+      if (m_scratchIndex < kPageSize) {
+        m_scratchpad[m_scratchIndex] = byte;
+        m_ending = static_cast<uint8_t>(m_scratchIndex++);
+      }
+      break;
+    case State::CopyLow:
+      m_copyTarget = byte;
+      m_state = State::CopyHigh;
+      break;
+    case State::CopyHigh:
+      m_copyTarget = static_cast<uint16_t>(m_copyTarget | byte << 8);
+      m_state = State::CopyEnding;
+      break;
+    case State::CopyEnding:
+      CopyScratchpad(byte);
+      break;
     default:
       m_state = State::Idle;
   }
+}
+
+void OneWireMaster::Function(uint8_t byte) {
+  switch (byte) {
+    case kReadMemory: m_state = State::AddressLow; break;
+    case kWriteScratchpad:
+      m_ending &= static_cast<uint8_t>(~kCopyDone);
+      m_state = State::ScratchLow;
+      break;
+    case kReadScratchpad:
+      m_scratchIndex = 0;
+      m_state = State::ReadScratch;
+      break;
+    case kCopyScratchpad: m_state = State::CopyLow; break;
+    default: m_state = State::Idle;
+  }
+}
+
+void OneWireMaster::CopyScratchpad(uint8_t ending) {
+  // The master proves it read the scratchpad back: address and ending offset as the memory gave them.
+  if (m_copyTarget != m_target || ending != m_ending) {
+    m_state = State::Idle;
+    return;
+  }
+  const unsigned page = m_target & ~static_cast<unsigned>(kOffsetBits);
+  for (unsigned offset = m_target & kOffsetBits; !m_protected && offset <= (m_ending & kOffsetBits); ++offset) {
+    if (page + offset < kMemorySize) m_memory[page + offset] = m_scratchpad[offset];
+  }
+  m_ending |= kCopyDone;
+  m_state = State::Copied;
 }
 
 uint8_t OneWireMaster::Receive() {
@@ -115,6 +178,15 @@ uint8_t OneWireMaster::Receive() {
     if (m_romIndex == m_rom.size()) m_state = State::Function;
     return byte;
   }
+  if (m_state == State::ReadScratch) {
+    const unsigned index = m_scratchIndex++;
+    if (index == 0) return static_cast<uint8_t>(m_target);
+    if (index == 1) return static_cast<uint8_t>(m_target >> 8);
+    if (index == 2) return m_ending;
+    const unsigned offset = (m_target & kOffsetBits) + index - 3;
+    return offset <= (m_ending & kOffsetBits) ? m_scratchpad[offset] : 0xFF;
+  }
+  if (m_state == State::Copied) return 0xAA;  // alternating bits: the copy is done
   if (m_state == State::ReadMemory) {
     uint8_t byte = m_address < kMemorySize ? m_memory[m_address] : 0xFF;
     ++m_address;
@@ -187,6 +259,15 @@ void OneWireMaster::RegisterControls(LocalBoard& board) {
         return true;
       },
       [this] { return std::string(m_hang ? "1" : "0"); });
+  controls.Register(
+      "onewire.protected", "1: the probe memory is write-protected (a copy of the scratchpad changes nothing)",
+      [this, flag](std::string_view value, std::string* error) {
+        bool writeProtected = false;
+        if (!flag(value, error, "onewire.protected", writeProtected)) return false;
+        SetProtected(writeProtected);
+        return true;
+      },
+      [this] { return std::string(m_protected ? "1" : "0"); });
   controls.Register(
       "onewire.unanswered", "the next N reset pulses find no presence although a probe is plugged",
       [this](std::string_view value, std::string* error) {

@@ -10,12 +10,21 @@
 // (0xF0) with a two-byte address (low byte first), then its bytes from there on. A receive that no
 // device drives reads 0xFF.
 //
+// It is written through its 32-byte scratchpad: write scratchpad (0x0F) with the target address
+// (low byte first) and data up to the end of the target's 32-byte page; read scratchpad (0xAA)
+// gives the target address, the ending offset byte (bits 0-4 the offset of the last byte written,
+// bit 5 a partial last byte, never set here, bit 7 the copy done) and the bytes from the target's
+// offset to the ending offset; copy scratchpad (0x55) with the address and the ending offset byte
+// as read copies those bytes into the memory and then answers 0xAA, and any other authorisation
+// copies nothing.
+//
 // Controls (registered on the board):
 //   onewire.probe    1 plugged, 0 unplugged
 //   onewire.rom      14 hex digits: family code and the six serial bytes, in bus order; the CRC
 //                    is computed. 16 digits (as shown) carry the CRC, which must match
 //   onewire.memory   hex bytes written into the memory from address 0
 //   onewire.hang     1: the master never signals done (a broken bus master)
+//   onewire.protected  1: the memory is write-protected; a copy of the scratchpad leaves it as it is
 //   onewire.unanswered  N: the next N reset pulses find no presence although the probe is
 //                    plugged (a probe still settling in its connector)
 // Profile key "onewire.probe = plugged" plugs a probe at power-on.
@@ -54,13 +63,21 @@ class OneWireMaster {
   const std::array<uint8_t, 8>& Rom() const { return m_rom; }
   void Fill(uint32_t address, const std::vector<uint8_t>& bytes);
   void SetHang(bool hang) { m_hang = hang; }
+  void SetProtected(bool writeProtected) { m_protected = writeProtected; }
   void SetUnansweredResets(unsigned count) { m_unanswered = count; }
 
   // The 1-Wire CRC-8 (x^8 + x^5 + x^4 + 1, least significant bit first).
   static uint8_t Crc8(const uint8_t* data, size_t length);
 
  private:
-  enum class State { Idle, RomCommand, ReadRom, Function, AddressLow, AddressHigh, ReadMemory };
+  enum class State {
+    Idle, RomCommand, ReadRom, Function, AddressLow, AddressHigh, ReadMemory,
+    ScratchLow, ScratchHigh, WriteScratch, ReadScratch, CopyLow, CopyHigh, CopyEnding, Copied
+  };
+  static constexpr unsigned kPageSize = 32;
+  // A function command that ended a ROM command.
+  void Function(uint8_t byte);
+  void CopyScratchpad(uint8_t ending);
   bool Reset();
   void Send(uint8_t byte);
   uint8_t Receive();
@@ -71,12 +88,18 @@ class OneWireMaster {
   uint32_t m_register = 0;
   bool m_plugged = false;
   bool m_hang = false;
+  bool m_protected = false;
   unsigned m_unanswered = 0;
   State m_state = State::Idle;
   unsigned m_romIndex = 0;
   uint16_t m_address = 0;
   std::array<uint8_t, 8> m_rom{};
   std::vector<uint8_t> m_memory = std::vector<uint8_t>(kMemorySize, 0xFF);
+  std::array<uint8_t, kPageSize> m_scratchpad{};
+  uint16_t m_target = 0;
+  uint8_t m_ending = 0;  // the ending offset byte of the scratchpad
+  unsigned m_scratchIndex = 0;
+  uint16_t m_copyTarget = 0;
 };
 
 }  // namespace sim

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -72,6 +73,47 @@ TEST_F(OneWireMasterTest, ReadRomAndReadMemoryFollowTheirCommands) {
   ASSERT_TRUE(board->Controls().Set("onewire.probe", "0"));
   Start(kReset);
   EXPECT_EQ(Register() & sim::OneWireMaster::kPresence, 0u);
+}
+
+// Writing goes through the scratchpad: the data stops at the end of the page, the read-back shows
+// the target, the ending offset and the bytes, and only a copy with that very authorisation
+// reaches the memory.
+TEST_F(OneWireMasterTest, TheScratchpadWritesAPageOnlyOnAnAuthorisedCopy) {
+  auto command = [&](std::initializer_list<uint8_t> bytes) {
+    Start(kReset);
+    SendByte(0xCC);
+    for (uint8_t byte : bytes) SendByte(byte);
+  };
+  // Offset 0x1D of page 0x20: three bytes fit, the fourth is past the page.
+  command({0x0F, 0x3D, 0x00, 0x11, 0x22, 0x33, 0x44});
+  command({0xAA});
+  const uint8_t readBack[] = {0x3D, 0x00, 0x1F, 0x11, 0x22, 0x33, 0xFF};
+  for (uint8_t byte : readBack) EXPECT_EQ(ReceiveByte(), byte);
+
+  auto memory = [&](uint8_t address, int count) {
+    command({0xF0, address, 0x00});
+    std::string bytes;
+    for (int i = 0; i < count; ++i) bytes += static_cast<char>(ReceiveByte());
+    return bytes;
+  };
+  command({0x55, 0x3D, 0x00, 0x1E});  // not the ending offset the scratchpad gave
+  EXPECT_EQ(ReceiveByte(), 0xFF);
+  EXPECT_EQ(memory(0x3C, 5), std::string(5, '\xFF'));
+
+  command({0x55, 0x3D, 0x00, 0x1F});
+  EXPECT_EQ(ReceiveByte(), 0xAA);
+  EXPECT_EQ(memory(0x3C, 5), std::string("\xFF\x11\x22\x33\xFF", 5));
+  // The ending offset byte now tells that the copy was made, until the next write.
+  command({0xAA});
+  for (uint8_t byte : {0x3D, 0x00, 0x9F}) EXPECT_EQ(ReceiveByte(), byte);
+  command({0x0F, 0x40, 0x00, 0x5A});
+  command({0xAA});
+  for (uint8_t byte : {0x40, 0x00, 0x00, 0x5A}) EXPECT_EQ(ReceiveByte(), byte);
+  // A write-protected memory takes the copy and keeps what it holds.
+  ASSERT_TRUE(board->Controls().Set("onewire.protected", "1"));
+  command({0x55, 0x40, 0x00, 0x00});
+  EXPECT_EQ(ReceiveByte(), 0xAA);
+  EXPECT_EQ(memory(0x40, 1), "\xFF");
 }
 
 // A probe still settling: the first resets find nobody, then it answers and its id reads whole.
