@@ -69,6 +69,37 @@ const std::string kNotRemoved =
 
 std::string WithCode(std::string text, DWORD code) { return text.replace(text.find('%'), 1, std::to_string(code)); }
 
+// Every file of the card whole, of one system or the other; the new boot image only with the
+// whole new system folder beside it, the new check file only with the new boot image. True when
+// the check file names the new system.
+bool ExpectBootable(const Tree& card) {
+  for (const auto& [path, bytes] : card) {
+    const auto old = kInstalled.find(path), now = kStaged.find(path);
+    const bool isOld = old != kInstalled.end() && old->second == bytes;
+    const bool isNew = now != kStaged.end() && now->second == bytes;
+    // A temporary copy may stay behind where the volume failed; nothing starts it.
+    if (EndsWith(path, u".NEW")) continue;
+    EXPECT_TRUE(isOld || isNew) << Narrow(path) << " holds " << bytes.size() << " bytes of neither system";
+  }
+  for (const char16_t* needed : {u"\\NK.BIN", u"\\SYSTEM.CHK", u"\\SYSTEM\\BOOTPANEL.EXE", u"\\SYSTEM\\STARTUP\\POWEROFF.EXE",
+                                 u"\\OTHER.TXT", u"\\APP\\ZPQ\\A.TXT"}) {
+    EXPECT_EQ(card.count(needed), 1u) << Narrow(needed) << " is gone";
+  }
+  const bool newBoot = card.count(u"\\NK.BIN") && card.at(u"\\NK.BIN") == kNewBoot;
+  const bool newCheck = card.count(u"\\SYSTEM.CHK") && card.at(u"\\SYSTEM.CHK") == "new check";
+  if (newBoot) {
+    for (const auto& [path, bytes] : kStaged) {
+      if (path.rfind(u"\\SYSTEM\\", 0) == 0) {
+        EXPECT_EQ(card.count(path) ? card.at(path) : "<missing>", bytes) << Narrow(path);
+      }
+    }
+  }
+  if (newCheck) {
+    EXPECT_TRUE(newBoot) << "the check file names a system that is not all there";
+  }
+  return newCheck;
+}
+
 class Recorder : public ISystemCopyDisplay {
  public:
   struct Box {
@@ -92,7 +123,10 @@ class Recorder : public ISystemCopyDisplay {
 class SystemCopyTest : public ::testing::Test {
  protected:
   void SetUp() override { Lay(); }
-  void TearDown() override { platform::FailFileChangesAfter(-1); }
+  void TearDown() override {
+    platform::FailFileChangesAfter(-1);
+    platform::ResetVolumeSizes();
+  }
 
   void Lay() {
     CDiskOperation cleaner;
@@ -167,31 +201,7 @@ TEST_F(SystemCopyTest, AFailureAtAnyStepLeavesABootableCardAndTheNextRunComplete
     platform::FailFileChangesAfter(-1);
 
     const Tree card = Contents(u"\\Storage Card");
-    for (const auto& [path, bytes] : card) {
-      const auto old = kInstalled.find(path), now = kStaged.find(path);
-      const bool isOld = old != kInstalled.end() && old->second == bytes;
-      const bool isNew = now != kStaged.end() && now->second == bytes;
-      // A temporary copy may stay behind where the volume failed; nothing starts it.
-      if (EndsWith(path, u".NEW")) continue;
-      EXPECT_TRUE(isOld || isNew) << Narrow(path) << " holds " << bytes.size() << " bytes of neither system";
-    }
-    for (const char16_t* needed : {u"\\NK.BIN", u"\\SYSTEM.CHK", u"\\SYSTEM\\BOOTPANEL.EXE", u"\\SYSTEM\\STARTUP\\POWEROFF.EXE",
-                                   u"\\OTHER.TXT", u"\\APP\\ZPQ\\A.TXT"}) {
-      EXPECT_EQ(card.count(needed), 1u) << Narrow(needed) << " is gone";
-    }
-    const bool newBoot = card.count(u"\\NK.BIN") && card.at(u"\\NK.BIN") == kNewBoot;
-    const bool newCheck = card.count(u"\\SYSTEM.CHK") && card.at(u"\\SYSTEM.CHK") == "new check";
-    if (newBoot) {
-      // The new boot image starts only with the whole new system folder beside it.
-      for (const auto& [path, bytes] : kStaged) {
-        if (path.rfind(u"\\SYSTEM\\", 0) == 0) {
-          EXPECT_EQ(card.count(path) ? card.at(path) : "<missing>", bytes) << Narrow(path);
-        }
-      }
-    }
-    if (newCheck) {
-      EXPECT_TRUE(newBoot) << "the check file names a system that is not all there";
-    }
+    const bool newCheck = ExpectBootable(card);
     if (!copied) {
       EXPECT_FALSE(newCheck);
       EXPECT_EQ(display.notices, std::vector<std::string>{WithCode(kNotUpdated, ERROR_NOT_READY)});
@@ -213,6 +223,34 @@ TEST_F(SystemCopyTest, AFailureAtAnyStepLeavesABootableCardAndTheNextRunComplete
   EXPECT_TRUE(completed);
   EXPECT_GT(failedCopies, 10);
   EXPECT_GT(failedRemovals, 0);
+}
+
+// A card too full for the new system: the copy stops with the card's own error and gives back
+// the room its temporary copy took, the card still boots the old system, and once there is room
+// the next run completes.
+TEST_F(SystemCopyTest, ACardTooFullForTheNewSystemStillBootsAndTheNextRunCompletes) {
+  // No room; room for a few of the small system files; room for all but the new boot image
+  // beside the old one.
+  for (const ULONGLONG freeBytes : {0ull, 20ull, 100ull * 1024, ULONGLONG{kNewBoot.size() - 1}}) {
+    SCOPED_TRACE(std::to_string(freeBytes) + " bytes free");
+    Lay();
+    platform::SetVolumeSize(u"Storage Card", 64ull << 20, freeBytes);
+    Recorder display;
+    EXPECT_FALSE(Replace(display));
+    platform::ResetVolumeSizes();
+
+    const Tree card = Contents(u"\\Storage Card");
+    EXPECT_FALSE(ExpectBootable(card));
+    EXPECT_EQ(card.at(u"\\NK.BIN"), kOldBoot);
+    for (const auto& entry : card) {
+      EXPECT_FALSE(EndsWith(entry.first, u".NEW")) << Narrow(entry.first) << " was left behind";
+    }
+    EXPECT_EQ(display.notices, std::vector<std::string>{WithCode(kNotUpdated, ERROR_DISK_FULL)});
+
+    Recorder again;
+    EXPECT_TRUE(Replace(again));
+    EXPECT_EQ(Contents(u"\\Storage Card"), kUpdated) << "the run with room did not complete the update";
+  }
 }
 
 class SystemCopyProgramsTest : public ::testing::Test {
