@@ -61,22 +61,30 @@ void CPlatformComponents::SetUp(const CString& source, const SPlatform& platform
   }
   keyboard.SetDependency(keyboardDependency, keyboardVersion);
 
-  m_components[eBios].SetComponentId(CUpdateComponent::eBios);
-  m_components[eBios].SetPath(hardware + u"\\bios.bin");
-  m_components[eBios].SetDependency(kBiosDependency, version(kBiosVersionOffset));
-  m_components[eBootLoader].SetComponentId(CUpdateComponent::eBootLoader);
-  m_components[eBootLoader].SetPath(hardware + u"\\start16.com");
-  m_components[eBootLoader].SetDependency(kBiosDependency, version(kBiosVersionOffset));
-  m_components[ePowerUpLogic].SetComponentId(CUpdateComponent::ePowerUpLogic);
-  m_components[ePowerUpLogic].SetPath(hardware + u"\\GFRN425.xsvf");
-  m_components[ePowerUpLogic].SetDependency(kPowerUpLogicDependency, version(kPowerUpLogicVersionOffset));
-  const CString fpgas = hardware + (older ? u"\\FPGA\\Rev-B" : u"\\FPGA\\Rev-C");
-  m_components[eFirstFpga].SetComponentId(CUpdateComponent::eFirstFpga);
-  m_components[eFirstFpga].SetPath(fpgas + u"\\GFRN352.bit");
-  m_components[eFirstFpga].SetDependency(kFirstFpgaDependency, version(kFirstFpgaVersionOffset));
-  m_components[eSecondFpga].SetComponentId(CUpdateComponent::eSecondFpga);
-  m_components[eSecondFpga].SetPath(fpgas + u"\\GFRN426.bit");
-  m_components[eSecondFpga].SetDependency(kSecondFpgaDependency, version(kSecondFpgaVersionOffset));
+  const CString fpgas = older ? u"\\FPGA\\Rev-B" : u"\\FPGA\\Rev-C";
+  struct SPart {
+    eIndex index;
+    DWORD id;
+    CString path;
+    DWORD dependency;
+    size_t versionOffset;
+  };
+  const SPart parts[] = {
+      {eBios, CUpdateComponent::eBios, u"\\bios.bin", kBiosDependency, kBiosVersionOffset},
+      {eBootLoader, CUpdateComponent::eBootLoader, u"\\start16.com", kBiosDependency, kBiosVersionOffset},
+      {ePowerUpLogic, CUpdateComponent::ePowerUpLogic, u"\\GFRN425.xsvf", kPowerUpLogicDependency,
+       kPowerUpLogicVersionOffset},
+      {eFirstFpga, CUpdateComponent::eFirstFpga, fpgas + u"\\GFRN352.bit", kFirstFpgaDependency,
+       kFirstFpgaVersionOffset},
+      {eSecondFpga, CUpdateComponent::eSecondFpga, fpgas + u"\\GFRN426.bit", kSecondFpgaDependency,
+       kSecondFpgaVersionOffset},
+  };
+  for (const SPart& part : parts) {
+    CUpdateComponent& component = m_components[part.index];
+    component.SetComponentId(part.id);
+    component.SetPath(hardware + part.path);
+    component.SetDependency(part.dependency, version(part.versionOffset));
+  }
   m_keyboardJudged = !older;
 }
 

@@ -1,6 +1,7 @@
 #include "Package/Update/CPlatformUpdate.h"
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "Application/Bootpanel/Descriptors/CFileVersionReader.h"
@@ -240,8 +241,8 @@ CString ParentOf(const CString& path) {
   return cut <= 0 ? CString() : path.Left(cut);
 }
 
-bool IsHarmlessFindError(DWORD error, bool pathToo) {
-  return error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES || (pathToo && error == ERROR_PATH_NOT_FOUND);
+bool IsHarmlessFindError(DWORD error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES || error == ERROR_PATH_NOT_FOUND;
 }
 
 bool VolumeSpace(const CString& folder, ULONGLONG& total, ULONGLONG& available) {
@@ -683,32 +684,43 @@ bool CPlatformUpdate::RestoreUserFiles() {
 
 // File trees.
 
-bool CPlatformUpdate::CountFiles(const CString& folder, bool recursive, DWORD& count, ULONGLONG* bytes) {
+bool CPlatformUpdate::VisitFolder(const CString& folder, const std::function<bool(const WIN32_FIND_DATA&)>& visit,
+                                  bool* missing) {
+  if (missing) *missing = false;
   WIN32_FIND_DATA data;
   HANDLE find = FindFirstFile(folder + u"\\*", &data);
   if (find == INVALID_HANDLE_VALUE) {
-    if (IsHarmlessFindError(GetLastError(), true)) return true;
+    const DWORD error = GetLastError();
+    if (IsHarmlessFindError(error)) {
+      if (missing) *missing = error != ERROR_NO_MORE_FILES;
+      return true;
+    }
     Show(IUpdateDisplay::eOk, IDS_FIND_ERROR, folder.GetString());
     return false;
   }
   bool ok = true;
   do {
     const CString name = data.cFileName;
-    if (name == u"." || name == u"..") continue;
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      if (recursive) ok = CountFiles(folder + u"\\" + name, true, count, bytes);
-    } else {
-      ++count;
-      if (bytes) *bytes += (ULONGLONG{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
-    }
+    if (name != u"." && name != u"..") ok = visit(data);
   } while (ok && FindNextFile(find, &data));
   const DWORD error = GetLastError();
   FindClose(find);
-  if (ok && !IsHarmlessFindError(error, true)) {
+  if (ok && !IsHarmlessFindError(error)) {
     Show(IUpdateDisplay::eOk, IDS_FIND_ERROR, folder.GetString());
-    ok = false;
+    return false;
   }
   return ok;
+}
+
+bool CPlatformUpdate::CountFiles(const CString& folder, bool recursive, DWORD& count, ULONGLONG* bytes) {
+  return VisitFolder(folder, [&](const WIN32_FIND_DATA& data) {
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      return !recursive || CountFiles(folder + u"\\" + data.cFileName, true, count, bytes);
+    }
+    ++count;
+    if (bytes) *bytes += (ULONGLONG{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+    return true;
+  });
 }
 
 bool CPlatformUpdate::CreateFolders(const CString& path) {
@@ -719,53 +731,29 @@ bool CPlatformUpdate::CreateFolders(const CString& path) {
 }
 
 bool CPlatformUpdate::EraseTree(const CString& folder, bool recursive) {
-  WIN32_FIND_DATA data;
-  HANDLE find = FindFirstFile(folder + u"\\*", &data);
-  if (find == INVALID_HANDLE_VALUE) {
-    const DWORD error = GetLastError();
-    if (error == ERROR_PATH_NOT_FOUND || error == ERROR_FILE_NOT_FOUND) return !Exists(folder) || RemoveDirectory(folder);
-    if (error == ERROR_NO_MORE_FILES) return RemoveDirectory(folder) != FALSE;
-    Show(IUpdateDisplay::eOk, IDS_FIND_ERROR, folder.GetString());
-    return false;
-  }
-  bool ok = true;
-  do {
-    const CString name = data.cFileName;
-    if (name == u"." || name == u"..") continue;
-    const CString path = folder + u"\\" + name;
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      if (recursive) ok = EraseTree(path, true);
-    } else {
-      ok = SetFileAttributes(path, FILE_ATTRIBUTE_NORMAL) && DeleteFile(path);
-    }
-  } while (ok && FindNextFile(find, &data));
-  const DWORD error = GetLastError();
-  FindClose(find);
-  if (ok && !IsHarmlessFindError(error, false)) {
-    Show(IUpdateDisplay::eOk, IDS_FIND_ERROR, folder.GetString());
-    return false;
-  }
-  return ok && RemoveDirectory(folder);
+  bool missing = false;
+  const bool emptied = VisitFolder(
+      folder,
+      [&](const WIN32_FIND_DATA& data) {
+        const CString path = folder + u"\\" + data.cFileName;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return !recursive || EraseTree(path, true);
+        return SetFileAttributes(path, FILE_ATTRIBUTE_NORMAL) && DeleteFile(path);
+      },
+      &missing);
+  if (!emptied) return false;
+  // A folder that is not there is no failure.
+  if (missing && !Exists(folder)) return true;
+  return RemoveDirectory(folder) != FALSE;
 }
 
 bool CPlatformUpdate::CopyTree(const CString& source, const CString& destination, int mode, bool recursive,
                                UINT textId) {
   if (!CreateFolders(destination)) return false;
-  WIN32_FIND_DATA data;
-  HANDLE find = FindFirstFile(source + u"\\*", &data);
-  if (find == INVALID_HANDLE_VALUE) {
-    if (IsHarmlessFindError(GetLastError(), true)) return true;
-    Show(IUpdateDisplay::eOk, IDS_FIND_ERROR, source.GetString());
-    return false;
-  }
-  bool ok = true;
-  do {
+  return VisitFolder(source, [&](const WIN32_FIND_DATA& data) {
     const CString name = data.cFileName;
-    if (name == u"." || name == u"..") continue;
     const CString from = source + u"\\" + name, to = destination + u"\\" + name;
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      if (recursive && from.Find(kSkippedFolder) < 0) ok = CopyTree(from, to, mode, true, textId);
-      continue;
+      return !recursive || from.Find(kSkippedFolder) >= 0 || CopyTree(from, to, mode, true, textId);
     }
     if (textId != 0) {
       CString text;
@@ -773,7 +761,7 @@ bool CPlatformUpdate::CopyTree(const CString& source, const CString& destination
       m_display.SetProgressText(text);
     }
     const DWORD existing = GetFileAttributes(to);
-    bool copied = false;
+    bool ok = true, copied = false;
     if (mode == eOverwriteAlways) {
       if (existing != INVALID_FILE_ATTRIBUTES) SetFileAttributes(to, FILE_ATTRIBUTE_NORMAL);
       copied = CopyFile(from, to, FALSE) != FALSE;
@@ -786,14 +774,8 @@ bool CPlatformUpdate::CopyTree(const CString& source, const CString& destination
     }
     if (copied && m_markCopiesReadOnly) SetFileAttributes(to, FILE_ATTRIBUTE_READONLY);
     m_display.SetProgress(++m_progressPosition);
-  } while (ok && FindNextFile(find, &data));
-  const DWORD error = GetLastError();
-  FindClose(find);
-  if (ok && !IsHarmlessFindError(error, true)) {
-    Show(IUpdateDisplay::eOk, IDS_FIND_ERROR, source.GetString());
-    return false;
-  }
-  return ok;
+    return ok;
+  });
 }
 
 bool CPlatformUpdate::CopyTreeWithProgress(const CString& source, const CString& destination, int mode, bool recursive,

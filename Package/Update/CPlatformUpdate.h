@@ -7,10 +7,12 @@
 #pragma once
 
 #include <cstdarg>
+#include <functional>
 
 #include "Package/Update/CPlatformComponents.h"
 #include "Package/Update/IUpdateBoard.h"
 #include "Platform/Kernel/CString.h"
+#include "Platform/Kernel/Files.h"
 #include "Platform/Kernel/WinTypes.h"
 
 // What the program shows: message boxes, the wait box and progress boxes in the program; a
@@ -74,6 +76,11 @@ class CPlatformUpdate {
   virtual void Pause(DWORD milliseconds);
 
  private:
+  // Visits the entries of `folder` ("." and ".." passed over) while `visit` succeeds; a find error
+  // other than a missing folder or the end of the list is shown with the folder and fails.
+  // `missing` tells a folder that is not there.
+  bool VisitFolder(const CString& folder, const std::function<bool(const WIN32_FIND_DATA&)>& visit,
+                   bool* missing = nullptr);
   bool RunSteps();
   bool ValidateComponents();
   bool Offer();

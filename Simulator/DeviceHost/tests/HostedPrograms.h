@@ -2,8 +2,12 @@
 // host of the current root, used by this process; and a program of the image run to its end.
 #pragma once
 
+#include <chrono>
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Platform/Devices/Control.h"
@@ -33,6 +37,48 @@ inline bool WriteServiceKey(const std::u16string& name, const std::u16string& dl
                                static_cast<DWORD>((dll.size() + 1) * sizeof(char16_t)));
   RegCloseKey(key);
   return written == ERROR_SUCCESS;
+}
+
+// Makes the board's power-on start `commandLine` (a program of the image, its path quoted), as
+// the platform starts its first program; false when the registry cannot be written.
+inline bool StartAtPowerOn(const std::u16string& commandLine) {
+  HKEY init = nullptr;
+  if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, u"Init", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &init, nullptr) !=
+      ERROR_SUCCESS)
+    return false;
+  LONG written = RegSetValueEx(init, u"Launch50", 0, REG_SZ, reinterpret_cast<const BYTE*>(commandLine.c_str()),
+                               static_cast<DWORD>((commandLine.size() + 1) * sizeof(char16_t)));
+  RegCloseKey(init);
+  return written == ERROR_SUCCESS;
+}
+
+// Whether the condition comes true within `seconds` of real time, asked every tenth of a second.
+inline bool Eventually(const std::function<bool()>& condition, int seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return condition();
+}
+
+// What the test image's child program noted of its start ("module path|command line"); empty
+// when it has not run.
+inline std::u16string ChildRecord() {
+  HANDLE h = CreateFile(u"\\Temp\\child.txt", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return {};
+  char16_t text[512] = {};
+  DWORD got = 0;
+  ReadFile(h, text, sizeof text - 2, &got, nullptr);
+  CloseHandle(h);
+  return std::u16string(text, got / 2);
+}
+
+// The device host's log of the root at `root` (its host folder), for a case that failed.
+inline void PrintHostLog(const std::string& root) {
+  std::ifstream log(root + "/.platform/host/log");
+  std::string line;
+  while (std::getline(log, line)) std::printf("host: %s\n", line.c_str());
 }
 
 // Powers the hosted board off and lets go of the host.

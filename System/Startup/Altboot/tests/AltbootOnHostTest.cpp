@@ -5,11 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <string>
 #include <thread>
 
@@ -25,23 +21,7 @@ namespace {
 
 constexpr const char* kBoard = "platform = Mainboard\nmodule = PhasedArray16x128\nmainboard.fpgas = absent\n";
 
-bool Eventually(const std::function<bool()>& condition, int seconds) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return condition();
-}
-
-std::string Record() {
-  const file_trees::Tree temp = file_trees::Contents(u"\\Temp");
-  const auto found = temp.find(u"\\CHILD.TXT");
-  if (found == temp.end()) return {};
-  std::u16string text(found->second.size() / 2, u'\0');
-  std::memcpy(text.data(), found->second.data(), text.size() * 2);
-  return file_trees::Narrow(text);
-}
+std::string Record() { return file_trees::Narrow(host_test::ChildRecord()); }
 
 class AltbootOnHost : public ::testing::Test {
  protected:
@@ -50,21 +30,11 @@ class AltbootOnHost : public ::testing::Test {
     ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
     std::filesystem::remove_all(m_root.path() + "/Hard Disk");
     std::filesystem::remove_all(m_root.path() + "/Hard Disk2");
-    HKEY init = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, u"Init", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &init, nullptr),
-              ERROR_SUCCESS);
-    const std::u16string first = u"\"\\Windows\\Altboot.exe\"";
-    RegSetValueEx(init, u"Launch50", 0, REG_SZ, reinterpret_cast<const BYTE*>(first.c_str()),
-                  static_cast<DWORD>((first.size() + 1) * sizeof(char16_t)));
-    RegCloseKey(init);
+    ASSERT_TRUE(host_test::StartAtPowerOn(u"\"\\Windows\\Altboot.exe\""));
     ASSERT_TRUE(host_test::UseHostedBoard(m_root.path(), kBoard, DEVICE_HOST, &error)) << error;
   }
   void TearDown() override {
-    if (HasFailure()) {
-      std::ifstream log(m_root.path() + "/.platform/host/log");
-      std::string line;
-      while (std::getline(log, line)) std::printf("host: %s\n", line.c_str());
-    }
+    if (HasFailure()) host_test::PrintHostLog(m_root.path());
     host_test::ReleaseHostedBoard();
   }
 
@@ -84,6 +54,6 @@ TEST_F(AltbootOnHost, ADrivePluggedInLaterHasItsPlatformInitialisationStarted) {
   std::filesystem::copy_file(m_root.path() + "/Storage Card/App/Test/ProcessChild.exe",
                              staging + "/System/Startup/Bootinit.exe");
   std::filesystem::rename(staging, m_root.path() + "/Hard Disk2");
-  EXPECT_TRUE(Eventually([] { return Record() == "\\Hard Disk2\\System\\Startup\\Bootinit.exe|"; }, 120))
+  EXPECT_TRUE(host_test::Eventually([] { return Record() == "\\Hard Disk2\\System\\Startup\\Bootinit.exe|"; }, 120))
       << "the drive's platform initialisation did not start: " << Record();
 }

@@ -5,13 +5,7 @@
 // for the launcher and notes each start.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <functional>
 #include <string>
-#include <thread>
 
 #include "Application/Bootpanel/Installation/tests/FileTrees.h"
 #include "Application/Foundation/Basekit/CDiskOperation.h"
@@ -28,23 +22,7 @@ constexpr const char* kBoard = "platform = Mainboard\nmodule = PhasedArray16x128
 constexpr DWORD kNotRun = 99;
 constexpr const char16_t* kLauncher = u"\\Storage Card\\System\\Bootpanel.exe";
 
-bool Eventually(const std::function<bool()>& condition, int seconds) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return condition();
-}
-
-std::string Record() {
-  const file_trees::Tree temp = file_trees::Contents(u"\\Temp");
-  const auto found = temp.find(u"\\CHILD.TXT");
-  if (found == temp.end()) return {};
-  std::u16string text(found->second.size() / 2, u'\0');
-  std::memcpy(text.data(), found->second.data(), text.size() * 2);
-  return file_trees::Narrow(text);
-}
+std::string Record() { return file_trees::Narrow(host_test::ChildRecord()); }
 
 class SyscopierOnHost : public ::testing::Test {
  protected:
@@ -53,21 +31,11 @@ class SyscopierOnHost : public ::testing::Test {
     ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
     // The launcher's stand-in notes its start; powering on runs the start-up road.
     ASSERT_TRUE(CopyFile(u"\\Storage Card\\App\\Test\\ProcessChild.exe", kLauncher, FALSE));
-    HKEY init = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, u"Init", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &init, nullptr),
-              ERROR_SUCCESS);
-    const std::u16string first = u"\"\\Storage Card\\System\\Bootinit.exe\"";
-    RegSetValueEx(init, u"Launch50", 0, REG_SZ, reinterpret_cast<const BYTE*>(first.c_str()),
-                  static_cast<DWORD>((first.size() + 1) * sizeof(char16_t)));
-    RegCloseKey(init);
+    ASSERT_TRUE(host_test::StartAtPowerOn(u"\"\\Storage Card\\System\\Bootinit.exe\""));
     ASSERT_TRUE(host_test::UseHostedBoard(m_root.path(), kBoard, DEVICE_HOST, &error)) << error;
   }
   void TearDown() override {
-    if (HasFailure()) {
-      std::ifstream log(m_root.path() + "/.platform/host/log");
-      std::string line;
-      while (std::getline(log, line)) std::printf("host: %s\n", line.c_str());
-    }
+    if (HasFailure()) host_test::PrintHostLog(m_root.path());
     host_test::ReleaseHostedBoard();
   }
 
@@ -78,7 +46,7 @@ class SyscopierOnHost : public ::testing::Test {
 
 TEST_F(SyscopierOnHost, TheStagedSystemIsInstalledAndTheBoardRestartsIntoTheLauncher) {
   const std::string launched = "\\Storage Card\\System\\Bootpanel.exe|";
-  ASSERT_TRUE(Eventually([&] { return Record() == launched; }, 120)) << "the start-up road did not reach the launcher";
+  ASSERT_TRUE(host_test::Eventually([&] { return Record() == launched; }, 120)) << "the start-up road did not reach the launcher";
 
   // The launcher staged a new system: the card's own, with a boot image, a check file and one
   // file more, and ended.
@@ -92,9 +60,9 @@ TEST_F(SyscopierOnHost, TheStagedSystemIsInstalledAndTheBoardRestartsIntoTheLaun
   EXPECT_NE(host_test::RunProgram(u"\\Temp\\UPDATE\\SYSTEM\\STARTUP\\Syscopier.exe 0", kNotRun), kNotRun);
 
   // A boot empties \Temp, and the start-up road starts the launcher again.
-  EXPECT_TRUE(Eventually([] { return GetFileAttributes(u"\\Temp\\UPDATE") == INVALID_FILE_ATTRIBUTES; }, 120))
+  EXPECT_TRUE(host_test::Eventually([] { return GetFileAttributes(u"\\Temp\\UPDATE") == INVALID_FILE_ATTRIBUTES; }, 120))
       << "the board did not restart";
-  EXPECT_TRUE(Eventually([&] { return Record() == launched; }, 120)) << "the launcher did not start after the restart";
+  EXPECT_TRUE(host_test::Eventually([&] { return Record() == launched; }, 120)) << "the launcher did not start after the restart";
   const file_trees::Tree card = file_trees::Contents(u"\\Storage Card");
   EXPECT_EQ(card.count(u"\\NK.BIN") ? card.at(u"\\NK.BIN") : "", "new boot image");
   EXPECT_EQ(card.count(u"\\SYSTEM.CHK") ? card.at(u"\\SYSTEM.CHK") : "", "new check");
