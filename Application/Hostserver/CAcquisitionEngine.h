@@ -1,5 +1,5 @@
 // What the request handler asks of the acquisition hardware: the engine (contexts, rates, encoders,
-// gates, curves, status and version) and, on phased-array boards, the focal-law writer. Each
+// gates, curves, status and version); the focal laws go to the law writer (CLawWriter.h). Each
 // operation answers 0 when it worked and 1 when a driver call failed.
 #pragma once
 
@@ -29,16 +29,6 @@ class CAcquisitionEngine {
   virtual int SelectLaw(LawIndex& index) = 0;
   // The worst driver error since the last reset.
   virtual int GetErrorLevel() = 0;
-};
-
-class CLawWriter {
- public:
-  virtual ~CLawWriter() = default;
-  virtual int WriteLaw(FocalLaw& law, int32_t firstWord) = 0;
-  virtual int GetLawCount() = 0;
-  virtual int WriteDynFifo(DynFifo& fifo) = 0;
-  // Fills the reply's text and status for a text command.
-  virtual int SendCommand(const std::string& command, CommandReply& reply) = 0;
 };
 
 }  // namespace hostserver

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "Application/Hostserver/CAcquisitionEngine.h"
+#include "Application/Hostserver/CLawWriter.h"
 #include "Application/Hostserver/CServerMessages.h"
 #include "Application/Hostserver/RpcProcedures.h"
 

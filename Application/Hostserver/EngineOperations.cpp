@@ -84,9 +84,10 @@ CEngineOperations::CEngineOperations(CIoControlSender& sender, CServerGeneralIo&
     : m_sender(sender), m_generalIo(generalIo), m_platformClass(platformClass) {}
 
 bool CEngineOperations::ContextCount(uint16_t& count) {
-  std::vector<uint8_t> answer(kAcqIoAnswerSize);
-  if (!m_sender.SendIoControl(kAcqIoGetParsingQuantity, nullptr, 0, answer.data(), kAcqIoAnswerSize)) return false;
-  count = static_cast<uint16_t>(answer[kStatusWord] | answer[kStatusWord + 1] << 8);
+  // The module's driver answers the count alone, without a status word before it.
+  uint8_t answer[4] = {};
+  if (!m_sender.SendIoControl(kAcqIoGetParsingQuantity, nullptr, 0, answer, sizeof answer, true)) return false;
+  count = static_cast<uint16_t>(answer[0] | answer[1] << 8);
   return true;
 }
 

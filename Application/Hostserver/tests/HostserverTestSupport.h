@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -34,12 +35,14 @@ inline uint32_t Le32(const uint8_t* at) {
   return at[0] | at[1] << 8 | at[2] << 16 | static_cast<uint32_t>(at[3]) << 24;
 }
 
-// Answers each code from its handler (input bytes, output bytes without the status word); a code
-// without a handler fails.
+// Answers each code from its handler (input bytes, output bytes without the status word, or the
+// whole output for a code in `bare`, which the driver answers without one); a code without a
+// handler fails.
 class ScriptedDriver : public CIoControlSender {
  public:
   using Handler = std::function<bool(const Bytes& input, uint8_t* answer)>;
   std::map<DWORD, Handler> handlers;
+  std::set<DWORD> bare{0x800E0802};  // the context count
   std::vector<std::pair<DWORD, Bytes>> calls;
 
   bool SendIoControl(DWORD code, const void* input, DWORD inputSize, void* output, DWORD outputSize,
@@ -52,7 +55,7 @@ class ScriptedDriver : public CIoControlSender {
     auto it = handlers.find(code);
     if (it == handlers.end() || outputSize < 4) return false;
     std::memset(output, 0, outputSize);
-    return it->second(in, static_cast<uint8_t*>(output) + 4);
+    return it->second(in, static_cast<uint8_t*>(output) + (bare.count(code) ? 0 : 4));
   }
   int errorLevel = 0;
   int GetErrorLevel() const override { return errorLevel; }

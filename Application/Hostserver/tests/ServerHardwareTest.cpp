@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "Application/Hostserver/CLawWriter.h"
 #include "Application/Hostserver/CServerHardware.h"
+#include "Application/Hostserver/EngineOperations.h"
+#include "Application/Hostserver/tests/HostserverTestSupport.h"
+#include "Platform/Devices/AcqIoControls.h"
 #include "Platform/Controls/Dialogs.h"
 #include "Platform/Kernel/Image.h"
 #include "System/Boardaccess/ModuleIdentification.h"
@@ -215,6 +219,63 @@ TEST_F(ServerHardwareTest, DriverCallFailuresRaiseTheErrorLevel) {
   EXPECT_EQ(closed.GetErrorLevel(), 1);
   closed.ResetErrorLevel();
   EXPECT_EQ(closed.GetErrorLevel(), 0);
+}
+
+}  // namespace
+}  // namespace hostserver
+
+namespace hostserver {
+namespace {
+
+// The law writer on the started hardware, against the module's own driver: the 16/128 module has
+// 128 elements and 16 pulser-receiver channels.
+TEST_F(ServerHardwareTest, TheLawWriterSpeaksToTheModulesDriver) {
+  LayFirmware(kOwn);
+  CServerHardware hardware(messages, u"\\Storage Card");
+  ASSERT_EQ(hardware.StartHardware(), 1);
+  ASSERT_NE(hardware.GetDriverHandle(), nullptr);
+  Drain();
+  CLawWriter writer(hardware);
+  writer.Initialize();
+  CommandReply reply;
+  EXPECT_EQ(writer.SendCommand("EQ", reply), 0);
+  EXPECT_EQ(reply.status, 1);
+  EXPECT_STREQ(reply.text.data(),
+               "OK,V 3.00,128,128,256,256,4,None,0.5M - 5M,2M - 10M,5M - 15M,25000,1,25000,1,2,16,B\r");
+
+  // A law on context 2 of a single-context module: the count grows to 3 and the module fires
+  // element 10 with its delay; element 200 is beyond the probe: the driver says so, and the
+  // record shows it refused.
+  FocalLaw law;
+  law.number = 2;
+  law.transmission.items = {{10, true, 1200, 0}, {200, true, 800, 0}};
+  law.reception.items = {{10, true, 1200, 0}};
+  EXPECT_EQ(writer.WriteLaw(law, 0), 1);
+  EXPECT_EQ(Drain(), (std::vector<Line>{{u"Call Driver Error: 0X800a08a9 (drv err:800b0060)", 2}}));
+  EXPECT_EQ(writer.GetLawCount(), 3);
+  ASSERT_EQ(law.transmission.items.size(), 2u);
+  EXPECT_TRUE(law.transmission.items[0].active);
+  EXPECT_EQ(law.transmission.items[0].delay, 1200);
+  EXPECT_FALSE(law.transmission.items[1].active);
+  EXPECT_TRUE(law.reception.items[0].active);
+  for (const Line& line : Drain()) ADD_FAILURE() << line;
+}
+
+// The engine reads the context count as the module's driver answers it: the count alone.
+TEST_F(ServerHardwareTest, TheEngineReadsTheContextCountTheDriverKeeps) {
+  LayFirmware(kOwn);
+  CServerHardware hardware(messages, u"\\Storage Card");
+  ASSERT_EQ(hardware.StartHardware(), 1);
+  Drain();
+  const uint16_t five = 5;
+  std::vector<uint8_t> answer(kAcqIoAnswerSize);
+  ASSERT_TRUE(hardware.SendIoControl(kAcqIoSetContextQuantity, &five, sizeof five, answer.data(), kAcqIoAnswerSize));
+  testing::FakeGeneralIo generalIo;
+  CEngineOperations operations(hardware, generalIo, 0);
+  uint16_t count = 0;
+  EXPECT_TRUE(operations.ContextCount(count));
+  EXPECT_EQ(count, 5);
+  EXPECT_TRUE(Drain().empty());
 }
 
 }  // namespace
