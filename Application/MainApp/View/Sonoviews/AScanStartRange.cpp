@@ -146,22 +146,26 @@ int CVQDUTViewClass2::ChangeAScanStart(const unsigned char& kind, const double& 
       ReportSettingFailure(__LINE__);
     } else if (kind == kEventAccept) {
       m_startChangePending = false;
-      CAcquisitionPause pause(*this);
+      unsigned char first = g8, last = g8;
       {
-        CSizingCurveSuspension curves(*this);
-        result = ascan->GetStartValue() != start ? 1 : 0;
-        unsigned char first = g8, last = g8;
-        LinkedGroups(g8, first, last);
-        SetPolarCursorUpdateFlagOfAllSScan(false);
-        if (current) {
-          for (unsigned int linked = first; linked <= last; ++linked) {
-            UpdateGDIUSoundAxisFromHXTIFF(static_cast<unsigned char>(linked), fullAxisRefresh);
-            ComputeTOFDAxis(static_cast<unsigned char>(linked));
+        CAcquisitionPause pause(*this);
+        {
+          CSizingCurveSuspension curves(*this);
+          result = ascan->GetStartValue() != start ? 1 : 0;
+          LinkedGroups(g8, first, last);
+          SetPolarCursorUpdateFlagOfAllSScan(false);
+          if (current) {
+            for (unsigned int linked = first; linked <= last; ++linked) {
+              UpdateGDIUSoundAxisFromHXTIFF(static_cast<unsigned char>(linked), fullAxisRefresh);
+              ComputeTOFDAxis(static_cast<unsigned char>(linked));
+            }
           }
+          SetPolarCursorUpdateFlagOfAllSScan(true);
         }
-        SetPolarCursorUpdateFlagOfAllSScan(true);
+        UTPRFSpeedUpdateWithHXTIFF();
       }
-      UTPRFSpeedUpdateWithHXTIFF();
+      for (unsigned int linked = first; linked <= last; ++linked)
+        UpdateProbeAxisLimitsAndSScanCursor(static_cast<unsigned char>(linked));
     }
     UpdateParam(false);
     OnClearEnvelopeClick(false);
@@ -225,22 +229,26 @@ bool CVQDUTViewClass2::UTRangeSetup(const unsigned char& group, const unsigned c
     if (FAILED(sent)) {
       ReportSettingFailure(__LINE__);
     } else if (accept) {
-      CAcquisitionPause pause(*this);
+      unsigned char first = group, last = group;
       {
-        CSizingCurveSuspension curves(*this);
-        result = range != computed;
-        unsigned char first = group, last = group;
-        LinkedGroups(group, first, last);
-        SetPolarCursorUpdateFlagOfAllSScan(false);
-        for (unsigned int linked = first; linked <= last; ++linked) {
-          UpdateGDIUSoundAxisFromHXTIFF(static_cast<unsigned char>(linked), true);
-          ComputeTOFDAxis(static_cast<unsigned char>(linked));
+        CAcquisitionPause pause(*this);
+        {
+          CSizingCurveSuspension curves(*this);
+          result = range != computed;
+          LinkedGroups(group, first, last);
+          SetPolarCursorUpdateFlagOfAllSScan(false);
+          for (unsigned int linked = first; linked <= last; ++linked) {
+            UpdateGDIUSoundAxisFromHXTIFF(static_cast<unsigned char>(linked), true);
+            ComputeTOFDAxis(static_cast<unsigned char>(linked));
+          }
+          SetPolarCursorUpdateFlagOfAllSScan(true);
         }
-        SetPolarCursorUpdateFlagOfAllSScan(true);
+        UTPRFSpeedUpdateWithHXTIFF();
+        if (GetCurrentMenu() == eMenu_UTSettings && GetCurrentSubMenu() == 0)
+          UpdateStartAndRangeIncrement(GetParamControl(1), GetParamControl(2));
       }
-      UTPRFSpeedUpdateWithHXTIFF();
-      if (GetCurrentMenu() == eMenu_UTSettings && GetCurrentSubMenu() == 0)
-        UpdateStartAndRangeIncrement(GetParamControl(1), GetParamControl(2));
+      for (unsigned int linked = first; linked <= last; ++linked)
+        UpdateProbeAxisLimitsAndSScanCursor(static_cast<unsigned char>(linked));
     }
     OnClearEnvelopeClick(false);
   } catch (const _com_error&) {

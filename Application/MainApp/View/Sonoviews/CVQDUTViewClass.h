@@ -305,6 +305,20 @@ class CVQDUTViewClass : public CVQDViewClass {
   // groups, asked about first while the velocity is calibrated; 1 when written.
   virtual int SetMaterialVelocity(const double& value, const int& displayUnit, const unsigned char& group,
                                   const bool& axis);
+  // The beam of a context on the part (metres): where it leaves the probe, the probe's place
+  // plus the beam's offsets turned by the skew. Setting it moves the probe; false for a context
+  // or beam the group does not have.
+  bool GetBeamExitOnPart(const unsigned char& group, const unsigned short& context, double& scan, double& index);
+  bool GetBeamScanOffset(const unsigned char& group, const unsigned short& context, double& metres);
+  bool GetBeamIndexOffset(const unsigned char& group, const unsigned short& context, double& metres);
+  bool SetBeamScanOffset(const unsigned char& group, const unsigned short& context, const double& metres);
+  bool SetBeamIndexOffset(const unsigned char& group, const unsigned short& context, const double& metres);
+  // A context's beam angles, degrees; false (the angle untouched) without the context or beam.
+  static bool GetBeamRefractedAngle(IHXTIFF50* root, const unsigned char& group, const unsigned short& context,
+                                    double& angle);
+  static bool GetBeamSkewAngle(IHXTIFF50* root, const unsigned char& group, const unsigned short& context,
+                               double& angle);
+  static bool GetCurrentBeamRefractedAngle(IHXTIFF50* root, const unsigned char& group, double& angle);
   // The data-group name of a group made again from its settings.
   virtual void UpdateDataGroupName(const unsigned char& group);
   // The group's sound-path unit, with its converter and ultrasound axis.
@@ -774,6 +788,26 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   // The User submenu that opened a submenu of this menu, -1 for none.
   void SetUserMenuShortcutSlot(long slot) { m_userMenuShortcutSlot = slot; }
 
+  // The Beam submenu: offsets (display length unit), angle and the skew shown only. The offsets
+  // reach every context of a MultiGain or MultiGate link, the angle of any link, in the
+  // conventional view; the array view changes the current context of its group alone.
+  bool BeamLinkedGroups(const bool& angle, unsigned char& first, unsigned char& last);
+  virtual void SetControlBeamScanOffset(CVQDControl* control);
+  virtual void SetControlBeamIndexOffset(CVQDControl* control);
+  virtual void SetControlBeamAngle(CVQDControl* control);
+  virtual void SetControlBeamSkew(CVQDControl* control);
+  virtual void UpdateControlBeamScanOffset(CVQDControl* control);
+  virtual void UpdateControlBeamIndexOffset(CVQDControl* control);
+  virtual void UpdateControlBeamAngle(CVQDControl* control);
+  virtual void UpdateControlBeamSkew(CVQDControl* control);
+  void OnUTBeamScanOffsetChange(const unsigned char& kind, CVQDControl* control);
+  void OnUTBeamIndexOffsetChange(const unsigned char& kind, CVQDControl* control);
+  void OnBeamAngleSelectionChange(const unsigned char& kind, CVQDControl* control);
+  bool UTBeamScanOffsetLink(const double& displayValue, const bool& sendLaws);
+  bool UTBeamIndexOffsetLink(const double& displayValue, const bool& sendLaws);
+  void UTBeamAngleChange(double degrees);
+  void UTBeamSkewAngleChange(double degrees);
+
   // Wave type (a conventional group's list) and velocity.
   virtual void SetVelocityListControl(CVQDControl* control);
   virtual void UpdateVelocityListControl(CVQDControl* control);
@@ -1106,6 +1140,8 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   void SendThickness2DSP();
   // The DSP message itself.
   virtual void SendThicknessDefinition(const SThicknessDefinition& definition);
+  // The group's probe-axis limits and S-scan cursor recomputed from the setup and the DSP.
+  virtual void UpdateProbeAxisLimitsAndSScanCursor(const unsigned char& group);
 
  private:
   enum class EGateValue { Start, Width, Level };
@@ -1134,7 +1170,7 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   // Whether a group's gain change refreshes the readings of its multi-group (MultiGate links).
   void GainLinkedGroups(const unsigned char& group, unsigned char& first, unsigned char& last);
   void ReportSettingFailure(unsigned long line);
-  void UpdateProbeAxisLimitsAndSScanCursor(const unsigned char& group);
+  bool UTBeamOffsetLink(const bool& scanAxis, const double& displayValue, const bool& sendLaws);
   // A change that alters the acquisition itself stops a running engine with the timers and
   // graphic updates suspended; the restart clears the scans' screen first. True when stopped.
   bool StopAcquisitionForChange();

@@ -5,8 +5,10 @@
 #include <limits>
 
 #include "Application/Acqengine/CAcquisition.h"
+#include "Application/Displaysync/DataDisplayUpdates.h"
 #include "Application/MainApp/View/Sonoviews/CVQDUTViewClass.h"
 #include "Application/MainApp/View/Sonoviews/SettingsScans.h"
+#include "Application/MainApp/View/Sonoviews/UltrasoundScans.h"
 #include "System/Interface/Setuplinks/CUTDrvLink.h"
 
 namespace {
@@ -163,7 +165,12 @@ double CVQDUTViewClass2::GetInspectionRate() {
 }
 
 void CVQDUTViewClass2::UpdateAveragePRFFromHxtiff() {
-  if (!IsPatchAxisInTime(0)) return;
-  const double rate = GetInspectionFile()->GetUTPackagePointerValue()->GetAcquisitionRateValue();
-  GetInspectionFile()->GetSetupGroupValue()->GetStripChartViewGroupValue()->SetAveragePRF(rate);
+  if (IsPatchAxisInTime(0)) {
+    const double rate = GetInspectionFile()->GetUTPackagePointerValue()->GetAcquisitionRateValue();
+    GetInspectionFile()->GetSetupGroupValue()->GetStripChartViewGroupValue()->SetAveragePRF(rate);
+  }
+  // The strip chart scrolls at the setup's average rate; without one on screen nothing is pushed.
+  sonoviews::CScanGraphics& graphics = GetScanGraphics();
+  if (CDataDisplayUpdates* updates = graphics.IsCreated() ? graphics.Updates() : nullptr)
+    updates->UpdateGDIStripChartAveragePRFFromHXTIFF();
 }

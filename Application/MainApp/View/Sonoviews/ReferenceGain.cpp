@@ -5,6 +5,7 @@
 #include "Application/Acqengine/CAcquisition.h"
 #include "Application/Foundation/Dialogkit/CMessagesWrapper.h"
 #include "Application/MainApp/View/Sonoviews/CVQDUTViewClass.h"
+#include "Application/MainApp/View/Sonoviews/UltrasoundScans.h"
 #include "Application/Signalworks/CCScanDataProcessorUltrasound.h"
 #include "System/Interface/Setuplinks/CUTDrvLink.h"
 
@@ -98,6 +99,11 @@ void CVQDUTViewClass2::OnSetReferenceClick(const EAScanToUse& ascan, const bool&
       context->SetReferenceGainOffset(context->GetBeamGroupValue()->GetGainOffsetValue());
     }
     OndBRef(g->GetReferenceGainActiveValue() != 0);
+    // The A-scan's reference curve is the one just kept.
+    sonoviews::CScanGraphics& graphics = GetScanGraphics();
+    if (graphics.HasAScanComponent() &&
+        !graphics.UpdateAScanReferenceCurve(group, static_cast<uint16_t>(g->GetCurrentContextValue())))
+      ReportSettingFailure(__LINE__);
   } catch (const _com_error&) {
     ReportSettingFailure(__LINE__);
   }

@@ -134,19 +134,28 @@ void CVQDUTViewClass2::UpdateMenu4SubMenu3(const bool& describe) {
   }
 }
 
-void CVQDUTViewClass2::UpdateMenu4SubMenu4(const bool&) {
+void CVQDUTViewClass2::UpdateMenu4SubMenu4(const bool& describe) {
   try {
     CVQDControl* p[kParams];
     for (int i = 0; i < kParams; ++i) p[i] = GetParamControl(i);
-    // The offsets, the angle and the skew are not built yet.
-    for (int i = 0; i < 4; ++i) SetEmptyParam(p[i]);
-    if (!IsAPhasedArrayGroup(GetCurrentGroupIndex())) {
-      SetEmptyParam(p[4]);
-      SetEmptyParam(p[5]);
-      return;
+    const bool phasedArray = IsAPhasedArrayGroup(GetCurrentGroupIndex());
+    if (describe) {
+      SetControlBeamScanOffset(p[0]);
+      SetControlBeamIndexOffset(p[1]);
+      SetControlBeamAngle(p[2]);
+      if (phasedArray) {
+        SetControlBeamSkew(p[3]);
+        SetBeamDelayControl(p[4]);
+        SetControlBeamGainOffset(p[5]);
+      } else {
+        for (int i = 3; i < kParams; ++i) SetEmptyParam(p[i]);
+      }
     }
-    SetBeamDelayControl(p[4]);
-    SetControlBeamGainOffset(p[5]);
+    UpdateControlBeamScanOffset(p[0]);
+    UpdateControlBeamIndexOffset(p[1]);
+    UpdateControlBeamAngle(p[2]);
+    if (!phasedArray) return;
+    UpdateControlBeamSkew(p[3]);
     UpdateBeamDelayControl(p[4]);
     UpdateControlBeamGainOffset(p[5]);
   } catch (const _com_error&) {
@@ -209,6 +218,9 @@ void CVQDUTViewClass2::OnMenu4SelectionChange(const unsigned char& kind) {
         if (position < sizeof(kFilterOfPosition) && BPFilter(kFilterOfPosition[position])) UpdateParam(false);
       }
       return;
+    case 3:
+      if (GetCurrentParam() == 2) OnBeamAngleSelectionChange(kind, control);
+      return;
     case 4:
       if (GetCurrentParam() == 3) OnPointsQtySelectionChange(kind, control);
       if (GetCurrentParam() == 5) OnSumGainSelectionChange(kind, control);
@@ -225,6 +237,8 @@ long CVQDUTViewClass2::OnMenu4TextChange(const unsigned char& kind) {
   if (GetCurrentSubMenu() == 2 && GetCurrentParam() == 0) OnReceiverTextChange(kind, control);
   // The reject level goes to the module on every event.
   if (GetCurrentSubMenu() == 2 && GetCurrentParam() == 5) OnRejectTextChange(control);
+  if (GetCurrentSubMenu() == 3 && GetCurrentParam() == 0) OnUTBeamScanOffsetChange(kind, control);
+  if (GetCurrentSubMenu() == 3 && GetCurrentParam() == 1) OnUTBeamIndexOffsetChange(kind, control);
   if (GetCurrentSubMenu() == 3 && GetCurrentParam() == 4 && control)
     ChangeBeamDelay(kind, control->GetDoubleValue(VQD_SELECTED_ITEM));
   if (GetCurrentSubMenu() == 3 && GetCurrentParam() == 5) OnBeamGainOffsetTextChange(kind, control);

@@ -287,6 +287,14 @@ bool CScanGraphics::AcquireAScanReference(uint8_t group) {
   return true;
 }
 
+bool CScanGraphics::UpdateAScanReferenceCurve(uint8_t group, uint16_t context) {
+  return HasAScanComponent() && !PlotcoreFailed(m_parts->ascan->UpdateAScanReferenceCurve(group, context));
+}
+
+uint16_t CScanGraphics::ShownAScanReferenceContext() const {
+  return m_parts && m_parts->shownAScan ? m_parts->shownAScan->GetReferenceContextIndex() : 0xFFFF;
+}
+
 bool CScanGraphics::ApplyLayout(std::string* failure) {
   if (!m_parts) {
     if (failure) *failure = "no scan graphics";

@@ -111,6 +111,10 @@ class CScanGraphics {
   // The group's A-scan as it is now kept as the reference of its DSP view port. False when the
   // A-scan has no window; true, with nothing asked, when the window has no view port.
   bool AcquireAScanReference(uint8_t group);
+  // The group's A-scans draw the reference kept for a context; false when one refused.
+  bool UpdateAScanReferenceCurve(uint8_t group, uint16_t context);
+  // The context whose reference the shown A-scan draws, 0xFFFF for none.
+  uint16_t ShownAScanReferenceContext() const;
   // A gate's graphics in the scans of a group: start and width in the displayed unit, the level
   // on the A-scan, the temporary gate shown while editing, the reference it follows (is
   // synchronised, reference gate, measurement). False when a step was refused.

@@ -50,6 +50,12 @@ class CSettingsView : public View {
   // The warning that the next data file will not fit, kept instead of shown.
   std::vector<UINT> saveMessages;
   void ShowSaveMessage(UINT textId) override { saveMessages.push_back(textId); }
+  // The groups whose probe-axis limits and S-scan cursor were recomputed.
+  std::vector<unsigned char> cursorRefreshes;
+  void UpdateProbeAxisLimitsAndSScanCursor(const unsigned char& group) override {
+    cursorRefreshes.push_back(group);
+    View::UpdateProbeAxisLimitsAndSScanCursor(group);
+  }
 };
 
 template <class View, Module kModule>
@@ -157,6 +163,39 @@ class SettingsOnHost : public MainViewOnHost<CSettingsView<View>, kModule> {
     EXPECT_TRUE(this->fatal.empty());
   }
 
+  // In the conventional view a MultiGain or MultiGate link takes an offset to every group of the
+  // link, a MultiProbe link keeps it on the current group; the array view never propagates it.
+  void AnOffsetReachesTheLinkedGroups() {
+    IGroupUTPtr second = AddGroup();
+    IGroupUTPtr first = Group();
+    const struct {
+      eGroupLink first, second;
+      bool propagated;
+    } cases[] = {{eGroupLinkFirstInMultiGroup, eGroupLinkMultiGain, kModule == Module::Conventional},
+                 {eGroupLinkFirstInMultiGroup, eGroupLinkMultiGate, kModule == Module::Conventional},
+                 {eGroupLinkFirstInMultiGroup, eGroupLinkMultiProbe, false},
+                 {eGroupLinkOff, eGroupLinkOff, false}};
+    for (const auto& c : cases) {
+      ASSERT_EQ(first->SetGroupLink(c.first), S_OK);
+      ASSERT_EQ(second->SetGroupLink(c.second), S_OK);
+      for (IGroupUTPtr g : {first, second}) {
+        ASSERT_EQ(g->SetInterfaceSkewAngle(0), S_OK);
+        ASSERT_EQ(g->SetInterfaceScanOffset(0), S_OK);
+      }
+      ShowSubMenu(eSubMenu_4, eParam_1);
+      this->view->GetParamControl(0)->SetValue(12.5);
+      this->view->OnMenu4TextChange(CVQDViewClass::kEventAccept);
+      double shown = 0, other = 0;
+      const auto current = static_cast<unsigned short>(first->GetCurrentContextValue());
+      ASSERT_TRUE(this->view->GetBeamScanOffset(0, current, shown));
+      ASSERT_TRUE(this->view->GetBeamScanOffset(1, 0, other));
+      const double beamAhead = second->GetContextValue(0)->GetBeamGroupValue()->GetPrimaryOffsetValue();
+      EXPECT_NEAR(shown, 0.0125, 1e-12) << c.second;
+      EXPECT_NEAR(other, c.propagated ? 0.0125 : beamAhead, 1e-12) << c.second;
+    }
+    EXPECT_TRUE(this->fatal.empty());
+  }
+
   std::unique_ptr<sim::Control> control;
 };
 
@@ -172,7 +211,7 @@ TEST_F(PASettings, EachSubmenuPutsItsControlsInTheirPositions) {
       {eSubMenu_1, {u"Gain", u"Start", u"Range", u"Wedge Delay", u"Velocity", u""}},
       {eSubMenu_2, {u"", u"Tx/Rx mode", u"Freq. (MHz)", u"Voltage (V)", u"PW (ns)", u"PRF"}},
       {eSubMenu_3, {u"", u"", u"Rectifier", u"Video Filter", u"Averaging", u"Reject"}},
-      {eSubMenu_4, {u"", u"", u"", u"", u"Beam Delay", u"Gain Offset"}},
+      {eSubMenu_4, {u"Scan Offset", u"Index Offset", u"Angle (deg.)", u"Skew (deg.)", u"Beam Delay", u"Gain Offset"}},
       {eSubMenu_5, {u"Set 80%", u"Set Ref.", u"dB Ref.", u"Points Qty.", u"Scale Factor", u"Sum Gain"}},
   };
   for (const auto& page : pages) {
@@ -873,6 +912,161 @@ TEST_F(UTSettings, TheFilterListPositionsNameTheFilterNumbers) {
   view->filters.clear();
   view->OnMenu4SelectionChange(0);
   EXPECT_TRUE(view->filters.empty()) << "only an accept applies a filter";
+}
+
+TEST_F(UTSettings, AnOffsetReachesTheGroupsOfAMultiGainOrMultiGateLink) { AnOffsetReachesTheLinkedGroups(); }
+TEST_F(PASettings, TheArrayViewKeepsAnOffsetOnItsGroup) { AnOffsetReachesTheLinkedGroups(); }
+
+// The beam leaves the part where the probe sits plus the beam's own offset turned by the skew: a
+// probe at (100, 200) mm turned 90 degrees puts a beam 10 mm ahead of it at (100, 210) mm. A typed
+// scan offset moves the probe and leaves the index where it was; a wheel turn (Change) moves
+// nothing.
+TEST_F(UTSettings, TheBeamOffsetsAreWhereTheBeamLeavesTheProbe) {
+  IGroupUTPtr group = Group();
+  IVqdUT_BeamPtr beam = group->GetContextValue(0)->GetBeamGroupValue();
+  ASSERT_EQ(group->SetInterfaceScanOffset(0.1), S_OK);
+  ASSERT_EQ(group->SetInterfaceIndexOffset(0.2), S_OK);
+  ASSERT_EQ(group->SetInterfaceSkewAngle(90), S_OK);
+  ASSERT_EQ(beam->SetPrimaryOffset(0.01), S_OK);
+  ASSERT_EQ(beam->SetSecondaryOffsetCentered(0), S_OK);
+  ASSERT_EQ(group->GetWedgeValue(0)->SetSerialNumber(_bstr_t(u"")), S_OK) << "no wedge from a file";
+  ShowSubMenu(eSubMenu_4, eParam_1);
+  CVQDControl* scan = view->GetParamControl(0);
+  EXPECT_EQ(Caption(scan), u"Scan Offset");
+  EXPECT_EQ(scan->GetDecimalQty(), 2);
+  EXPECT_FALSE(scan->IsReadOnly());
+  EXPECT_NEAR(scan->GetDoubleValue(), 100, 1e-6);
+  EXPECT_NEAR(view->GetParamControl(1)->GetDoubleValue(), 210, 1e-6);
+  const struct {
+    unsigned char kind;
+    double typed, probeScan;
+  } cases[] = {{0, 150, 0.1}, {1, 120, 0.12}, {CVQDViewClass::kEventAccept, 90, 0.09}};
+  for (const auto& c : cases) {
+    view->GetParamControl(0)->SetValue(c.typed);
+    view->OnMenu4TextChange(c.kind);
+    EXPECT_NEAR(group->GetInterfaceScanOffsetValue(), c.probeScan, 1e-12) << int(c.kind);
+    EXPECT_NEAR(group->GetInterfaceIndexOffsetValue(), 0.2, 1e-12) << int(c.kind);
+  }
+  EXPECT_NEAR(view->GetParamControl(0)->GetDoubleValue(), 90, 1e-6);
+  ShowSubMenu(eSubMenu_4, eParam_2);
+  view->GetParamControl(1)->SetValue(250.0);
+  view->OnMenu4TextChange(CVQDViewClass::kEventAccept);
+  EXPECT_NEAR(group->GetInterfaceIndexOffsetValue(), 0.24, 1e-12);
+  EXPECT_NEAR(view->GetParamControl(1)->GetDoubleValue(), 250, 1e-6);
+  EXPECT_TRUE(fatal.empty());
+}
+
+
+// A chosen angle goes to the beam; the list shows a listed angle as its item and another in its
+// last, editable item.
+TEST_F(UTSettings, AChosenAngleGoesToTheBeam) {
+  IVqdUT_BeamPtr beam = Group()->GetContextValue(0)->GetBeamGroupValue();
+  ASSERT_EQ(Group()->GetWedgeValue(0)->SetSerialNumber(_bstr_t(u"")), S_OK) << "no wedge from a file";
+  ShowSubMenu(eSubMenu_4, eParam_3);
+  CVQDControl* angle = view->GetParamControl(2);
+  EXPECT_EQ(Caption(angle), u"Angle (deg.)");
+  EXPECT_FALSE(angle->IsReadOnly());
+  const struct {
+    unsigned char item;
+    double typed, stored;
+  } cases[] = {{2, 0, 45}, {5, 52.5, 52.5}, {1, 0, 30}};
+  for (const auto& c : cases) {
+    if (c.typed != 0) view->GetParamControl(2)->SetValue(c.typed, c.item);
+    view->GetParamControl(2)->SetListSelection(c.item);
+    view->OnMenu4SelectionChange(CVQDViewClass::kEventAccept);
+    EXPECT_DOUBLE_EQ(beam->GetRefractedAngleValue(), c.stored);
+    ShowSubMenu(eSubMenu_4, eParam_3);
+    EXPECT_EQ(view->GetParamControl(2)->GetListSelection(), c.item);
+    EXPECT_NEAR(view->GetParamControl(2)->GetDoubleValue(), c.stored, 1e-6);
+  }
+  view->GetParamControl(2)->SetListSelection(3);
+  view->OnMenu4SelectionChange(0);
+  EXPECT_DOUBLE_EQ(beam->GetRefractedAngleValue(), 30) << "only an accept changes the angle";
+  EXPECT_TRUE(fatal.empty());
+}
+
+// A selected wedge fixes the beam's place and angle; the skew is always shown only, a listed skew
+// as its item and another in the last item.
+TEST_F(PASettings, AWedgeFixesTheBeamAndTheSkewIsShownOnly) {
+  IGroupUTPtr group = Group();
+  const struct {
+    const char16_t* wedge;
+    double skew;
+    bool offsetsReadOnly;
+    unsigned char skewItem;
+  } cases[] = {{u"", 90, false, 1}, {u"Unknown", 45, false, 4}, {u"W-17", 270, true, 3}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(group->GetWedgeValue(0)->SetSerialNumber(_bstr_t(c.wedge)), S_OK);
+    for (unsigned long context = 0; context < group->GetContextQtyValue(); ++context)
+      ASSERT_EQ(group->GetContextValue(context)->GetBeamGroupValue()->SetSkewAngle(c.skew), S_OK);
+    ShowSubMenu(eSubMenu_4);
+    EXPECT_EQ(view->GetParamControl(0)->IsReadOnly() != 0, c.offsetsReadOnly) << c.skew;
+    EXPECT_EQ(view->GetParamControl(1)->IsReadOnly() != 0, c.offsetsReadOnly) << c.skew;
+    EXPECT_TRUE(view->GetParamControl(2)->IsReadOnly()) << "an array group's angle is its laws'";
+    CVQDControl* skew = view->GetParamControl(3);
+    EXPECT_TRUE(skew->IsReadOnly());
+    EXPECT_EQ(skew->GetListSelection(), c.skewItem) << c.skew;
+    EXPECT_NEAR(skew->GetDoubleValue(), c.skew, 1e-6);
+  }
+  EXPECT_TRUE(fatal.empty());
+}
+
+// An accepted start or range recomputes the probe-axis limits and the S-scan cursor of every group
+// of a MultiGate link; a Change recomputes none.
+TEST_F(UTSettings, AnAcceptedStartOrRangeRecomputesTheCursorsOfTheLinkedGroups) {
+  IGroupUTPtr second = AddGroup();
+  const struct {
+    eGroupLink first, second;
+    unsigned char kind;
+    std::vector<unsigned char> refreshed;
+  } cases[] = {{eGroupLinkFirstInMultiGroup, eGroupLinkMultiGate, CVQDViewClass::kEventAccept, {0, 1}},
+               {eGroupLinkOff, eGroupLinkOff, CVQDViewClass::kEventAccept, {0}},
+               {eGroupLinkFirstInMultiGroup, eGroupLinkMultiGate, 0, {}}};
+  double start = 4;
+  for (const auto& c : cases) {
+    ASSERT_EQ(Group()->SetGroupLink(c.first), S_OK);
+    ASSERT_EQ(second->SetGroupLink(c.second), S_OK);
+    view->cursorRefreshes.clear();
+    start += 1;
+    view->ChangeAScanStart(c.kind, start * 1e-6 * view->GetUSoundAxisFactor(0), 0, 0, true, false);
+    EXPECT_EQ(view->cursorRefreshes, c.refreshed) << "start, " << int(c.kind) << " " << c.second;
+    view->cursorRefreshes.clear();
+    view->UTRangeSetup(0, c.kind, (20 + start) * 1e-6 * view->GetUSoundAxisFactor(0));
+    EXPECT_EQ(view->cursorRefreshes, c.refreshed) << "range, " << int(c.kind) << " " << c.second;
+  }
+  EXPECT_TRUE(fatal.empty());
+}
+
+// Set Ref. has the A-scan draw the reference it kept, of the group's current context.
+TEST_F(PASettings, SetReferenceRedrawsTheReferenceCurveOfTheCurrentContext) {
+  ASSERT_NO_FATAL_FAILURE(Acquire());
+  IGroupUTPtr group = Group();
+  ASSERT_GT(group->GetContextQtyValue(), 3u);
+  ASSERT_EQ(group->SetCurrentContext(3), S_OK);
+  ASSERT_TRUE(view->GetScanGraphics().HasAScanComponent());
+  EXPECT_EQ(view->GetScanGraphics().ShownAScanReferenceContext(), 0xFFFF) << "no reference yet";
+  view->OnSetReferenceClick(CVQDUTViewClass2::eAScanToUse_Acquired, false);
+  EXPECT_EQ(view->GetScanGraphics().ShownAScanReferenceContext(), 3);
+  EXPECT_TRUE(fatal.empty());
+}
+
+// On a time axis the strip chart's average rate is the rate the module applied; on an encoder
+// axis it stays what it was.
+TEST_F(PASettings, TheStripChartAverageFollowsTheRateOnATimeAxis) {
+  ASSERT_NO_FATAL_FAILURE(Acquire());
+  IAxisPtr scan = document->GetPatchPointerValue()->GetAxisValue(0);
+  IStripChartViewPtr chart = document->GetSetupGroupValue()->GetStripChartViewGroupValue();
+  const struct {
+    EAxisPositioning positioning;
+    unsigned long typed;
+    double average;
+  } cases[] = {{eAxisPositioning_Time, 50, 50}, {eAxisPositioning_Encoder1, 70, 50}, {eAxisPositioning_Time, 60, 60}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(scan->SetPositioning(c.positioning), S_OK);
+    view->UTPRFSpeedUpdate(c.typed, VqdUT_ACQ_RATE_MODE_USER);
+    EXPECT_DOUBLE_EQ(chart->GetAveragePRFValue(), c.average) << c.typed;
+  }
+  EXPECT_TRUE(fatal.empty());
 }
 
 }  // namespace
