@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "Platform/Devices/AcqIoControls.h"
 #include "Platform/Kernel/WinTypes.h"
 
 namespace hostserver {
@@ -18,6 +19,15 @@ class CIoControlSender {
   // The worst failure reported since the last reset: 1 a call failed, 2 the driver's status.
   virtual int GetErrorLevel() const = 0;
 };
+
+// The module's context count, which its driver answers alone, without a status word
+// before it; false when the call failed.
+inline bool ReadContextCount(CIoControlSender& sender, uint16_t& count) {
+  uint8_t answer[4] = {};
+  if (!sender.SendIoControl(kAcqIoGetParsingQuantity, nullptr, 0, answer, sizeof answer, true)) return false;
+  count = static_cast<uint16_t>(answer[0] | answer[1] << 8);
+  return true;
+}
 
 class CServerGeneralIo {
  public:

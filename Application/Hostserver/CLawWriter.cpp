@@ -63,14 +63,6 @@ bool CLawWriter::ReadInformation(std::vector<uint8_t>& information) {
   return m_sender.SendIoControl(kAcqIoPaInformation, nullptr, 0, information.data(), kInformationBytes);
 }
 
-bool CLawWriter::ContextCount(uint16_t& count) {
-  // The driver answers the count alone, without a status word before it.
-  uint8_t answer[4] = {};
-  if (!m_sender.SendIoControl(kAcqIoGetParsingQuantity, nullptr, 0, answer, sizeof answer, true)) return false;
-  count = static_cast<uint16_t>(answer[0] | answer[1] << 8);
-  return true;
-}
-
 int CLawWriter::Initialize() {
   // The module's driver gives 0x8002085E another meaning (a setting); its information is all in
   // the phased-array block.
@@ -81,7 +73,7 @@ int CLawWriter::Initialize() {
 
 int CLawWriter::GetLawCount() {
   uint16_t count = 0;
-  return ContextCount(count) ? count : 0;
+  return ReadContextCount(m_sender, count) ? count : 0;
 }
 
 int CLawWriter::WriteLaw(FocalLaw& law, int32_t) {
@@ -91,7 +83,7 @@ int CLawWriter::WriteLaw(FocalLaw& law, int32_t) {
   const uint16_t context = static_cast<uint16_t>(law.number);
   std::vector<uint8_t> answer(kAcqIoAnswerSize);
   uint16_t count = 0;
-  if (!ContextCount(count)) return 1;
+  if (!ReadContextCount(m_sender, count)) return 1;
   if (context >= count) {
     const uint16_t grown = static_cast<uint16_t>(context + 1);
     if (!m_sender.SendIoControl(kAcqIoSetContextQuantity, &grown, sizeof grown, answer.data(), kAcqIoAnswerSize))

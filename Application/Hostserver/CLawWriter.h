@@ -44,7 +44,6 @@ class CLawWriter {
 
  private:
   bool ReadInformation(std::vector<uint8_t>& information);
-  bool ContextCount(uint16_t& count);
   // The phased-array information as the driver answered it, status word included.
   std::vector<uint8_t> m_information;
 };

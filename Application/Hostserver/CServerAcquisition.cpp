@@ -149,11 +149,8 @@ void CServerAcquisition::Configure() {
   std::vector<uint8_t> answer(kAcqIoAnswerSize);
   if (m_driver.SendIoControl(kAcqIoGetSyncPeriod, nullptr, 0, answer.data(), kAcqIoAnswerSize))
     m_mode = answer[4] != 0 ? AcquisitionMode::Video : AcquisitionMode::Conventional;
-  // The driver answers the context count alone, without a status word before it.
   uint16_t contexts = 0;
-  uint8_t count[4] = {};
-  if (m_driver.SendIoControl(kAcqIoGetParsingQuantity, nullptr, 0, count, sizeof count, true))
-    contexts = static_cast<uint16_t>(count[0] | count[1] << 8);
+  ReadContextCount(m_driver, contexts);
   uint32_t perAScan = 0, perCScan = 0;
   uint8_t input[36] = {};
   input[2] = static_cast<uint8_t>(contexts);

@@ -83,13 +83,7 @@ void ReadEncoderBlock(const EncoderBlock& block, EncoderConfigV1& record) {
 CEngineOperations::CEngineOperations(CIoControlSender& sender, CServerGeneralIo& generalIo, int platformClass)
     : m_sender(sender), m_generalIo(generalIo), m_platformClass(platformClass) {}
 
-bool CEngineOperations::ContextCount(uint16_t& count) {
-  // The module's driver answers the count alone, without a status word before it.
-  uint8_t answer[4] = {};
-  if (!m_sender.SendIoControl(kAcqIoGetParsingQuantity, nullptr, 0, answer, sizeof answer, true)) return false;
-  count = static_cast<uint16_t>(answer[0] | answer[1] << 8);
-  return true;
-}
+bool CEngineOperations::ContextCount(uint16_t& count) { return ReadContextCount(m_sender, count); }
 
 int CEngineOperations::SetParameters(ParameterList& parameters) {
   constexpr size_t kChannels = 256;
