@@ -1123,6 +1123,80 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   bool IsBEALockOfGateI(const unsigned char& group) const { return group < kMaxGroups && m_beaLockGateI[group]; }
   bool IsBEALockOfPulse(const unsigned char& group) const { return group < kMaxGroups && m_beaLockPulse[group]; }
 
+  // ---- The Sizing Curves submenu ----
+  // Setup chooses the group's curve and its references; Edit changes the curve itself.
+  enum ESizingCurveConfigMode : int { eSizingCurveConfig_Setup = 0, eSizingCurveConfig_Edit = 1 };
+  void UpdateMenuAlarmSubmenu4(const bool& describe) override;
+  long OnMenuAlarmSubmenu4TextChange(unsigned char kind) override;
+  void OnMenuAlarmSubmenu4SelectionChange(unsigned char kind) override;
+  void OnMenuAlarmSubmenu4ParamClick() override;
+  int GetSizingCurveConfigMode(const unsigned char& group) const {
+    return group < kMaxGroups ? m_sizingCurveConfigMode[group] : eSizingCurveConfig_Setup;
+  }
+  void SetSizingCurveConfigMode(const unsigned char& group, int mode) {
+    if (group < kMaxGroups) m_sizingCurveConfigMode[group] = mode;
+  }
+  void InitDisplayedSizingCurves();
+  ESizingCurve GetSizingCurveOfContext(const unsigned char& group, const unsigned long& context);
+  // Back to Setup when law 0 has no curve.
+  void AdjustSizingCurveConfigMode();
+  void SetSizingCurveConfigModeControl(CVQDControl* control);
+  void UpdateSizingCurveConfigModeControl(CVQDControl* control);
+  void SetSizingCurveControl(CVQDControl* control);
+  void UpdateSizingCurveControl(CVQDControl* control);
+  void SetDACReferenceAmplitudeControl(CVQDControl* control);
+  void UpdateDACReferenceAmplitudeControl(CVQDControl* control);
+  void SetDACReferenceAmplitudeOffsetControl(CVQDControl* control);
+  void UpdateDACReferenceAmplitudeOffsetControl(CVQDControl* control);
+  void SetDACCurveStepControl(CVQDControl* control);
+  void UpdateDACCurveStepControl(CVQDControl* control);
+  void SetDACReferenceGainControl(CVQDControl* control);
+  void UpdateDACReferenceGainControl(CVQDControl* control);
+  void SetMaterialAttenuationControl(CVQDControl* control);
+  void UpdateMaterialAttenuationControl(CVQDControl* control);
+  void SetLinearSizingCurveDelayControl(CVQDControl* control);
+  void UpdateLinearSizingCurveDelayControl(CVQDControl* control);
+  void OnSizingCurveConfigModeSelectionChange(const unsigned char& kind, CVQDControl* control);
+  void OnSizingCurveSelectionChange(const unsigned char& kind, CVQDControl* control);
+  void OnDACReferenceAmplitudeTextChange(CVQDControl* control);
+  void OnDACReferenceAmplitudeOffsetTextChange(CVQDControl* control);
+  void OnDACCurveStepTextChange(CVQDControl* control);
+  void OnDACReferenceGainTextChange(const unsigned char& kind, CVQDControl* control);
+  // The gain kept over a new reference gain: never below 0 nor above the module's largest.
+  static double GetGainForReferenceGain(const double& gain, const double& oldReference, const double& newReference,
+                                        const double& largest);
+  void OnMaterialAttenuationTextChange(const unsigned char& kind, CVQDControl* control);
+  void OnLinearSizingCurveDelayTextChange(CEditTextEventArg event);
+  // The step the user chose on the control at `position`, kept for the next describe.
+  void OnDACTCGParamIncrementChange(const unsigned char& position, const unsigned char& index);
+  // Every group's sizing curves shown or hidden on the A-scans.
+  void DisplaySizingCurves(const bool& shown);
+
+  // ---- DAC and TCG points in Edit mode ----
+  using CVQDUTViewClass::GetSelectedSizingPoint;
+  using CVQDUTViewClass::SetSelectedSizingPoint;
+  // A DAC point's amplitude (%) from its gain, and back with the group's gain and reference gain.
+  static double GetDACPointAmplitude(const double& reference, const double& offset, const double& gain);
+  static double GetDACPointGain(const double& amplitude, const double& gain, const double& referenceGain,
+                                const double& offset, const double& reference);
+  void ValidSizingCurveManualEditionAvailability(const unsigned char& group);
+  bool IsTCGValidForManualEdition(const unsigned char& group);
+  void ApplyFirstLawTCGOnAllLaws(const unsigned char& group);
+  void SetDACTCGPointSelectedControl(CVQDControl* control);
+  void UpdateDACTCGPointSelectedControl(CVQDControl* control);
+  void SetDACTCGPointPositionControl(CVQDControl* control);
+  void UpdateDACTCGPointPositionControl(CVQDControl* control);
+  void SetDACTCGPointGainAmplitudeControl(CVQDControl* control);
+  void UpdateDACTCGPointGainAmplitudeControl(CVQDControl* control);
+  void SetDACTCGPointAddControl(CVQDControl* control);
+  void SetDACTCGPointDeleteControl(CVQDControl* control);
+  void OnDACTCGPointSelectedSelectionChange(const unsigned char& kind, CVQDControl* control);
+  void OnDACTCGPointPositionTextChange(const unsigned char& kind, const unsigned long& point, const double& value);
+  void OnDACTCGPointGainAmplitudeTextChange(const unsigned char& kind, const unsigned long& point,
+                                            const double& value);
+  void OnDACTCGAddClick();
+  void OnDACTCGDeleteClick();
+
   // ---- Thickness ----
   // What the acquisition DSP measures thickness with: the package's limits as round-trip times
   // (ns, toward zero), the group's two thickness gates and their detections in law 0, the echo
@@ -1193,4 +1267,26 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   void SetBEALocks(const unsigned char& group, bool gateI, bool pulse);
   bool m_beaLockGateI[kMaxGroups] = {};
   bool m_beaLockPulse[kMaxGroups] = {};
+  ESizingCurve GetSizingCurveOfPage(const unsigned char& group);
+  void DescribeSizingCurveControls(CVQDControl* const* p);
+  void RefreshSizingCurveControls(CVQDControl* const* p);
+  IVqdUT_TCGPtr CurrentTCG(const unsigned char& group);
+  int m_sizingCurveConfigMode[kMaxGroups] = {};
+  std::vector<ESizingCurve> m_offeredCurves;
+  struct SSizingIncrements {
+    unsigned char referenceAmplitude = 0, pointPosition = 0, referenceOffset = 0, pointAmplitude = 0, pointGain = 0,
+                  curveStep = 0, referenceGain = 0, materialAttenuation = 0, linearDelay = 0;
+  } m_sizingIncrements;
+  std::unique_ptr<TCallbackFunction1P<CEditTextEventArg>> m_linearDelayText =
+      std::make_unique<TCallbackFunction1P<CEditTextEventArg>>(this, &CVQDUTViewClass2::OnLinearSizingCurveDelayTextChange);
+  // The last amplitude or gain typed, sent once; forgotten at every change of the curve.
+  struct SLastGainEntry {
+    bool valid = false;
+    unsigned char group = 0;
+    unsigned long context = 0;
+    ESizingCurve curve = eSizingCurve_None;
+    unsigned long point = 0;
+    double value = 0;
+  } m_lastGainEntry;
+  void ResetLastSizingGainEntry();
 };

@@ -99,6 +99,8 @@ long CVQDUTViewClass2::IncrementChange(WPARAM increment, LPARAM id) {
   const long result = CVQDUTViewClass::IncrementChange(increment, id);
   if (GetCurrentMenu() == eMenu_GateAlarm && GetCurrentSubMenu() == 0 && m_selectedGatePage == eGatePage_Position)
     SetGateIncrementIndex(static_cast<unsigned char>(GetCurrentParam()), static_cast<unsigned char>(increment & 0xFF));
+  if (GetCurrentMenu() == eMenu_GateAlarm && GetCurrentSubMenu() == 3)
+    OnDACTCGParamIncrementChange(static_cast<unsigned char>(GetCurrentParam()), static_cast<unsigned char>(increment & 0xFF));
   return result;
 }
 

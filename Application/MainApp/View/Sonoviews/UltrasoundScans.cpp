@@ -141,6 +141,18 @@ bool CScanGraphics::ClearSizingCurve(uint8_t group) {
   return HasAScanComponent() && !PlotcoreFailed(m_parts->ascan->ClearSizingCurve(group));
 }
 
+bool CScanGraphics::SetDisplaySizingCurves(bool shown, uint8_t group) {
+  return HasAScanComponent() && !PlotcoreFailed(m_parts->ascan->SetAScanDisplaySizingCurves(shown, group));
+}
+
+bool CScanGraphics::SetSizingCurvePointColor(uint32_t point, uint8_t group) {
+  return HasAScanComponent() && !PlotcoreFailed(m_parts->ascan->SetSizingCurvePointColor(point, group));
+}
+
+bool CScanGraphics::SetSizingCurveEditionState(uint8_t group, bool editing) {
+  return HasAScanComponent() && !PlotcoreFailed(m_parts->ascan->SetSizingCurveEditionState(group, editing));
+}
+
 CAxis* CScanGraphics::ProbeAxis() const {
   return m_parts && m_parts->pa ? m_parts->pa->GetAxisPointer(CPABaseComponent::eProbeAxis) : nullptr;
 }

@@ -103,6 +103,10 @@ class CScanGraphics {
   // is missing or refused a step.
   bool DrawSizingCurve(uint8_t group, const SizingCurve& curve);
   bool ClearSizingCurve(uint8_t group);
+  bool SetDisplaySizingCurves(bool shown, uint8_t group);
+  // The selected point, counted from 1, marked on the group's curve.
+  bool SetSizingCurvePointColor(uint32_t point, uint8_t group);
+  bool SetSizingCurveEditionState(uint8_t group, bool editing);
   bool HasAScanComponent() const;
   // Whether the group's data are rectified (the scans draw RF about the middle); false when
   // refused.
