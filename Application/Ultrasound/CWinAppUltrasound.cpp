@@ -329,12 +329,15 @@ BOOL CWinAppUltrasound::PreTranslateMessage(MSG* msg) {
 }
 
 int CWinAppUltrasound::ExitInstance() {
+  // The clients hear it while every instrument object still exists.
+  FireTessivorClosing();
   UninitCurrentApplication();
   DeleteApplication();
   const int result = CVQDUTAppClass::ExitInstance();
   DeleteComponentsUltrasound();
   ReleaseFirmwares();
   GXVideoRelease();
+  UninitATL();
   return result;
 }
 
@@ -344,8 +347,9 @@ BOOL CWinAppUltrasound::InitInstance() {
   SetSystemColors(ConvertApplicationModeToPackageSet(m_applicationMode), static_cast<unsigned char>(scheme & 0xFF));
   Wrapper()->WaitDlg(nullptr, eWT_WAIT, 0);
   SetLastError(0);
-  // The system's components are registered when their record is missing or out of date.
-  InitCOMComponent(nullptr);
+  // The system's components are registered when their record is missing or out of date; the
+  // program's own server then too.
+  if (!InitATL(InitCOMComponent(nullptr))) return FALSE;
   GXVideoInit();
   const CString firmwares = u"\\" + CStorageInformationUltrasound(GetSystemRoot()).GetApplicationFolderName();
   if (!ProgramFirmwares(firmwares)) {

@@ -4,11 +4,14 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "Application/Instrument/CInstrumentContainer.h"
 #include "Application/MainApp/App/Appframe/CVQDUTAppClass.h"
 #include "Application/Ultrasound/UltrasoundModeChoice.h"
 
+class CControlUltrasound;
 class CInstrumentContainerUltrasound;
 class CModuleLimitsSource;
 class CProcessorDataLink;
@@ -78,6 +81,19 @@ class CWinAppUltrasound : public CVQDUTAppClass {
   // The containers and the document, deleted.
   void DeleteComponentsUltrasound();
 
+  // The program's COM server: COM started and the class objects offered to the other programs,
+  // or, when the command line asks, the server registered or unregistered and FALSE (the
+  // program then ends). FALSE too when COM or an offer fails.
+  BOOL InitATL(bool registerNeeded);
+  // The offers taken back and COM ended; nothing when InitATL did not start it.
+  void UninitATL();
+  bool IsCOMInitialised() const { return m_comInitialised; }
+  // The automation object made last, or null once any object went (set by the objects).
+  void SetControlUltrasound(CControlUltrasound* control);
+  CControlUltrasound* GetControlUltrasound();
+  // Tells the clients of the known automation object that the program closes.
+  void FireTessivorClosing();
+
   eUltrasoundApplicationMode GetApplicationMode() const { return m_applicationMode; }
   CUltrasoundDoc* GetDocument() const { return m_document; }
   CViewbrokerContainer* GetViewbrokerContainer() const { return m_viewbroker; }
@@ -90,6 +106,8 @@ class CWinAppUltrasound : public CVQDUTAppClass {
   void ReleaseApplication();
   // Whether the module offers the mode; a failing question counts as no.
   bool IsModeSupported(eUltrasoundApplicationMode mode);
+  // Takes back the class objects offered so far (the first failure leaves the rest).
+  void RevokeClassObjects();
 
   eUltrasoundApplicationMode m_applicationMode = eUltrasoundApplicationMode_None;
   CUltrasoundDoc* m_document = nullptr;
@@ -102,4 +120,9 @@ class CWinAppUltrasound : public CVQDUTAppClass {
   std::unique_ptr<CProcessorRecordLink> m_recordLink;
   std::unique_ptr<CModuleLimitsSource> m_moduleLimits;
   std::unique_ptr<CUTDrvLink> m_drvLink;
+  // Set and cleared from the threads that serve the automation clients.
+  std::mutex m_controlLock;
+  CControlUltrasound* m_controlUltrasound = nullptr;
+  bool m_comInitialised = false;
+  std::vector<DWORD> m_classCookies;
 };
