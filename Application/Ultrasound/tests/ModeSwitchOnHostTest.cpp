@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Application/Acqengine/CUTAcquisition.h"
+#include "Application/Foundation/Dialogkit/CDialogkit.h"
 #include "Application/Instrument/CInstrumentContainerUltrasound.h"
 #include "Application/MainApp/View/Sonoviews/CMainViews.h"
 #include "Application/MainApp/View/Sonoviews/CUltrasoundDoc.h"
@@ -178,6 +179,55 @@ TEST_F(ModeSwitchOnHost, TheLoopSwitchesToConventionalAndBackKeepingTheComponent
   EXPECT_EQ(app.m_pMainWnd, nullptr);
 }
 
+// The boxes the main view opens, noted and declined (the second button).
+struct Declined {
+  WNDPROC previous = nullptr;
+  std::vector<std::u16string> texts;
+};
+Declined* g_declined = nullptr;
+
+LRESULT CALLBACK DecliningView(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_ENTERIDLE && wParam == MSGF_DIALOGBOX) {
+    if (auto* box = dynamic_cast<CDialogkit*>(CWnd::FromHandlePermanent(reinterpret_cast<HWND>(lParam)))) {
+      g_declined->texts.push_back(static_cast<LPCTSTR>(box->GetMessage()));
+      box->EndModalLoop(1);
+      return 0;
+    }
+  }
+  return CallWindowProc(g_declined->previous, hwnd, message, wParam, lParam);
+}
+
+// The view's pick of the other mode offers the live (modified) setup for saving, then asks the
+// application, which switches on that request.
+TEST_F(ModeSwitchOnHost, ThePickOfTheOtherModeInTheViewAsksTheApplicationToSwitch) {
+  ASSERT_NO_FATAL_FAILURE(StartLive(eUltrasoundApplicationMode_PA));
+  CVQDUTViewClass2* const view = app.GetMainView();
+  const HWND window = view->GetSafeHwnd();
+  IHXTIFF50Ptr setup = app.GetInstrumentContainerUltrasound()->GetInspectionFile();
+  ASSERT_TRUE(setup);
+  setup->GetGeneralInformationGroupValue()->SetDeviceModelName(_bstr_t(u"CHANGED"));
+  Declined declined;
+  g_declined = &declined;
+  declined.previous =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtr(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DecliningView)));
+  view->OnSwitchToMenuSelectionChange();
+  SetWindowLongPtr(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(declined.previous));
+  g_declined = nullptr;
+  EXPECT_EQ(declined.texts,
+            (std::vector<std::u16string>{u"The setup has been modified.\n\nWould you like to save the setup?"}));
+  LONG modified = 1;
+  setup->IsModified(&modified);
+  EXPECT_EQ(modified, 0) << "declined, and not asked again";
+  MSG ask{};
+  ASSERT_TRUE(PeekMessage(&ask, window, kSwitchMode, kSwitchMode, PM_REMOVE)) << "the view asked";
+  EXPECT_EQ(ask.hwnd, window);
+  EXPECT_FALSE(PeekMessage(&ask, window, kSwitchMode, kSwitchMode, PM_NOREMOVE)) << "once";
+  EXPECT_TRUE(app.PreTranslateMessage(&ask));
+  EXPECT_EQ(app.GetApplicationMode(), eUltrasoundApplicationMode_UT);
+  EXPECT_TRUE(dynamic_cast<CUTMainView*>(app.GetMainView()));
+  EXPECT_EQ(StoredMode(), 1u);
+}
+
 struct RefusedCase {
   const char* name;
   bool phasedArrayModule;
@@ -205,6 +255,11 @@ TEST_P(RefusedSwitchOnHost, AModuleWithoutTheOtherModeKeepsWhatRuns) {
   const DWORD stored = StoredMode();
   EXPECT_EQ(stored, c.mode == eUltrasoundApplicationMode_PA ? 0u : 1u);
   auto log = screen->Record(view->GetSafeHwnd());
+
+  // The view's menu asks nothing on such a module.
+  view->OnSwitchToMenuSelectionChange();
+  MSG posted{};
+  EXPECT_FALSE(PeekMessage(&posted, view->GetSafeHwnd(), kSwitchMode, kSwitchMode, PM_NOREMOVE));
 
   MSG ask{view->GetSafeHwnd(), kSwitchMode, 0, 0, 0, {0, 0}};
   EXPECT_TRUE(app.PreTranslateMessage(&ask)) << "taken all the same";

@@ -383,6 +383,9 @@ class CVQDUTViewClass : public CVQDViewClass {
 
   // Pause and resume on the user's request; the user-pause flag follows.
   virtual void PauseResume();
+  // The user picked the other mode: on a module that offers both, a modified setup is saved
+  // first and the application is asked (kSwitchModeMessage) to rebuild the view in that mode.
+  void OnSwitchToMenuSelectionChange();
   // What the features not built yet answer: nothing changed, and the user is told.
   void ReportNotBuilt(const WCHAR* name);
   unsigned long GetNotBuiltCount() const { return m_notBuilt; }
