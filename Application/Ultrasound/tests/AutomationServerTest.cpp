@@ -9,6 +9,7 @@
 #include "Application/MainApp/App/Appframe/tests/RecordingApp.h"
 #include "Application/Ultrasound/CControlUltrasound.h"
 #include "Application/Ultrasound/CWinAppUltrasound.h"
+#include "Application/Ultrasound/tests/AdviseSink.h"
 #include "Platform/Com.h"
 #include "Platform/Kernel/Image.h"
 #include "Platform/Kernel/Module.h"
@@ -175,20 +176,6 @@ class ClosingSink : public platform::ComObjectRoot, public iu::IControlUltrasoun
   int heard = 0;
 };
 
-DWORD AdviseClosing(IUnknown* source, IUnknown* sink) {
-  IConnectionPointContainer* container = nullptr;
-  if (FAILED(source->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container)))) return 0;
-  IConnectionPoint* point = nullptr;
-  container->FindConnectionPoint(iu::IID_IControlUltrasoundEvents, &point);
-  container->Release();
-  DWORD cookie = 0;
-  if (point) {
-    point->Advise(sink, &cookie);
-    point->Release();
-  }
-  return cookie;
-}
-
 TEST_F(AutomationServerTest, TheObjectAnswersWithErrorInformationAndTellsItsClientsOfTheEnd) {
   platform::ComObject<CControlUltrasound>* control = nullptr;
   ASSERT_EQ(platform::CreateComObject(&control), S_OK);
@@ -222,7 +209,8 @@ TEST_F(AutomationServerTest, TheObjectAnswersWithErrorInformationAndTellsItsClie
 
   platform::ComObject<ClosingSink>* sink = nullptr;
   ASSERT_EQ(platform::CreateComObject(&sink), S_OK);
-  ASSERT_NE(AdviseClosing(static_cast<iu::IControlUltrasound*>(control), static_cast<iu::IControlUltrasoundEvents*>(sink)),
+  ASSERT_NE(ultrasound_test::AdviseSink(static_cast<iu::IControlUltrasound*>(control), iu::IID_IControlUltrasoundEvents,
+                                        static_cast<iu::IControlUltrasoundEvents*>(sink)),
             0u);
   app.FireTessivorClosing();
   EXPECT_EQ(sink->heard, 1);

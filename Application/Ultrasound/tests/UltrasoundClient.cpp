@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Application/Ultrasound/tests/AdviseSink.h"
 #include "Platform/Com.h"
 #include "Platform/Com/ComObject.h"
 #include "Platform/Win32.h"
@@ -18,6 +19,7 @@
 namespace {
 
 using namespace InstrumentUltrasound;
+using ultrasound_test::AdviseSink;
 
 constexpr auto kEventWait = std::chrono::seconds(20);
 
@@ -93,20 +95,6 @@ class Sinks : public platform::ComObjectRoot,
   }
 };
 
-DWORD Advise(IUnknown* source, REFIID events, IUnknown* sink) {
-  IConnectionPointContainer* container = nullptr;
-  if (FAILED(source->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container)))) return 0;
-  IConnectionPoint* point = nullptr;
-  container->FindConnectionPoint(events, &point);
-  container->Release();
-  DWORD cookie = 0;
-  if (point) {
-    point->Advise(sink, &cookie);
-    point->Release();
-  }
-  return cookie;
-}
-
 // The error information the last failed call left: its description and source.
 std::string LastError() {
   IErrorInfo* info = nullptr;
@@ -141,13 +129,13 @@ int Run() {
   platform::ComObject<Sinks>* sinks = nullptr;
   platform::CreateComObject(&sinks);
   IUnknown* sink = static_cast<IInspectionControlEvents*>(sinks);
-  t.Add(std::string("advise control ") + (Advise(control, IID_IControlUltrasoundEvents, sink) ? "yes" : "no"));
+  t.Add(std::string("advise control ") + (AdviseSink(control, IID_IControlUltrasoundEvents, sink) ? "yes" : "no"));
 
   IInspectionControl* inspection = nullptr;
   hr = control->get_InspectionControl(&inspection);
   t.Add("inspection control " + Hex(hr));
   if (inspection) {
-    t.Add(std::string("advise inspection ") + (Advise(inspection, IID_IInspectionControlEvents, sink) ? "yes" : "no"));
+    t.Add(std::string("advise inspection ") + (AdviseSink(inspection, IID_IInspectionControlEvents, sink) ? "yes" : "no"));
     t.Add("pause " + Hex(inspection->PauseResume()));
     t.Await("event AcquisitionPaused");
     t.Add("resume " + Hex(inspection->PauseResume()));
@@ -164,7 +152,7 @@ int Run() {
   hr = control->get_StorageControl(&storage);
   t.Add("storage control " + Hex(hr));
   if (storage) {
-    t.Add(std::string("advise storage ") + (Advise(storage, IID_IStorageControlEvents, sink) ? "yes" : "no"));
+    t.Add(std::string("advise storage ") + (AdviseSink(storage, IID_IStorageControlEvents, sink) ? "yes" : "no"));
     // As an extension that readies itself on a new setup before the load counts as done.
     storage->RequestManageLoadSetupCompleted();
     BSTR name = SysAllocString(u"\\Storage Card\\Setup\\Weld.ini");
