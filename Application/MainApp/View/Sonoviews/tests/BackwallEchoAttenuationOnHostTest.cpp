@@ -56,16 +56,7 @@ class BEAOnHost : public MainViewOnHost<CBEAView, Module::Conventional> {
     view->OnHotKey(eMenu_GateAlarm, eSubMenu_1, eParam_1, false);
     driver->PumpUntilIdle();
   }
-  TUtAnswer ModuleGate(WORD context, BYTE gate) {
-    BYTE in[8] = {};
-    std::memcpy(in, &context, 2);
-    in[4] = gate;
-    TUtAnswer answer{};
-    DWORD returned = 0;
-    EXPECT_TRUE(DeviceIoControl(acq_test::UltrasoundOnHost::driver, kAcqIoGetGate, in, sizeof in, &answer,
-                                sizeof answer, &returned, nullptr));
-    return answer;
-  }
+  TUtAnswer ModuleGate(WORD context, BYTE gate) { return ModuleGateAnswer(context, gate); }
   template <class T>
   static T At(const TUtAnswer& answer, size_t offset) {
     T value{};

@@ -71,13 +71,7 @@ class GateSubmenuOnHost : public MainViewOnHost<CPAMainView, Module::PhasedArray
   }
   // The gate as the module holds it for a hardware context, read back through its own read code.
   TAcqGate ModuleGate(WORD context, BYTE gate) {
-    BYTE in[8] = {};
-    std::memcpy(in, &context, 2);
-    in[4] = gate;
-    TUtAnswer answer{};
-    DWORD returned = 0;
-    EXPECT_TRUE(DeviceIoControl(acq_test::UltrasoundOnHost::driver, kAcqIoGetGate, in, sizeof in, &answer,
-                                sizeof answer, &returned, nullptr));
+    const TUtAnswer answer = ModuleGateAnswer(context, gate);
     TAcqGate record{};
     std::memcpy(&record, answer.record, sizeof record);
     return record;
@@ -394,13 +388,7 @@ class GateDragOnHost : public MainViewOnHost<CDragView, Module::PhasedArray> {
     return document->GetGroupUTPointerValue(0)->GetContextValue(context)->GetGateValue(gate);
   }
   TAcqGate ModuleGate(WORD context, BYTE gate) {
-    BYTE in[8] = {};
-    std::memcpy(in, &context, 2);
-    in[4] = gate;
-    TUtAnswer answer{};
-    DWORD returned = 0;
-    EXPECT_TRUE(DeviceIoControl(acq_test::UltrasoundOnHost::driver, kAcqIoGetGate, in, sizeof in, &answer,
-                                sizeof answer, &returned, nullptr));
+    const TUtAnswer answer = ModuleGateAnswer(context, gate);
     TAcqGate record{};
     std::memcpy(&record, answer.record, sizeof record);
     return record;

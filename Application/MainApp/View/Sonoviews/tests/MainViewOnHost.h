@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -23,11 +24,13 @@
 #include "Application/MainApp/View/Sonoviews/CMainViews.h"
 #include "Application/MainApp/View/Sonoviews/CUltrasoundDoc.h"
 #include "Application/Plotcore/tests/LinkedPlotLibraries.h"
+#include "Platform/Devices/AcqIoControls.h"
 #include "Platform/Display/Display.h"
 #include "Platform/Gdi.h"
 #include "Platform/Gdi/SurfacePng.h"
 #include "Platform/Kernel/Text.h"
 #include "Platform/Window/TestDriver/WindowTestDriver.h"
+#include "System/Drivers/Moduledriver/UtLinkRecords.h"
 #include "System/Videochip/Videochip.h"
 
 namespace sonoviewstest {
@@ -166,6 +169,18 @@ class MainViewOnHost : public acq_test::UltrasoundOnHost {
     platform::SurfacePtr shown = Screen();
     ASSERT_TRUE(shown);
     menuframetest::ExpectScreenPartMatchesGolden(*shown, part, SONOVIEWS_GOLDEN_DIR, "SONOVIEWS_UPDATE_GOLDEN", name);
+  }
+
+  // A gate as the module holds it for a hardware context, read back through its own read code.
+  TUtAnswer ModuleGateAnswer(WORD context, BYTE gate) {
+    BYTE in[8] = {};
+    std::memcpy(in, &context, 2);
+    in[4] = gate;
+    TUtAnswer answer{};
+    DWORD returned = 0;
+    EXPECT_TRUE(DeviceIoControl(acq_test::UltrasoundOnHost::driver, kAcqIoGetGate, in, sizeof in, &answer,
+                                sizeof answer, &returned, nullptr));
+    return answer;
   }
 
   std::unique_ptr<Acquiring> run;
