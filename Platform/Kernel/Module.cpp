@@ -1,9 +1,12 @@
 #include "Platform/Kernel/Module.h"
 
 #include <dlfcn.h>
+#include <elf.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstring>
+#include <fstream>
 #include <mutex>
 #include <vector>
 
@@ -27,6 +30,7 @@ struct Module {
   // by one of them again while its file is there, the loaded module answers without a search.
   std::vector<std::u16string> names;
   uint64_t namesRoot = 0;
+  bool linked = false;  // a library the program was linked with, not one LoadLibrary loaded
 };
 
 void RememberName(Module& module, LPCWSTR name, uint64_t root) {
@@ -94,6 +98,55 @@ const void* ImageOf(const Module& module) {
 std::u16string FileNameOf(std::u16string_view path) {
   size_t cut = path.find_last_of(u"\\/");
   return std::u16string(cut == std::u16string_view::npos ? path : path.substr(cut + 1));
+}
+
+// The name a shared object gives itself (DT_SONAME); empty when the file is no 64-bit ELF
+// object or names none.
+std::string SharedObjectName(const std::string& host) {
+  std::ifstream file(host, std::ios::binary);
+  Elf64_Ehdr header{};
+  if (!file.read(reinterpret_cast<char*>(&header), sizeof header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
+      header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_phentsize != sizeof(Elf64_Phdr) || header.e_phnum > 64)
+    return {};
+  std::vector<Elf64_Phdr> segments(header.e_phnum);
+  file.seekg(static_cast<std::streamoff>(header.e_phoff));
+  if (!file.read(reinterpret_cast<char*>(segments.data()), static_cast<std::streamsize>(segments.size() * sizeof(Elf64_Phdr))))
+    return {};
+  // Addresses of the dynamic section are the loaded image's; the load segments give their place
+  // in the file.
+  auto offsetOf = [&](uint64_t address, uint64_t& offset) {
+    for (const Elf64_Phdr& s : segments) {
+      if (s.p_type == PT_LOAD && address >= s.p_vaddr && address - s.p_vaddr < s.p_filesz) {
+        offset = s.p_offset + (address - s.p_vaddr);
+        return true;
+      }
+    }
+    return false;
+  };
+  for (const Elf64_Phdr& segment : segments) {
+    if (segment.p_type != PT_DYNAMIC || segment.p_filesz > (1u << 20)) continue;
+    std::vector<Elf64_Dyn> entries(segment.p_filesz / sizeof(Elf64_Dyn));
+    file.seekg(static_cast<std::streamoff>(segment.p_offset));
+    if (!file.read(reinterpret_cast<char*>(entries.data()), static_cast<std::streamsize>(entries.size() * sizeof(Elf64_Dyn))))
+      return {};
+    uint64_t strings = 0, name = 0;
+    bool named = false;
+    for (const Elf64_Dyn& entry : entries) {
+      if (entry.d_tag == DT_NULL) break;
+      if (entry.d_tag == DT_STRTAB) strings = entry.d_un.d_ptr;
+      if (entry.d_tag == DT_SONAME) {
+        name = entry.d_un.d_val;
+        named = true;
+      }
+    }
+    uint64_t at = 0;
+    if (!named || !offsetOf(strings, at)) return {};
+    file.seekg(static_cast<std::streamoff>(at + name));
+    std::string text;
+    if (!std::getline(file, text, '\0') || text.size() > 255) return {};
+    return text;
+  }
+  return {};
 }
 
 // A bare name is looked for beside the program, then in \Windows; ".dll" is added to a name
@@ -190,6 +243,7 @@ HMODULE ModuleFromAddress(const void* address) {
   void* library = ::dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
   if (!library) return nullptr;
   Module module{library, info.dli_fname, {}, 1};
+  module.linked = true;
   if (ImageOf(module) != image) {
     ::dlclose(library);
     return nullptr;
@@ -245,12 +299,32 @@ HMODULE LoadLibraryEx(LPCWSTR fileName, HANDLE reserved, DWORD flags) {
         return KeyOf(i);
       }
     }
-    void* library = ::dlopen(host.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // The staged copy of a library the program was linked with is that library, as the board's
+    // loader answers a module it has by its name: a second instance would double its globals.
+    const std::string soname = SharedObjectName(host);
+    void* library = soname.empty() ? nullptr : ::dlopen(soname.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (library) {
+      Module probe{library, {}, {}, 0};
+      for (size_t i = 1; i < table.modules.size() && library; ++i) {
+        if (table.modules[i].references <= 0 || ImageOf(table.modules[i]) != ImageOf(probe)) continue;
+        ::dlclose(library);
+        library = nullptr;
+        // A copy that LoadLibrary loaded from another file keeps its own instance, as before.
+        if (!table.modules[i].linked) break;
+        ++table.modules[i].references;
+        RememberName(table.modules[i], fileName, root);
+        return KeyOf(i);
+      }
+    }
+    const bool linked = library != nullptr;
+    if (!library) library = ::dlopen(host.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {
       SetLastError(ERROR_BAD_EXE_FORMAT);
       return nullptr;
     }
-    Module module{library, host, PlatformPathOf(host), 1};
+    // A linked library's slot holds a reference of its own, as ModuleFromAddress gives it.
+    Module module{library, host, PlatformPathOf(host), linked ? 2 : 1};
+    module.linked = linked;
     RememberName(module, fileName, root);
     for (size_t i = 1; i < table.modules.size(); ++i) {
       if (table.modules[i].references <= 0) {

@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -99,6 +100,23 @@ TEST_F(ModuleTest, LibrariesLinkedByNameHaveHandlesToo) {
             0u)
       << "its message table answers through its handle";
   EXPECT_EQ(std::u16string(text), u"Linked library message seen.");
+}
+
+// The staged copy of a library the program was linked with is that library: one instance (its
+// globals once), one handle, whatever name it is loaded by; and it stays when the name is freed.
+TEST_F(ModuleTest, ACopyOfALinkedLibraryIsThatLibrary) {
+  Dl_info info{};
+  ASSERT_NE(dladdr(reinterpret_cast<void*>(&TestLinkedLibrarySelf), &info), 0);
+  std::error_code error;
+  std::filesystem::copy_file(info.dli_fname, root.path() + "/Windows/LinkedCopy.dll", error);
+  ASSERT_FALSE(error) << error.message();
+  HMODULE copy = LoadLibrary(u"LinkedCopy.dll");
+  ASSERT_NE(copy, nullptr) << GetLastError();
+  EXPECT_EQ(copy, TestLinkedLibrarySelf());
+  auto self = reinterpret_cast<SelfFunction>(GetProcAddress(copy, "TestLinkedLibrarySelf"));
+  EXPECT_EQ(reinterpret_cast<void*>(self), reinterpret_cast<void*>(&TestLinkedLibrarySelf)) << "the same code";
+  EXPECT_TRUE(FreeLibrary(copy));
+  EXPECT_EQ(TestLinkedLibrarySelf(), copy) << "the linked library stays";
 }
 
 TEST_F(ModuleTest, LoadErrors) {
