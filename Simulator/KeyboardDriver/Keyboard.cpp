@@ -26,9 +26,16 @@ EXPORT DWORD TKB_Init(LPCWSTR, LPCVOID) {
 
 EXPORT BOOL TKB_Deinit(DWORD deviceContext) { return Contexts().Deinit(deviceContext); }
 
-EXPORT DWORD TKB_Open(DWORD deviceContext, DWORD, DWORD) { return Contexts().Open(deviceContext); }
+EXPORT DWORD TKB_Open(DWORD deviceContext, DWORD, DWORD) {
+  const DWORD open = Contexts().Open(deviceContext);
+  if (std::shared_ptr<Device> device = open ? Contexts().DeviceOf(deviceContext) : nullptr) device->Opened(open);
+  return open;
+}
 
-EXPORT BOOL TKB_Close(DWORD openContext) { return Contexts().Close(openContext); }
+EXPORT BOOL TKB_Close(DWORD openContext) {
+  if (std::shared_ptr<Device> device = Contexts().Resolve(openContext).second) device->Closed(openContext);
+  return Contexts().Close(openContext);
+}
 
 EXPORT BOOL TKB_IOControl(DWORD openContext, DWORD code, PBYTE in, DWORD inSize, PBYTE out, DWORD outSize,
                           PDWORD returned) {

@@ -169,26 +169,42 @@ void KeyboardDevice::DeliverKey(uint8_t event) {
     if (event & 0x80) return;
     // One notch of the wheel in window-message units.
     const int delta = number == kWheelUpNumber ? 120 : -120;
-    std::lock_guard guard(m_clientsLock);
-    while (!m_clients.empty()) {
-      platform::DeviceCaller target = m_clients.back().caller;
-      if (platform::InjectWheelToDeviceCaller(target, delta)) return;
-      std::erase_if(m_clients, [&](const Client& c) { return c.caller == target; });
-    }
-    platform::InjectWheelToDeviceCaller(0, delta);
+    DeliverInput([delta](platform::DeviceCaller target) { return platform::InjectWheelToDeviceCaller(target, delta); });
     return;
   }
   const KeypadKey* key = FindKeypadKey(number);
   if (!key || !key->virtualKey) return;
   bool down = !(event & 0x80);
+  DeliverInput([key, down](platform::DeviceCaller target) {
+    return platform::InjectKeyToDeviceCaller(target, key->virtualKey, down);
+  });
+}
+
+template <typename Inject>
+void KeyboardDevice::DeliverInput(Inject inject) {
   std::lock_guard guard(m_clientsLock);
   // A program that ended without unregistering gives way to the one registered before it.
   while (!m_clients.empty()) {
     platform::DeviceCaller target = m_clients.back().caller;
-    if (platform::InjectKeyToDeviceCaller(target, key->virtualKey, down)) return;
+    if (inject(target)) return;
     std::erase_if(m_clients, [&](const Client& c) { return c.caller == target; });
   }
-  platform::InjectKeyToDeviceCaller(0, key->virtualKey, down);
+  while (!m_openers.empty()) {
+    platform::DeviceCaller target = m_openers.back().caller;
+    if (inject(target)) return;
+    std::erase_if(m_openers, [&](const Opener& o) { return o.caller == target; });
+  }
+  inject(0);
+}
+
+void KeyboardDevice::Opened(DWORD openContext) {
+  std::lock_guard guard(m_clientsLock);
+  m_openers.push_back({platform::CurrentDeviceCaller(), openContext});
+}
+
+void KeyboardDevice::Closed(DWORD openContext) {
+  std::lock_guard guard(m_clientsLock);
+  std::erase_if(m_openers, [&](const Opener& o) { return o.openContext == openContext; });
 }
 
 void KeyboardDevice::Notify(KeyboardEvent event) {

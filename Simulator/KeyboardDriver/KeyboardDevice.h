@@ -4,7 +4,9 @@
 // into keypad key messages and notifications into window messages.
 //
 // Keys go to the program of the window registered last (the application in front registers its
-// main window at start-up), or to this process when no window is registered.
+// main window at start-up); while no window is registered, to the program that opened the
+// driver last (an application starting, whose first boxes come before its main window), else to
+// this process.
 #pragma once
 
 #include <mutex>
@@ -29,11 +31,18 @@ class KeyboardDevice {
   // One I/O control: FALSE with the last error for an unknown code (ERROR_NOT_SUPPORTED), a
   // buffer that is not exactly the code's (ERROR_INVALID_PARAMETER) or what the controller refuses.
   BOOL IoControl(DWORD code, const BYTE* in, DWORD inSize, BYTE* out, DWORD outSize, DWORD* returned);
+  // A file opened on the device by the program of the current device call, and closed.
+  void Opened(DWORD openContext);
+  void Closed(DWORD openContext);
 
  private:
   struct Client {
     platform::DeviceCaller caller;
     HWND window;
+  };
+  struct Opener {
+    platform::DeviceCaller caller;
+    DWORD openContext;
   };
 
   BOOL Exchange(uint8_t command, const BYTE* in, DWORD inSize, std::vector<uint8_t>& reply, DWORD replySize);
@@ -41,11 +50,15 @@ class KeyboardDevice {
   BOOL RemoveClient(HWND window);
   void Run();
   void DeliverKey(uint8_t event);
+  // Hands an input to the program in front through `inject` (false when that program is gone).
+  template <typename Inject>
+  void DeliverInput(Inject inject);
   void Notify(KeyboardEvent event);
 
   std::mutex m_commandLock;
   std::mutex m_clientsLock;
   std::vector<Client> m_clients;  // oldest first
+  std::vector<Opener> m_openers;  // oldest first
   HANDLE m_stop = nullptr;
   HANDLE m_interrupt = nullptr;
   bool m_bound = false;

@@ -116,6 +116,23 @@ TEST_F(KeyboardOnHost, KeypadKeysGoToTheProgramOfTheRegisteredWindow) {
   }
 }
 
+// An application starting shows boxes before its main window registers: while no window is
+// registered, keys go to the program that opened the driver, until it closes it.
+TEST_F(KeyboardOnHost, WithoutARegisteredWindowKeysGoToTheProgramThatOpenedTheDriver) {
+  ASSERT_TRUE(keyboard.RemoveClientNotification(window));
+  sim::Control control;
+  ASSERT_TRUE(control.Set("keyboard.key", "enter")) << control.Error();
+  ASSERT_TRUE(PumpUntil(2));
+  EXPECT_EQ(g_received[0].message, static_cast<UINT>(WM_KEYDOWN));
+  EXPECT_EQ(g_received[1].message, static_cast<UINT>(WM_KEYUP));
+
+  keyboard.SetKeyboardHandle(INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(installer.UnInitKeyboardDriver(true));
+  g_received.clear();
+  ASSERT_TRUE(control.Set("keyboard.key", "enter")) << control.Error();
+  EXPECT_FALSE(PumpUntil(1, 300)) << "a program that closed the driver is not in front";
+}
+
 TEST_F(KeyboardOnHost, ShutdownThroughTheDriverPowersTheBoardOff) {
   ASSERT_TRUE(keyboard.ShutdownPlatform(3));
   // The host switches the board off and ends: nobody answers on the root any more.
