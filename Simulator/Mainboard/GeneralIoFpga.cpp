@@ -22,6 +22,9 @@ uint32_t PaceHz(uint32_t clock, uint32_t n) { return clock / ((n + 2) * 32); }
 GeneralIoFpga::GeneralIoFpga(Kind kind, GeneralIoPins& pins, std::function<uint32_t()> clockHz)
     : m_kind(kind), m_pins(pins), m_clockHz(std::move(clockHz)) {
   m_lastAdvance = platform::KernelMilliseconds();
+  // The generator comes up started: no program of the instrument starts it, and its pace then
+  // follows the enable bit alone until a stop.
+  m_registers[ControlOffset()] = kStarted;
 }
 
 uint32_t GeneralIoFpga::Register(uint32_t offset) const {
