@@ -164,7 +164,21 @@ class Flusher {
   std::vector<std::weak_ptr<RemoteBoard::Lane>> m_lanes;
 };
 
-thread_local std::shared_ptr<RemoteBoard::Lane> t_lane;
+// The thread's lane. At a program's end the thread's own objects go before the static ones, and
+// a static object may still close a driver then (a program's global application object): once
+// the slot is gone, each call makes a lane of its own that ends with the call.
+thread_local bool t_laneSlotGone = false;  // plain data, still there when the slot is gone
+struct LaneSlot {
+  std::shared_ptr<RemoteBoard::Lane> lane;
+  ~LaneSlot() {
+    lane.reset();
+    t_laneSlotGone = true;
+  }
+};
+thread_local LaneSlot t_laneSlot;
+
+// Null once the thread's slot is gone.
+std::shared_ptr<RemoteBoard::Lane>* ThreadLane() { return t_laneSlotGone ? nullptr : &t_laneSlot.lane; }
 
 // Reads the attachment's notices until the host closes it.
 void ReadNotices(std::shared_ptr<RemoteBoard::Attachment> attachment, std::shared_ptr<void> notifyHolder,
@@ -218,7 +232,8 @@ RemoteBoard::RemoteBoard(std::string socketPath, std::string program)
       m_notify(std::make_shared<Notify>()), m_handles(kHostHandleLayout) {}
 
 RemoteBoard::~RemoteBoard() {
-  if (t_lane && t_lane->board == m_id) t_lane.reset();
+  std::shared_ptr<Lane>* slot = ThreadLane();
+  if (slot && *slot && (*slot)->board == m_id) slot->reset();
   std::lock_guard guard(m_attachmentLock);
   if (m_attachment) ::shutdown(m_attachment->fd, SHUT_RDWR);
 }
@@ -262,17 +277,21 @@ void RemoteBoard::ForgetClosedAttachment() const {
   if (m_attachment && ClosedByHost(m_attachment->fd)) m_attachment->alive = false;
 }
 
-bool RemoteBoard::HoldLost() const { return t_lane && t_lane->board == m_id && t_lane->HoldLost(); }
+bool RemoteBoard::HoldLost() const {
+  std::shared_ptr<Lane>* slot = ThreadLane();
+  return slot && *slot && (*slot)->board == m_id && (*slot)->HoldLost();
+}
 
 std::shared_ptr<RemoteBoard::Lane> RemoteBoard::ThisLane() const {
-  if (t_lane && t_lane->board == m_id) {
-    if (t_lane->Usable()) return t_lane;
-    if (t_lane->HoldLost()) {
+  std::shared_ptr<Lane>* slot = ThreadLane();
+  if (slot && *slot && (*slot)->board == m_id) {
+    if ((*slot)->Usable()) return *slot;
+    if ((*slot)->HoldLost()) {
       SetLastError(ERROR_BUS_RESET);
       return nullptr;
     }
   }
-  t_lane.reset();
+  if (slot) slot->reset();
   std::shared_ptr<Attachment> attachment = CurrentAttachment(false, nullptr);
   if (!attachment) return nullptr;
   int fd = sim::host::Connect(m_socketPath);
@@ -281,9 +300,12 @@ std::shared_ptr<RemoteBoard::Lane> RemoteBoard::ThisLane() const {
     ::close(fd);
     return nullptr;
   }
-  t_lane = std::make_shared<Lane>(m_id, fd, attachment);
-  Flusher::The().Add(t_lane);
-  return t_lane;
+  std::shared_ptr<Lane> lane = std::make_shared<Lane>(m_id, fd, attachment);
+  // A lane of one call sends what it holds as it ends.
+  if (!slot) return lane;
+  *slot = lane;
+  Flusher::The().Add(lane);
+  return lane;
 }
 
 void RemoteBoard::Post(Op op, uint32_t a, uint32_t b, uint32_t c, uint32_t d) const {
@@ -300,13 +322,14 @@ void RemoteBoard::Post(Op op, uint32_t a, uint32_t b, uint32_t c, uint32_t d) co
       wake = false;
     }
   }
-  if (wake) Flusher::The().Wake();
+  if (wake && ThreadLane()) Flusher::The().Wake();
 }
 
 void RemoteBoard::Flush() const {
-  if (t_lane && t_lane->board == m_id) {
-    std::lock_guard guard(t_lane->lock);
-    t_lane->FlushLocked();
+  std::shared_ptr<Lane>* slot = ThreadLane();
+  if (slot && *slot && (*slot)->board == m_id) {
+    std::lock_guard guard((*slot)->lock);
+    (*slot)->FlushLocked();
   }
 }
 
@@ -361,11 +384,13 @@ void RemoteBoard::SetListener(sim::BoardListener* listener) { m_notify->listener
 // The host holds the bus for the lane; a lane it dropped for holding too long is never replaced
 // inside the hold (see HoldLost).
 bool RemoteBoard::LockBus() {
-  if (t_lane && t_lane->board == m_id) {
-    std::lock_guard guard(t_lane->lock);
-    if (t_lane->busDepth > 0 && (t_lane->fd < 0 || !t_lane->attachment->alive || ClosedByHost(t_lane->fd))) {
-      t_lane->BreakLocked();
-      ++t_lane->busDepth;
+  std::shared_ptr<Lane>* slot = ThreadLane();
+  if (slot && *slot && (*slot)->board == m_id) {
+    const std::shared_ptr<Lane>& held = *slot;
+    std::lock_guard guard(held->lock);
+    if (held->busDepth > 0 && (held->fd < 0 || !held->attachment->alive || ClosedByHost(held->fd))) {
+      held->BreakLocked();
+      ++held->busDepth;
       SetLastError(ERROR_BUS_RESET);
       return false;
     }
@@ -380,12 +405,13 @@ bool RemoteBoard::LockBus() {
     Append(lane->posted, &h, sizeof h);
     ++lane->busDepth;
   }
-  if (wake) Flusher::The().Wake();
+  if (wake && ThreadLane()) Flusher::The().Wake();
   return true;
 }
 
 bool RemoteBoard::UnlockBus() {
-  std::shared_ptr<Lane> lane = t_lane && t_lane->board == m_id ? t_lane : nullptr;
+  std::shared_ptr<Lane>* slot = ThreadLane();
+  std::shared_ptr<Lane> lane = slot && *slot && (*slot)->board == m_id ? *slot : nullptr;
   if (!lane) return false;
   bool held;
   {
