@@ -102,6 +102,20 @@ function(tessivor_version_record target kind)
   set_property(GLOBAL APPEND PROPERTY TESSIVOR_IMAGE_TARGETS ${target})
 endfunction()
 
+# The card's hardware folders: the diagnostic service programs the firmware from the
+# conventional UT application's, the ultrasound application from its own ("ZPQ"). A file of the
+# board's (module driver, firmware image) or a folder of them lies in each, at `relative`.
+set(TESSIVOR_HARDWARE_FOLDERS "Storage Card/App/UT/Hardware" "Storage Card/App/ZPQ/Hardware")
+function(tessivor_hardware_file host relative)
+  foreach(folder ${TESSIVOR_HARDWARE_FOLDERS})
+    if(relative STREQUAL "")
+      set_property(GLOBAL APPEND PROPERTY TESSIVOR_IMAGE_FILES "${host}|${folder}")
+    else()
+      set_property(GLOBAL APPEND PROPERTY TESSIVOR_IMAGE_FILES "${host}|${folder}/${relative}")
+    endif()
+  endforeach()
+endfunction()
+
 # Precompiled headers of the libraries: the standard headers nearly every source parses, shared
 # by all libraries, or those plus the headers that PCH names for a library of its own. They are a
 # build-time lever of the test build only: the optimised build (run.sh) turns them off, so that

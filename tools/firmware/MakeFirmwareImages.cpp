@@ -1,14 +1,15 @@
 // Writes the firmware images of our own that the system image carries: slave-serial bit files
 // for the platform FPGAs and each module's interface FPGA, the enciphered DMA images of each
-// module's acquisition FPGA and the DSP programs (Intel HEX and S-records), under
-// the hardware image folder.
+// module's acquisition FPGA and the DSP programs (Intel HEX and S-records), in the output's
+// "Hardware" folder, which the image lays into every hardware folder of the card.
 //
 //   make-firmware-images <provisioning file> <output folder>
 //
 // The deciphering settings come from the provisioning file; when it does not exist yet, fresh
-// ones are drawn and written there (the build keeps it, outside the sources). The output folder
-// gets a copy at the path the loaders read it from. The key of the probe identification records
-// is kept the same way, in "probe-provisioning.txt" beside the provisioning file.
+// ones are drawn and written there (the build keeps it, outside the sources). The output's
+// "Windows" folder gets a copy, where the loaders read it from. The key of the probe
+// identification records is kept the same way, in "probe-provisioning.txt" beside the
+// provisioning file.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -31,7 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kHardware = "Storage Card/App/UT/Hardware";
+constexpr const char* kHardware = "Hardware";
 
 struct BitFile {
   const char* path;
