@@ -3,6 +3,7 @@
 #include "Application/Foundation/Basekit/CDriverManager.h"
 #include "Application/Foundation/Basekit/CWindowsRegistry.h"
 #include "Application/Foundation/Dialogkit/CMessagesWrapper.h"
+#include "Application/Foundation/Dialogkit/CTimedNotice.h"
 #include "Application/Foundation/Dialogkit/ShowFatalError.h"
 #include "Application/MainApp/App/Appframe/AppframeMessages.h"
 #include "Application/MainApp/App/Appframe/AppframeResources.h"
@@ -123,7 +124,15 @@ void CVQDAppClass::UninitKeyboard() {
   if (!text.IsEmpty()) ShowMessage(text, eMT_OK);
 }
 
-long CVQDAppClass::ShowMessage(const CString& text, eMessageType type) { return Wrapper()->Dialogkit(text, type); }
+long CVQDAppClass::ShowMessage(const CString& text, eMessageType type) {
+  // A report without buttons is a hardware failure at start-up, which nobody can answer: it stays
+  // up a while and then lets the start go on to the platform's shutdown instead of holding it.
+  if (type == eMT_NONE) {
+    CTimedNotice::Show(text);
+    return 0;
+  }
+  return Wrapper()->Dialogkit(text, type);
+}
 
 // Profile.
 
