@@ -1,0 +1,131 @@
+// The ultrasound program as the board runs it: a program of the image in its own process on the
+// device host, seen on the board's screen and driven by its keypad. Each program keeps its own
+// clock, the real one, so every wait here is bounded in real time. ULTRASOUND_UPDATE_GOLDEN
+// writes every screen that stood still into the test's temporary folder instead, for the
+// pictures to be chosen and looked at by eye before they are committed.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Platform/Devices/Control.h"
+#include "Platform/Devices/DeviceHostClient.h"
+#include "Platform/Display/Display.h"
+#include "Platform/Gdi/SurfacePng.h"
+#include "Platform/Kernel/Image.h"
+#include "Platform/Kernel/SystemRoot.h"
+#include "Platform/Win32.h"
+
+namespace {
+
+// A board without an acquisition module: the ultrasound program cannot program its hardware.
+constexpr const char* kNoModule = "platform = Mainboard\nmodule = none\nmainboard.fpgas = absent\nplatform.type = 0\n";
+
+class ProgramOnHost : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (HasFailure()) {
+      if (platform::SurfacePtr now = Screen()) platform::SavePng(*now, ::testing::TempDir() + "last-screen.png");
+      std::ifstream log(root.path() + "/.platform/host/log");
+      std::string line;
+      while (std::getline(log, line)) std::printf("host: %s\n", line.c_str());
+    }
+    display.reset();
+    {
+      sim::Control control;
+      if (control.Connected()) control.PowerOff();
+    }
+    platform::StopUsingDeviceHost();
+  }
+
+  // The board of `profile` powered by a host of this root, and its screen.
+  void PowerOn(const std::string& profile) {
+    std::string error;
+    ASSERT_TRUE(platform::StartDeviceHost(DEVICE_HOST, {"--profile", profile, "--close-wait", "300"}, &error)) << error;
+    ASSERT_TRUE(platform::UseDeviceHost(DEVICE_HOST, &error)) << error;
+    display = platform::Display::Open(platform::DisplayMode::Headless, &error);
+    ASSERT_TRUE(display) << error;
+  }
+  std::string WriteProfile(const char* text) {
+    const std::string path = root.path() + "/board-profile.txt";
+    std::ofstream(path) << text;
+    return path;
+  }
+
+  platform::SurfacePtr Screen() {
+    const std::string path = root.path() + "/screen.png";
+    return display && display->Snapshot(path) ? platform::LoadPng(path) : nullptr;
+  }
+  static bool PowerIsOn() { return sim::Control().Connected(); }
+  static bool Press(const char* key) {
+    sim::Control control;
+    return control.Connected() && control.Set("keyboard.key", key);
+  }
+
+  static platform::SurfacePtr Golden(const std::string& name) {
+    return platform::LoadPng(std::string(ULTRASOUND_GOLDEN_DIR) + "/" + name);
+  }
+  static bool Same(const platform::SurfacePtr& a, const platform::Surface& b) {
+    if (!a) return false;
+    const platform::SurfaceDifference difference = platform::CompareSurfaces(*a, b);
+    return difference.sameSize && difference.pixels == 0;
+  }
+
+  // Watches the screen, a tenth of a second apart, until `done` or `seconds` have passed; each
+  // screen is handed to `seen` first. Under ULTRASOUND_UPDATE_GOLDEN every screen that stood still
+  // for half a second is written out, numbered, as a candidate picture.
+  bool Watch(const std::function<void(const platform::Surface&)>& seen, const std::function<bool()>& done,
+             int seconds) {
+    const bool writing = std::getenv("ULTRASOUND_UPDATE_GOLDEN") != nullptr;
+    platform::SurfacePtr last;
+    int still = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (done()) return true;
+      if (platform::SurfacePtr now = Screen()) {
+        seen(*now);
+        still = last && Same(last, *now) ? still + 1 : 0;
+        if (writing && still == 5) {
+          platform::SavePng(*now, ::testing::TempDir() + "candidate-" + std::to_string(++m_candidates) + ".png");
+        }
+        last = now;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return done();
+  }
+
+  platform::TemporaryRoot root;
+  std::unique_ptr<platform::Display> display;
+  int m_candidates = 0;
+};
+
+// The hardware report has no button and nobody to answer it: it stays up a while, then the
+// program switches the platform off instead of waiting for ever.
+TEST_F(ProgramOnHost, AHardwareFailureIsShownAndThenThePlatformGoesOff) {
+  std::string error;
+  ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
+  ASSERT_NO_FATAL_FAILURE(PowerOn(WriteProfile(kNoModule)));
+  std::vector<WCHAR> line(1, 0);
+  PROCESS_INFORMATION process{};
+  ASSERT_TRUE(CreateProcess(u"\\Windows\\Ultrasound.exe", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                            nullptr, &process))
+      << GetLastError();
+  CloseHandle(process.hThread);
+  const platform::SurfacePtr report = Golden("hardware-failure-report.png");
+  bool reported = false;
+  EXPECT_TRUE(Watch([&](const platform::Surface& now) { reported = reported || Same(report, now); },
+                    [] { return !PowerIsOn(); }, 240))
+      << "the power stayed on";
+  EXPECT_TRUE(reported) << "the report was not seen; the last screen is in " << ::testing::TempDir();
+  EXPECT_EQ(WaitForSingleObject(process.hProcess, 30000), static_cast<DWORD>(WAIT_OBJECT_0)) << "the program is left";
+  CloseHandle(process.hProcess);
+}
+
+}  // namespace
