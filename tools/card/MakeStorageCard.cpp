@@ -1,7 +1,8 @@
 // Writes the descriptors of the storage card that the launcher judges the installed software
 // by: "SYSTEM.CHK" at the card's root with every file of its "System" folder, a check file for
 // every application folder, the wrapped descriptor of the ultrasound application, and the
-// marker of the update program last run. Run by the build after every program of the image:
+// markers of the update program last run and of the application last installed. Run by the
+// build after every program of the image:
 //
 //   make-storage-card <image manifest> <output folder>
 //
@@ -32,6 +33,7 @@ constexpr WCHAR kCardRoot[] = u"\\Storage Card\\";
 constexpr WCHAR kSystemCheck[] = u"SYSTEM.CHK";
 constexpr WCHAR kUpdateProgram[] = u"\\Storage Card\\System\\Startup\\Update.exe";
 constexpr WCHAR kUpdateMarker[] = u"\\System\\System\\Update.sys";
+constexpr WCHAR kInstallMarker[] = u"\\System\\System\\App.sys";
 
 // Every platform model the system runs on, from its first version to the last one a packed
 // version can hold: the system itself makes no demand on the platform's version.
@@ -169,6 +171,17 @@ bool WriteApplicationDescriptor(const Application& app, const CString& folder) {
   return true;
 }
 
+// A 52-byte marker of the internal disk's system folder: the fixed version block of a program.
+bool WriteMarker(const WCHAR* path, const VS_FIXEDFILEINFO& info) {
+  CreateDirectory(u"\\System\\System", nullptr);
+  HANDLE file = CreateFile(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool ok = WriteFile(file, &info, sizeof info, &written, nullptr) && written == sizeof info;
+  CloseHandle(file);
+  return ok;
+}
+
 // The launcher runs the update program at every start until its marker says that this version
 // has run; a freshly made card has run it.
 bool WriteUpdateMarker() {
@@ -176,13 +189,19 @@ bool WriteUpdateMarker() {
   CFileVersionReader reader(kUpdateProgram);
   VS_FIXEDFILEINFO info;
   if (!reader.GetFixedFileInfo(info)) return Fail("the update program has no version record");
-  CreateDirectory(u"\\System\\System", nullptr);
-  HANDLE file = CreateFile(kUpdateMarker, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return Fail("cannot create the update marker");
-  DWORD written = 0;
-  const bool ok = WriteFile(file, &info, sizeof info, &written, nullptr) && written == sizeof info;
-  CloseHandle(file);
-  return ok || Fail("cannot write the update marker");
+  return WriteMarker(kUpdateMarker, info) || Fail("cannot write the update marker");
+}
+
+// The internal disk of a new instrument holds no interrupted installation: its marker names the
+// card's application, so that the launcher's first start installs it without asking whether an
+// installation was cut short.
+bool WriteInstallMarker() {
+  const CString program = CString(kCardRoot) + u"App\\" + kApplications[0].folder + u"\\Bin\\" + kApplications[0].program;
+  if (GetFileAttributes(program) == INVALID_FILE_ATTRIBUTES) return true;
+  CFileVersionReader reader(program);
+  VS_FIXEDFILEINFO info;
+  if (!reader.GetFixedFileInfo(info)) return Fail("the application program has no version record");
+  return WriteMarker(kInstallMarker, info) || Fail("cannot write the installation marker");
 }
 
 bool WriteCard() {
@@ -220,13 +239,14 @@ bool WriteCard() {
     } while (FindNextFile(find, &data));
     FindClose(find);
   }
-  return WriteUpdateMarker();
+  return WriteUpdateMarker() && WriteInstallMarker();
 }
 
 // The descriptors written into the scratch root move to the output, below the same places.
 bool CollectOutput(const fs::path& scratch, const fs::path& output) {
   std::error_code ec;
-  std::vector<fs::path> written = {fs::path(kCard) / "SYSTEM.CHK", fs::path("System") / "System" / "Update.sys"};
+  std::vector<fs::path> written = {fs::path(kCard) / "SYSTEM.CHK", fs::path("System") / "System" / "Update.sys",
+                                   fs::path("System") / "System" / "App.sys"};
   for (const auto& entry : fs::directory_iterator(scratch / kCard / "App", ec)) {
     if (!entry.is_directory()) continue;
     const fs::path folder = fs::path(kCard) / "App" / entry.path().filename();
