@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the instrument (optimised), lays its system root in var/root and runs it.
-#   ./run.sh [--module pa|ut|pa32|ec] [arguments of the platform demonstration]
+# Builds the instrument (optimised), lays its system root in var/root and runs it: the board
+# powers on and boots to the ultrasound application.
+#   ./run.sh [--module pa|ut|pa32|ec]
 # The module kind picks the board profile of the image (default pa, the 16/128 phased array).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -28,40 +29,30 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSIVOR_TESTS=OFF 
 cmake --build "$build" -j "$(nproc)"
 
 root="$PWD/var/root"
+# Every build carries the same version: the launcher would keep the copy it installed into the
+# internal disk before. Without that copy it installs the program just built.
+rm -rf "$root/System/Bin"
 "$build/Platform/Registry/stage-root" "$build/image-manifest.txt" "$root"
 host=("$build/Simulator/DeviceHost/devicehost" --root "$root" --profile "$root/.platform/board/$profile")
 # The README's `devicehost ...` commands run the host program through var/bin/devicehost.
 tools/devicehost-launcher.sh "$build/Simulator/DeviceHost/devicehost" var/bin
 
-# The board, its drivers and its services live in the root's device host: it is started for the
-# root, the program runs on it, and the board is powered off when the program ends. (The root is
-# handed to the host, not exported here, so that ending the root's programs spares this script.)
-# The instrument does not boot yet: power the board and bring its hardware up as the instrument's
-# start-up does (FPGAs, module driver, DSP program), then show what the platform layer under it
-# does today. These two write on the terminal only: their hosts show no screen.
-TESSIVOR_DISPLAY=none "${host[@]}" run "$root/Windows/HardwareDemo.exe" ||
-  echo "(the hardware initialisation reported a failure)"
-echo
-TESSIVOR_DISPLAY=none "${host[@]}" run "$root/Windows/PlatformDemo.exe" "$@"
-echo
-
-# Then the front panel on the instrument's screen. The device host shows the screen in an SDL2
-# window where there is a desktop (TESSIVOR_DISPLAY=window, the default here), else it writes PNG
-# snapshots into the root; TESSIVOR_DISPLAY=snapshots asks for snapshots, none for nothing.
+# The board, its drivers and its services live in the root's device host, which powers the board
+# on as the instrument does: the platform's start-up program (the registry's Init key names
+# \Storage Card\System\Bootinit.exe) starts the launcher beside it, which installs the card's
+# ultrasound application into the internal disk (\System) and starts it. The power button runs
+# the shutdown program, which switches the board off; the host ends then, and this script with it.
+# The device host shows the screen in an SDL2 window where there is a desktop
+# (TESSIVOR_DISPLAY=window, the default here), else it writes PNG snapshots into the root;
+# TESSIVOR_DISPLAY=snapshots asks for snapshots, none for nothing.
 export TESSIVOR_DISPLAY="${TESSIVOR_DISPLAY:-window}"
 screen="$root/.platform/screen"
-seconds=(5)
 desktop=${DISPLAY:-}${WAYLAND_DISPLAY:-}
 case "$TESSIVOR_DISPLAY" in
   window | snapshots | headless)
     if [ "$TESSIVOR_DISPLAY" = window ] && [ -n "$desktop" ]; then
-      if [ -t 0 ]; then
-        seconds=()
-        echo "The instrument's screen is in the window \"Tessivor\": try the keys of the README's front-panel"
-        echo "table there. Pause (the power button), closing the window or Ctrl-C ends it."
-      else
-        echo "The instrument's screen is in the window \"Tessivor\" for ${seconds[0]} s."
-      fi
+      echo "The instrument's screen is in the window \"Tessivor\": try the keys of the README's front-panel"
+      echo "table there. Pause (the power button), closing the window or Ctrl-C switches it off."
     else
       if [ "$TESSIVOR_DISPLAY" = window ]; then
         echo "No desktop to show a window on: the screen goes as PNG snapshots into $screen"
@@ -69,7 +60,8 @@ case "$TESSIVOR_DISPLAY" in
         echo "TESSIVOR_DISPLAY=$TESSIVOR_DISPLAY: the screen goes as PNG snapshots into $screen"
       fi
       echo "(screen.png is the latest; a numbered one for every second in which it changed, and the last"
-      echo "when the board is powered off)."
+      echo "when the board is powered off). Keys: var/bin/devicehost --root var/root set keyboard.key NAME;"
+      echo "the power button (NAME power) or Ctrl-C switches it off."
     fi
     ;;
   *)
@@ -82,9 +74,9 @@ case "$TESSIVOR_DISPLAY" in
     echo "TESSIVOR_DISPLAY=$TESSIVOR_DISPLAY: the screen is not shown$removed."
     ;;
 esac
-# With the phased-array module the screen shows the first live picture: the default setup pushed
-# to the module's driver, the acquisition running, the DSP's live A-scan (top) and S-scan of the
-# simulated scene; with the other modules the front panel's keys.
-program=PanelDemo.exe
-[ "$module" = pa ] && program=LiveScanDemo.exe
-exec "${host[@]}" run "$root/Windows/$program" "${seconds[@]}"
+# Nobody at a terminal to switch it off: the board goes off after two minutes.
+if [ ! -t 0 ]; then
+  echo "(not started from a terminal: the board is switched off after 120 s)"
+  (sleep 120 && "$build/Simulator/DeviceHost/devicehost" --root "$root" off >/dev/null 2>&1 || true) &
+fi
+exec "${host[@]}"

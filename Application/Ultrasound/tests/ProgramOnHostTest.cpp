@@ -1,8 +1,8 @@
-// The ultrasound program as the board runs it: a program of the image in its own process on the
-// device host, seen on the board's screen and driven by its keypad. Each program keeps its own
-// clock, the real one, so every wait here is bounded in real time. ULTRASOUND_UPDATE_GOLDEN
-// writes every screen that stood still into the test's temporary folder instead, for the
-// pictures to be chosen and looked at by eye before they are committed.
+// The ultrasound program and the instrument's start-up as the board runs them: programs of the
+// image in their own processes on the device host, seen on the board's screen and driven by its
+// keypad. Each program keeps its own clock, the real one, so every wait here is bounded in real
+// time. ULTRASOUND_UPDATE_GOLDEN writes every screen that stood still into the test's temporary
+// folder instead, for the pictures to be chosen and looked at by eye before they are committed.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -20,10 +20,13 @@
 #include "Platform/Gdi/SurfacePng.h"
 #include "Platform/Kernel/Image.h"
 #include "Platform/Kernel/SystemRoot.h"
+#include "Platform/Registry/StageRoot.h"
 #include "Platform/Win32.h"
 
 namespace {
 
+constexpr const char* kPhasedArray =
+    "platform = Mainboard\nmodule = PhasedArray16x128\nmainboard.fpgas = absent\nplatform.type = 0\n";
 // A board without an acquisition module: the ultrasound program cannot program its hardware.
 constexpr const char* kNoModule = "platform = Mainboard\nmodule = none\nmainboard.fpgas = absent\nplatform.type = 0\n";
 
@@ -126,6 +129,47 @@ TEST_F(ProgramOnHost, AHardwareFailureIsShownAndThenThePlatformGoesOff) {
   EXPECT_TRUE(reported) << "the report was not seen; the last screen is in " << ::testing::TempDir();
   EXPECT_EQ(WaitForSingleObject(process.hProcess, 30000), static_cast<DWORD>(WAIT_OBJECT_0)) << "the program is left";
   CloseHandle(process.hProcess);
+}
+
+// Power-on as the instrument's user knows it: the platform's start-up starts the launcher, which
+// installs the card's ultrasound application into the internal disk and starts it there; the
+// application comes up in phased-array mode with its view, and the power button switches the
+// platform off through the application.
+TEST_F(ProgramOnHost, TheInstrumentBootsToTheUltrasoundApplication) {
+  std::string error;
+  ASSERT_TRUE(platform::StageSystemRoot(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
+  ASSERT_NO_FATAL_FAILURE(PowerOn(root.path() + "/.platform/board/profile.txt"));
+
+  // The card carries no update program, nor the extension manager that the application starts:
+  // the launcher and then the application say so, and OK goes on each time.
+  const platform::SurfacePtr noUpdate = Golden("boot-update-missing.png");
+  const platform::SurfacePtr noExtensions = Golden("boot-extension-manager-missing.png");
+  const platform::SurfacePtr booted = Golden("boot-phased-array.png");
+  bool updateAnswered = false, extensionsAnswered = false, seen = false;
+  EXPECT_TRUE(Watch(
+      [&](const platform::Surface& now) {
+        if (!updateAnswered && Same(noUpdate, now)) updateAnswered = Press("enter");
+        if (!extensionsAnswered && Same(noExtensions, now)) extensionsAnswered = Press("enter");
+        seen = seen || Same(booted, now);
+      },
+      [&] { return seen; }, 300))
+      << "the application's view did not come up; the last screen is in " << ::testing::TempDir();
+  EXPECT_TRUE(updateAnswered) << "the launcher's report was not seen";
+  EXPECT_TRUE(extensionsAnswered) << "the application's report was not seen";
+  EXPECT_EQ(GetFileAttributes(u"\\System\\Bin\\Ultrasound.exe") & FILE_ATTRIBUTE_DIRECTORY, 0u)
+      << "the application runs from the internal disk";
+
+  // The application asks whether to keep its setup before it goes; Escape answers No.
+  const platform::SurfacePtr question = Golden("boot-save-question.png");
+  bool asked = false;
+  ASSERT_TRUE(Press("power"));
+  EXPECT_TRUE(Watch(
+      [&](const platform::Surface& now) {
+        if (!asked && Same(question, now)) asked = Press("escape");
+      },
+      [] { return !PowerIsOn(); }, 120))
+      << "the power stayed on";
+  EXPECT_TRUE(asked) << "the question was not seen";
 }
 
 }  // namespace
