@@ -29,6 +29,9 @@ class InstallationTest : public BootpanelFixture {
     }
     MakePath(u"\\System\\Registry");
     MakePath(u"\\System\\System");
+    // The image's marker names the card's own application: these cases start from an internal
+    // disk whose last installation did not complete.
+    DeleteFile(kMarker);
     MakePath(u"\\System\\Stale");
     PutFile(u"\\System\\Registry\\kept.reg", "kept");
     PutFile(u"\\System\\System\\kept.txt", "kept");
