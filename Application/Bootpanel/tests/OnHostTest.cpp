@@ -18,6 +18,7 @@
 #include "Platform/Devices/DeviceHostClient.h"
 #include "Platform/Display/Display.h"
 #include "Platform/Gdi/SurfacePng.h"
+#include "Simulator/DeviceHost/tests/HostedPrograms.h"
 
 namespace bootpanel_test {
 namespace {
@@ -72,16 +73,10 @@ class OnHostTest : public ::testing::Test {
         CloseHandle(note);
         std::printf("probe: %s\n", platform::ToUtf8(std::u16string(text, read / 2)).c_str());
       }
-      std::ifstream log(root.path() + "/.platform/host/log");
-      std::string line;
-      while (std::getline(log, line)) std::printf("host: %s\n", line.c_str());
+      host_test::PrintHostLog(root.path());
     }
     display.reset();
-    {
-      sim::Control control;
-      if (control.Connected()) control.PowerOff();
-    }
-    platform::StopUsingDeviceHost();
+    host_test::ReleaseHostedBoard();
   }
 
   // A restart powers a new board, whose graphics memory the display must map anew.

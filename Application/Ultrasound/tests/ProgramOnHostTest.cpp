@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -22,6 +21,7 @@
 #include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Registry/StageRoot.h"
 #include "Platform/Win32.h"
+#include "Simulator/DeviceHost/tests/HostedPrograms.h"
 
 namespace {
 
@@ -35,16 +35,10 @@ class ProgramOnHost : public ::testing::Test {
   void TearDown() override {
     if (HasFailure()) {
       if (platform::SurfacePtr now = Screen()) platform::SavePng(*now, ::testing::TempDir() + "last-screen.png");
-      std::ifstream log(root.path() + "/.platform/host/log");
-      std::string line;
-      while (std::getline(log, line)) std::printf("host: %s\n", line.c_str());
+      host_test::PrintHostLog(root.path());
     }
     display.reset();
-    {
-      sim::Control control;
-      if (control.Connected()) control.PowerOff();
-    }
-    platform::StopUsingDeviceHost();
+    host_test::ReleaseHostedBoard();
   }
 
   // The board of `profile` powered by a host of this root, and its screen.
