@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -105,8 +106,13 @@ TEST_F(ModuleTest, LibrariesLinkedByNameHaveHandlesToo) {
 // The staged copy of a library the program was linked with is that library: one instance (its
 // globals once), one handle, whatever name it is loaded by; and it stays when the name is freed.
 TEST_F(ModuleTest, ACopyOfALinkedLibraryIsThatLibrary) {
+  // The loader's own view of where the function's code lies.
+  const SelfFunction linkedCode = &TestLinkedLibrarySelf;
+  void* address = nullptr;
+  static_assert(sizeof address == sizeof linkedCode);
+  std::memcpy(&address, &linkedCode, sizeof address);
   Dl_info info{};
-  ASSERT_NE(dladdr(reinterpret_cast<void*>(&TestLinkedLibrarySelf), &info), 0);
+  ASSERT_NE(dladdr(address, &info), 0);
   std::error_code error;
   std::filesystem::copy_file(info.dli_fname, root.path() + "/Windows/LinkedCopy.dll", error);
   ASSERT_FALSE(error) << error.message();
@@ -114,7 +120,7 @@ TEST_F(ModuleTest, ACopyOfALinkedLibraryIsThatLibrary) {
   ASSERT_NE(copy, nullptr) << GetLastError();
   EXPECT_EQ(copy, TestLinkedLibrarySelf());
   auto self = reinterpret_cast<SelfFunction>(GetProcAddress(copy, "TestLinkedLibrarySelf"));
-  EXPECT_EQ(reinterpret_cast<void*>(self), reinterpret_cast<void*>(&TestLinkedLibrarySelf)) << "the same code";
+  EXPECT_TRUE(self == linkedCode) << "the same code";
   EXPECT_TRUE(FreeLibrary(copy));
   EXPECT_EQ(TestLinkedLibrarySelf(), copy) << "the linked library stays";
 }
