@@ -41,6 +41,18 @@ class CWaitBox {
   CWaitBox& operator=(const CWaitBox&) = delete;
 };
 
+// The beam of a context of a group of the setup; null without the group, context or beam.
+IVqdUT_BeamPtr BeamOf(IHXTIFF50* root, unsigned char group, unsigned short context) {
+  try {
+    if (!root || group >= root->GetSetupGroupValue()->GetGroupUTQtyValue()) return nullptr;
+    IGroupUTPtr g = root->GetGroupUTPointerValue(group);
+    if (!g || context >= g->GetContextQtyValue()) return nullptr;
+    return g->GetContextValue(context)->GetBeamGroupValue();
+  } catch (const _com_error&) {
+    return nullptr;
+  }
+}
+
 }  // namespace
 
 // The beam's exit point on the part: the group's probe place plus the beam's own offsets turned
@@ -91,32 +103,18 @@ bool CVQDUTViewClass::SetBeamIndexOffset(const unsigned char& group, const unsig
 
 bool CVQDUTViewClass::GetBeamRefractedAngle(IHXTIFF50* root, const unsigned char& group, const unsigned short& context,
                                             double& angle) {
-  try {
-    if (!root || group >= root->GetSetupGroupValue()->GetGroupUTQtyValue()) return false;
-    IGroupUTPtr g = root->GetGroupUTPointerValue(group);
-    if (!g || context >= g->GetContextQtyValue()) return false;
-    IVqdUT_BeamPtr beam = g->GetContextValue(context)->GetBeamGroupValue();
-    if (!beam) return false;
-    angle = beam->GetRefractedAngleValue();
-    return true;
-  } catch (const _com_error&) {
-    return false;
-  }
+  IVqdUT_BeamPtr beam = BeamOf(root, group, context);
+  if (!beam) return false;
+  angle = beam->GetRefractedAngleValue();
+  return true;
 }
 
 bool CVQDUTViewClass::GetBeamSkewAngle(IHXTIFF50* root, const unsigned char& group, const unsigned short& context,
                                        double& angle) {
-  try {
-    if (!root || group >= root->GetSetupGroupValue()->GetGroupUTQtyValue()) return false;
-    IGroupUTPtr g = root->GetGroupUTPointerValue(group);
-    if (!g || context >= g->GetContextQtyValue()) return false;
-    IVqdUT_BeamPtr beam = g->GetContextValue(context)->GetBeamGroupValue();
-    if (!beam) return false;
-    angle = beam->GetSkewAngleValue();
-    return true;
-  } catch (const _com_error&) {
-    return false;
-  }
+  IVqdUT_BeamPtr beam = BeamOf(root, group, context);
+  if (!beam) return false;
+  angle = beam->GetSkewAngleValue();
+  return true;
 }
 
 bool CVQDUTViewClass::GetCurrentBeamRefractedAngle(IHXTIFF50* root, const unsigned char& group, double& angle) {
