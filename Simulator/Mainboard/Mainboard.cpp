@@ -14,6 +14,7 @@
 #include "Simulator/Bus/BoardControls.h"
 #include "Simulator/Bus/BoardProfile.h"
 #include "Simulator/Bus/LocalBoard.h"
+#include "Simulator/Bus/PersistentFile.h"
 #include "Simulator/Mainboard/FlashDiskState.h"
 #include "Simulator/Mainboard/IdentificationImages.h"
 #include "Simulator/Mainboard/RtcExtendedRam.h"
@@ -43,6 +44,9 @@ constexpr uint32_t kPlatformFpgaWindows[] = {0xD0D00000, 0xD0E00000};
 constexpr uint32_t kSecondFpgaWindows[] = {0xD2100000, 0xD2200000};
 constexpr uint32_t kModuleInterfaceWindows[] = {0xD0F00000, 0xD1000000, 0xD2000000};
 
+// The Super I/O's global register that stays powered over a restart (the update program keeps
+// its continuation bit there).
+constexpr uint8_t kStandbyRegister = 0x22;
 // Super I/O logical devices.
 constexpr unsigned kRtcDevice = 0;
 constexpr unsigned kAccessBusDevice = 6;
@@ -306,6 +310,7 @@ void Mainboard::BuildSuperIo() {
         if (offset == 0) return m_superIoIndex;
         if (m_superIoIndex == 0x07) return m_superIoDevice;
         if (m_superIoIndex == 0x20) return 0xE9;  // chip identifier
+        if (m_superIoIndex == kStandbyRegister) return m_superIoStandby;
         return m_superIo[m_superIoDevice & 15][m_superIoIndex];
       },
       [this](uint32_t offset, unsigned, uint32_t value) {
@@ -314,11 +319,17 @@ void Mainboard::BuildSuperIo() {
           m_superIoIndex = byte;
         } else if (m_superIoIndex == 0x07) {
           m_superIoDevice = byte;
+        } else if (m_superIoIndex == kStandbyRegister) {
+          m_superIoStandby = byte;
+          ReplaceFile(m_superIoStandbyFile, &byte, 1);
         } else if (m_superIoIndex >= 0x30) {
           m_superIo[m_superIoDevice & 15][m_superIoIndex] = byte;
         }
       }};
   std::filesystem::path folder = m_board.StateFolder();
+  m_superIoStandbyFile = (folder / "superio-standby.bin").string();
+  const std::vector<uint8_t> standby = ReadWholeFile(m_superIoStandbyFile);
+  m_superIoStandby = standby.size() == 1 ? standby[0] : 0;
   m_rtcExtended = std::make_unique<RtcExtendedRam>(m_board, (folder / "rtc-extended.bin").string());
   m_board.Ports().Map(0x15C, 2, configuration);
   m_board.Ports().Map(0x2E, 2, configuration);

@@ -163,6 +163,9 @@ class Mainboard final : public DeviceModel, public ModuleSlot, public Acquisitio
   uint8_t m_superIoIndex = 0;
   uint8_t m_superIoDevice = 0;
   uint8_t m_superIo[16][256] = {};
+  // Global register 0x22, kept in the board's state across power cycles.
+  uint8_t m_superIoStandby = 0;
+  std::string m_superIoStandbyFile;
   uint8_t m_gx1Index = 0;
   uint8_t m_gx1[256] = {};
   uint8_t m_postCode = 0;

@@ -110,6 +110,27 @@ TEST_F(MainboardTest, ProcessorSuperIoAndPostPorts) {
   EXPECT_EQ(board->ReadPort(0x840 + Bus::kControl2, 1), 0xFFu);
 }
 
+// Register 0x22 stays powered over a restart: what the update program leaves there is read back
+// by the next run on a board powered again from the same root.
+TEST_F(MainboardTest, TheSuperIoStandbyRegisterOutlivesAPowerCycle) {
+  PowerOn("");
+  auto read = [&] {
+    board->WritePort(0x15C, 1, 0x22);
+    return board->ReadPort(0x15D, 1);
+  };
+  EXPECT_EQ(read(), 0x00u);
+  board->WritePort(0x15C, 1, 0x22);
+  board->WritePort(0x15D, 1, 0x11);
+  EXPECT_EQ(read(), 0x11u);
+  // The other global registers below 0x30 take no writes, whichever device is selected.
+  board->WritePort(0x2E, 1, 0x07);
+  board->WritePort(0x2F, 1, 6);
+  EXPECT_EQ(read(), 0x11u);
+  board->PowerOff();
+  PowerOn("");
+  EXPECT_EQ(read(), 0x11u);
+}
+
 TEST_F(MainboardTest, ControlsMoveTheGeneralIoInputs) {
   sim::LocalBoard& b = PowerOn("");
   sim::BoardControls& controls = b.Controls();
