@@ -66,6 +66,25 @@ CFilenameUtil::EErrorCode CFilenameUtil::IsValidFilenameProbeAndWedge(const CStr
   return name.FindOneOf(kForbiddenProbeAndWedge) >= 0 ? eForbiddenProbeOrWedgeCharacter : eValid;
 }
 
+bool CFilenameUtil::IsSafeFilenamePart(const CString& part) {
+  const int length = part.GetLength();
+  if (length == 0 || length > kMaxFilenamePart) return false;
+  for (int i = 0; i < length; ++i) {
+    const WCHAR c = part[i];
+    if (c < 0x20 || c == 0x7F) return false;
+  }
+  if (part.FindOneOf(kForbidden) >= 0 || part.Find(u"..") >= 0) return false;
+  // The system opens these as devices in any folder and with any extension.
+  CString stem = part;
+  const int dot = stem.Find(u'.');
+  if (dot >= 0) stem.Truncate(dot);
+  stem.TrimRight(u' ');
+  stem.MakeUpper();
+  if (stem == u"CON" || stem == u"PRN" || stem == u"AUX" || stem == u"NUL") return false;
+  return !(stem.GetLength() == 4 && (stem.Left(3) == u"COM" || stem.Left(3) == u"LPT") && stem[3] >= u'1' &&
+           stem[3] <= u'9');
+}
+
 CFilenameUtil::EErrorCode CFilenameUtil::IsValidFilenameTemplate(const CString& templateName) {
   int runs = 0;
   for (int i = 0; i < templateName.GetLength(); ++i) {

@@ -18,6 +18,13 @@ class CFilenameUtil {
   static EErrorCode IsValidFilename(const CString& name);
   static EErrorCode IsValidFilenameProbeAndWedge(const CString& name);
   static EErrorCode IsValidFilenameTemplate(const CString& templateName);
+  // One part of a file name that came from outside (a template, a serial number, a name typed,
+  // read from a file or sent by a remote command): at most kMaxFilenamePart characters, none of
+  // them a separator, a drive colon, a character forbidden in names or a control character, no
+  // "..", and not a device name (CON, PRN, AUX, NUL, COM1-9, LPT1-9, whatever the extension).
+  // Such a part can only ever name a file inside the folder it is put in.
+  static constexpr int kMaxFilenamePart = 100;
+  static bool IsSafeFilenamePart(const CString& part);
 
   // From the last '.' of the path to its end; empty without '.'.
   static CString GetFileExtension(const CString& path);

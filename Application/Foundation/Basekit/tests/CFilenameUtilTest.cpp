@@ -42,6 +42,47 @@ TEST(CFilenameUtilChecks, NamesAndTemplates) {
   }
 }
 
+// A part of a name from outside stays a name inside its folder.
+TEST(CFilenameUtilChecks, SafeFilenamePartsStayInsideTheirFolder) {
+  const std::u16string longest(100, u'a');
+  const std::u16string tooLong(101, u'a');
+  struct Case {
+    std::u16string part;
+    bool safe;
+  } cases[] = {
+      {u"Insp###", true},
+      {u"Weld 3_%d", true},
+      {u"SN-00412", true},
+      {u"v1.2", true},
+      {u"CONSOLE", true},
+      {u"COM0", true},
+      {longest, true},
+      {u"", false},
+      {tooLong, false},
+      {u"..", false},
+      {u"a..b", false},
+      {u"..\\Windows", false},
+      {u"\\Windows\\Ultrasound", false},
+      {u"Data/Weld", false},
+      {u"C:Weld", false},
+      {u"Weld?", false},
+      {u"Weld\"", false},
+      {std::u16string(u"Weld") + u'\t', false},
+      {std::u16string(u"We") + u'\n' + u"ld", false},
+      {std::u16string(u"Weld") + char16_t(0x7F), false},
+      {u"CON", false},
+      {u"nul.tus", false},
+      {u"Aux", false},
+      {u"PRN .txt", false},
+      {u"com1", false},
+      {u"LPT9.dat", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Text(c.part.c_str()));
+    EXPECT_EQ(CFilenameUtil::IsSafeFilenamePart(c.part.c_str()), c.safe);
+  }
+}
+
 TEST(CFilenameUtilChecks, PathsAreSplitOnTheirLastSeparators) {
   struct Case {
     const char16_t* path;
