@@ -57,6 +57,9 @@ class CGatewayView : public CUTMainView {
                         const InstrumentUltrasound::EPatchValue& value, bool* changed) override {
     Patch("PatchIndexChange", start, end, resolution, value, changed);
   }
+  // What the view told the user (the internal memory's file kinds), kept instead of shown.
+  std::vector<CString> shown;
+  void ShowOkMessage(const CString& text) override { shown.push_back(text); }
   bool OnStorageDeviceSelectionChange(const CStorageInformation::TStorageDevice& device) override {
     Note("Select(" + std::to_string(device) + ")");
     return CUTMainView::OnStorageDeviceSelectionChange(device);

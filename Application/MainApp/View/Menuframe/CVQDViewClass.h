@@ -521,6 +521,11 @@ class CVQDViewClass : public CView {
   void ValidNextAcquisitionSave();
   // True when the data file was saved; a failure is reported.
   bool OnSaveData();
+  // The open document with its acquired data into the next data file, with the acquisition paused;
+  // false when there is no name or no room, a failed write raises its COM error.
+  bool SaveDataFile();
+  // The scan area as a capture under the next data name.
+  ESaveScreenShotError SaveScreenShotForData();
   // Writes the open document, with the acquired data or without, into the file; a failure raises
   // its COM error and leaves the file that was there before.
   BOOL OnSaveHxtiff(const WCHAR* fileName, bool withData);
@@ -805,6 +810,8 @@ class CVQDViewClass : public CView {
   void ReportComError(const WCHAR* source, unsigned long line, const _com_error& error);
   // Raises the code with the text of the library's message table as its description.
   [[noreturn]] static void RaiseSaveError(HRESULT code);
+  // The same with the message table of another library (its module handle).
+  [[noreturn]] static void RaiseSaveError(HRESULT code, HMODULE library);
   // The base's handlers of pages of menus that this library does not build: the user is told that
   // the command is not available, nothing is changed.
   virtual void ReportUnavailableCommand(const WCHAR* name);

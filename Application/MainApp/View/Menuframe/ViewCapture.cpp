@@ -72,6 +72,12 @@ bool CVQDViewClass::CanSaveScreenShot(const CString& path, unsigned long size) {
   return available.QuadPart > size;
 }
 
+ESaveScreenShotError CVQDViewClass::SaveScreenShotForData() {
+  const CString path = GetNextDataPathAndFilename();
+  if (path.IsEmpty()) return eSaveScreenShotError_Failed;
+  return SaveScreenShot(path, eScreenShot_Display, true);
+}
+
 ESaveScreenShotError CVQDViewClass::SaveScreenShot(const CString& path, const eScreenShot& kind,
                                                    const bool& changeColours) {
   const bool interactive = kind != eScreenShot_ScreenSharing;

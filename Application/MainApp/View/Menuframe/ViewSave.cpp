@@ -130,9 +130,23 @@ bool CVQDViewClass::OnSaveData() {
   return false;
 }
 
-void CVQDViewClass::RaiseSaveError(HRESULT code) {
+bool CVQDViewClass::SaveDataFile() {
+  CAcquisitionPause pause(*this);
+  const CString path = GetNextDataPathAndFilename();
+  if (path.IsEmpty()) return false;
+  if (!CanSave(eSaveType_Data, GetAcquisitionDataFileSize())) {
+    ShowSaveMessage(501);
+    return false;
+  }
+  const BOOL saved = OnSaveHxtiff(path, true);
+  ValidNextAcquisitionSave();
+  return saved != FALSE;
+}
+
+void CVQDViewClass::RaiseSaveError(HRESULT code) { RaiseSaveError(code, AfxGetStaticModuleState()->m_hCurrentInstanceHandle); }
+
+void CVQDViewClass::RaiseSaveError(HRESULT code, HMODULE own) {
   std::u16string text;
-  const HMODULE own = AfxGetStaticModuleState()->m_hCurrentInstanceHandle;
   if (platform::FormatMessageText(FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_IGNORE_INSERTS, own,
                                   static_cast<DWORD>(code), platform::InsertArgs::None(), text) != ERROR_SUCCESS &&
       platform::FormatMessageText(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,

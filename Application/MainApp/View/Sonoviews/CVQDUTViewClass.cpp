@@ -6,6 +6,7 @@
 #include "Application/Foundation/Dialogkit/CMessagesWrapper.h"
 #include "Application/Instrument/CInstrumentContainer.h"
 #include "Application/Instrument/CProbeDetection.h"
+#include "Application/MainApp/View/Menuframe/CStorageInformationUltrasound.h"
 #include "Application/MainApp/View/Sonoviews/SonoviewsResources.h"
 #include "Application/Plotcore/GViewScans.h"
 
@@ -30,6 +31,14 @@ void CVQDUTViewClass::Init() {
   m_layoutManager.SetHXTIFF(GetInspectionFile());
   m_layoutManager.SetApplicationMode(m_applicationMode == 1 ? 1 : 0);
   SetMaximumGroupQty();
+  // The view names its files through the instrument's storage locations unless it was given
+  // others.
+  if (!m_storageInformation) {
+    m_ownStorage = std::make_unique<CStorageInformationUltrasound>(CString(u"\\"));
+    m_ownStorage->SetApplicationMode(m_applicationMode == 1 ? eUltrasoundApplicationMode_PA
+                                                            : eUltrasoundApplicationMode_UT);
+    m_storageInformation = m_ownStorage.get();
+  }
   CVQDViewClass::Init();
   ChangeUltrasoundConverter();
   StartLiveDisplay();
@@ -56,6 +65,8 @@ void CVQDUTViewClass::Uninit() {
   m_layoutManager.SetHXTIFF(nullptr);
   m_scans = nullptr;
   m_ownScans.reset();
+  if (m_ownStorage && m_storageInformation == m_ownStorage.get()) m_storageInformation = nullptr;
+  m_ownStorage.reset();
 }
 
 void CVQDUTViewClass::InitializeGUI() {
@@ -418,7 +429,6 @@ void CVQDUTViewClass::CreateDefaultGDIComponent() {
   sonoviews::SetScanGroupQty(m_scans, std::max<unsigned char>(GetGroupQty(), 1));
 }
 void CVQDUTViewClass::DeleteDefaultGDIComponent() { m_scanGraphics.Destroy(); }
-void CVQDUTViewClass::SaveData() { ReportNotBuilt(u"Saving data"); }
 void CVQDUTViewClass::AcqClear() { ReportNotBuilt(u"Clearing the acquired data"); }
 void CVQDUTViewClass::UpdateMenuItemLockedState() {}
 void CVQDUTViewClass::UpdateContextualReadings() {}

@@ -25,6 +25,7 @@ class CAScanDataProcessorUltrasound;
 class CCScanDataProcessorUltrasound;
 class CUTDrvLink;
 class CUTLimitsSource;
+class CStorageInformationUltrasound;
 
 enum EGuiGate : int32_t { eGuiGate_A = 0, eGuiGate_B = 1, eGuiGate_I = 2 };
 // How the acquisition's DSP measures a thickness gate.
@@ -151,6 +152,91 @@ class CVQDUTViewClass : public CVQDViewClass {
                                         std::vector<std::vector<SElementUse>>* contexts);
   // A TOFD group's interface skew is 180 or 270 degrees: 90 becomes 270, any other 180.
   static double TOFDInterfaceSkewOnLoad(double degrees);
+
+  // ---- Data saving, file-name templates and reports (the File menu) ----
+  // What the Save key raises when an indication keeps no capture, or a capture fails.
+  static constexpr HRESULT kIndicationImageError = static_cast<HRESULT>(0x80046000);
+  static constexpr HRESULT kScreenSaveError = static_cast<HRESULT>(0x80046002);
+  // The save modes the File menu offers, in list order.
+  const std::vector<EUltrasoundSaveMode>& GetDisplayedSaveModes() const { return m_offeredSaveModes; }
+  EUltrasoundSaveMode GetSaveMode();
+  void SetSaveModeControl(CVQDControl* control);
+  void SetDataFilenameTemplateControl(CVQDControl* control);
+  void UpdateSaveModeControl(CVQDControl* control);
+  void OnSaveModeSelectionChange(const unsigned char& accepted, CVQDControl* control);
+  bool SetSaveMode(const EUltrasoundSaveMode& mode);
+  void UpdateDataFilenameTemplateControl(CVQDControl* control);
+  void ChangeDataFilenameTemplate(CVQDControl* control);
+  // The template of the current save mode; a template that is not one plain name part with at
+  // most one run of '#' is refused (false) and nothing is stored.
+  bool SetFilenameTemplate(const CString& text) override;
+  void GetFilenameTemplate(CString& text) override;
+  void UpdateReportFilenameTemplateControl(CVQDControl* control);
+  void OnReportFilenameTemplateTextChange(CVQDControl* control);
+  void UpdateReportTemplateControl(CVQDControl* control);
+  void OnReportTemplateSelectionChange(const unsigned char& accepted, CVQDControl* control);
+  bool OnStorageDeviceSelectionChange(const CStorageInformation::TStorageDevice& device) override;
+  // The next free names; empty when the template cannot make a name. `exists` says that a
+  // template without '#' names a file that is there.
+  CString GetNextDataPathAndFilename() override;
+  CString GetNextDataPathAndFilename(bool& exists);
+  CString GetDataFileExtension();
+  CString GetNextReportPathAndFilename();
+  long GetNextReportNumber() const { return m_nextReportNumber; }
+  CString GetNextDefectPathAndFilename();
+  ESaveScreenShotError SaveScreenShotForIndication(CString* path);
+  // The Save key, by save mode; raises kIndicationImageError or kScreenSaveError.
+  void SaveData() override;
+  // The inspection report of the open document, under the next report name.
+  virtual void OnBuildReportClick(const bool& interactive);
+  bool IsOnInternalMemory();
+  // A data file's stored cycles were read back by the last load.
+  bool IsStoredDataPlayback() const { return m_storedDataPlayback; }
+
+  // ---- The indication table ----
+  // The export's column key: a reading and the gates it was measured with.
+  struct SExportIndicationReadingInfo {
+    EReading reading;
+    CUTReadingUtil::SIndicationReadingInfo info;
+    bool operator==(const SExportIndicationReadingInfo& o) const {
+      return reading == o.reading && info.firstGate == o.info.firstGate && info.firstMode == o.info.firstMode &&
+             info.secondGate == o.info.secondGate && info.secondMode == o.info.secondMode;
+    }
+    bool operator!=(const SExportIndicationReadingInfo& o) const { return !(*this == o); }
+  };
+  // The gates a reading is measured with, from the measurement modes of gates I, A and B and the
+  // two thickness gates.
+  static CUTReadingUtil::SIndicationReadingInfo GateInformationForReading(const EReading& reading,
+                                                                          const EGateMeasurementMode modes[3],
+                                                                          const EGate& thickness1,
+                                                                          const EGate& thickness2);
+  void GetGateInformationsForReadingID(const EReading& reading, CUTReadingUtil::SIndicationReadingInfo* info);
+  // A new entry at the data cursor (analysis) or the encoders (live), with the readings of the
+  // moment and, when asked, a capture. No room: no entry, and the user is told. The result is
+  // the capture's.
+  ESaveScreenShotError AddIndication(const int& withImage);
+  void DeleteIndication(long n);
+  void DeleteAllIndications();
+  void ListIndications();
+  // The rows' first column as the table shows them, after the last ListIndications.
+  const std::vector<CString>& GetListedIndications() const { return m_listedIndications; }
+  // "n" or "n *" (an image or a comment other than "-").
+  static CString IndicationNumberText(long n, const CString& image, const CString& comments);
+  CString IndicationChannelText(IDefectUT* entry, bool forExport);
+  // Only one of the instrument's captures, directly in an indication or screen folder of a
+  // storage device, is removed with its entry.
+  bool IsRemovableIndicationImage(const CString& path);
+  static bool CheckIfReadingAlreadyWrite(const SExportIndicationReadingInfo& key,
+                                         const std::vector<SExportIndicationReadingInfo>& columns);
+  bool CheckIfNeedToWriteReadingValue(const SExportIndicationReadingInfo& key, IDefectUT* entry, double* value);
+  static SExportIndicationReadingInfo KeyOf(IReading* reading);
+  // The table into the file, created or emptied; a failure removes what was written and says
+  // so (5332). Nothing is written for an empty table.
+  bool ExportIndicationTable(const CString& path);
+  void OnExportIndicationTableClick();
+  // Where the export goes: the file manager's choice; the default name in the indication-table
+  // folder until that dialog is bound.
+  virtual CString ChooseIndicationTableFile();
 
   // Gates.
   static uint32_t ConvertGuiGateToGate(int32_t gate);
@@ -400,8 +486,7 @@ class CVQDUTViewClass : public CVQDViewClass {
   void DeleteDefaultGDIComponent() override;
   // A question of the library's table, else of the view base's; no while remote control is on.
   bool AskYesNo(UINT textId) override;
-  // The data file's save and the clearing of the acquired data are their features'.
-  void SaveData() override;
+  // The clearing of the acquired data is its feature's.
   void AcqClear() override;
   void UpdateMenuItemLockedState() override;
   void UpdateContextualReadings() override;
@@ -701,6 +786,11 @@ class CVQDUTViewClass : public CVQDViewClass {
   bool m_fileBeingOpened = false;
   bool m_storedDataPlayback = false;
   bool m_utAndPaBoard = false;
+  std::vector<EUltrasoundSaveMode> m_offeredSaveModes{eUltrasoundSaveMode_Indication, eUltrasoundSaveMode_Screen,
+                                                      eUltrasoundSaveMode_Report, eUltrasoundSaveMode_InspectionData};
+  long m_nextReportNumber = 1;
+  std::vector<CString> m_listedIndications;
+  std::unique_ptr<CStorageInformationUltrasound> m_ownStorage;
 
   double m_soundPathFactor[kMaxGroups] = {};
   double m_usoundAxisFactor[kMaxGroups] = {};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Application/Acqengine/CAcquisition.h"
+#include "Application/Acqengine/CUTAcquisition.h"
 #include "Application/Foundation/Basekit/CFilenameUtil.h"
 #include "Application/Instrument/CInstrumentContainer.h"
 #include "Application/MainApp/View/Menuframe/CStorageInformation.h"
@@ -99,6 +100,8 @@ int CVQDUTViewClass::OpenFile(CString name, const bool& validationFlag, const bo
     return 0;
   }
 
+  bool dataFile = false;
+  ULONG dataSize = 0;
   try {
     IHXTIFF50Ptr loaded;
     Put(loaded.CreateInstance(CLSID_HXTIFF50));
@@ -120,6 +123,8 @@ int CVQDUTViewClass::OpenFile(CString name, const bool& validationFlag, const bo
     {
       CDiskFileCloser closer(loaded);
       version = loaded->GetFileVersionValue();
+      // Older files kept the size of their stored data in the open document only.
+      dataSize = version > 6 ? loaded->GetDataArraySizeValue() : GetInspectionFile()->GetDataArraySizeValue();
       if (IsUnsupportedVersion(version, instrumentVersion)) {
         CString text;
         text.Format(GetString(kUnsupportedVersion), static_cast<unsigned>(version),
@@ -138,7 +143,7 @@ int CVQDUTViewClass::OpenFile(CString name, const bool& validationFlag, const bo
       Put(loaded->Transfert(candidate, 0));
     }
 
-    bool dataFile = candidate->IsADataFileValue() != 0;
+    dataFile = candidate->IsADataFileValue() != 0;
     const CString extension = CFilenameUtil::GetFileExtension(name);
     if (dataFile && version < kFirstCleanSetupVersion &&
         (extension.CompareNoCase(u".tps") == 0 || extension.CompareNoCase(u".tus") == 0)) {
@@ -198,6 +203,16 @@ int CVQDUTViewClass::OpenFile(CString name, const bool& validationFlag, const bo
     return 0;
   }
   acquisition.Started();
+  // A data file's stored cycles come back into the acquisition's storage, to be reviewed in
+  // analysis; a setup file leaves the live acquisition running.
+  m_storedDataPlayback = false;
+  if (dataFile) {
+    auto* ultrasound = dynamic_cast<CUTAcquisition*>(GetAcquisition());
+    if (ultrasound && ultrasound->Reload(GetInspectionFile(), name, true, dataSize) == S_OK) {
+      m_storedDataPlayback = true;
+      if (!ultrasound->IsInAnalysisMode()) ToggleAnalysisMode();
+    }
+  }
   m_openFileStatus = EOpenFileStatus::eLoaded;
   return 1;
 }

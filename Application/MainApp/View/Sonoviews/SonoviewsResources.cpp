@@ -1,6 +1,7 @@
 #include "Application/MainApp/View/Sonoviews/SonoviewsResources.h"
 
 #include "Platform/Controls/Resources.h"
+#include "Platform/Kernel/MessageTable.h"
 #include "Platform/Mfc.h"
 
 namespace {
@@ -74,6 +75,30 @@ const platform::StringTableEntry kStrings[] = {
     {5504, u"Do you want to copy settings from the current group to a new group?"},
     {5618, u"Copy of group refused because the context limit would be exceeded. System will create a group with only one law."},
     {5629, u"Unexpected error encountered on DAC/TCG display (#%d,%d)."},
+    // The File menu's saving and the indication table.
+    {5113, u"Save Mode,2"},
+    {5114, u"File Name,1"},
+    {5132, u"Indication####"},
+    {5234, u"Display Table,5"},
+    {5236, u"Add Entry,3"},
+    {5237, u"Delete Entry,3"},
+    {5243, u"Select Entry,1"},
+    {5245, u"Edit Comments,3"},
+    {5247, u"Export Table,3"},
+    {5249, u"Entry"},
+    {5251, u"Scan %s"},
+    {5253, u"Index %s"},
+    {5255, u"Channel"},
+    {5262, u"Comments"},
+    {5278, u"Entry Comment"},
+    {5317, u"N/A"},
+    {5318, u"Entry Image,5"},
+    {5332, u"Unable to export table. The specified file is unavailable or an error has occurred."},
+    {5333, u"Do you really want to delete the entry %d?"},
+    {5437, u"Group"},
+    {5442, u"VPA %d"},
+    {5443, u"degree"},
+    {5664, u"Only the following file types can be saved on the internal memory: probe, wedge, setup, palette and law (in Ultrasonic Phased Array mode)."},
     // The band-pass filters of the conventional view; on the UT module of a board with both.
     {5886, u"Velocity,1"},
     {10103, u"Filter,2,0,None,Auto,1 MHz,1.5 MHz,2 MHz,2.25 MHz,4 MHz,5 MHz,7.5 MHz,10 MHz,12 MHz,15 MHz,20 MHz,HR,HR 10 MHz"},
@@ -166,6 +191,12 @@ const platform::StringTableEntry kStrings[] = {
     {5874, u"Delay,1"},
 };
 const platform::ModuleStringTable g_strings(kStrings);
+
+// The errors the Save key raises, with the texts the user is shown.
+const platform::MessageTableEntry kMessages[] = {
+    {0x80046000, u"The screen shot can not be saved.%n%nThe indication is valid but does not have associated screen shot.%0"},
+};
+const platform::ModuleMessageTable g_messages(kMessages);
 
 }  // namespace
 

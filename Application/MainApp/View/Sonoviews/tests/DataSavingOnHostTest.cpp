@@ -1,0 +1,244 @@
+// The Save key of the phased-array view on the device host: the next free names of data files,
+// reports and indication captures from their templates, what each save mode does and raises,
+// templates refused when they could leave their folder, and a data file saved from the live
+// acquisition that opens again with the cycles it stored.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Application/MainApp/View/Sonoviews/tests/MainViewOnHost.h"
+#include "Platform/Com/ErrorInfo.h"
+#include "Platform/Kernel/CStreams.h"
+
+namespace sonoviewstest {
+namespace {
+
+using PAViewOnHost = MainViewOnHost<CPAMainView, Module::PhasedArray>;
+
+class DataSavingOnHost : public PAViewOnHost {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(PAViewOnHost::SetUp());
+    instrument->SetHxtiffFileVersion();
+    storage = view->GetStorageInformation();
+    ASSERT_TRUE(storage);
+    ASSERT_NE(storage->GetStorageDevice(), CStorageInformation::eInternalMemory) << "the fixture has a card";
+  }
+  IUTPackagePtr Package() { return instrument->GetInspectionFile()->GetUTPackagePointerValue(); }
+  static void Touch(const CString& path) {
+    FILE* file = _wfopen(path, u"w");
+    ASSERT_TRUE(file) << platform::ToUtf8(static_cast<LPCTSTR>(path));
+    fclose(file);
+  }
+  static std::string Utf8(const CString& text) { return platform::ToUtf8(static_cast<LPCTSTR>(text)); }
+  CString Data() { return storage->GetUserDataPath(CStorageInformation::eCurrentStorageDevice); }
+  CString Reports() { return storage->GetUserReportPath(CStorageInformation::eCurrentStorageDevice); }
+  CString Indications() { return storage->GetUserIndicationPath(CStorageInformation::eCurrentStorageDevice); }
+  // What the Save key raised: the code and the description it carried, or S_OK.
+  HRESULT Save(std::u16string* description = nullptr) {
+    try {
+      view->SaveData();
+    } catch (const _com_error& error) {
+      if (description) description->assign(error.Description().length() ? static_cast<const WCHAR*>(error.Description()) : u"");
+      return error.Error();
+    }
+    return S_OK;
+  }
+  CStorageInformation* storage = nullptr;
+};
+
+TEST_F(DataSavingOnHost, TemplatesNumberFromTheirOwnStart) {
+  // Data files take the first free number.
+  ASSERT_EQ(Package()->SetSaveMode(eUltrasoundSaveMode_InspectionData), S_OK);
+  ASSERT_TRUE(view->SetFilenameTemplate(u"Insp###"));
+  Touch(Data() + u"Insp001.tpd");
+  Touch(Data() + u"Insp002.tpd");
+  EXPECT_EQ(Utf8(view->GetNextDataPathAndFilename()), Utf8(Data() + u"Insp003.tpd"));
+
+  // Reports go on from the last one found, even past a free number, until the template changes.
+  ASSERT_EQ(Package()->SetReportFilenameTemplate(_bstr_t(u"Rep###")), S_OK);
+  for (const char16_t* name : {u"Rep002.htm", u"Rep003.htm", u"Rep004.htm", u"Rep005.htm"}) Touch(Reports() + name);
+  EXPECT_EQ(Utf8(view->GetNextReportPathAndFilename()), Utf8(Reports() + u"Rep001.htm"));
+  Touch(Reports() + u"Rep001.htm");
+  EXPECT_EQ(Utf8(view->GetNextReportPathAndFilename()), Utf8(Reports() + u"Rep006.htm"));
+  ::DeleteFile(Reports() + u"Rep001.htm");
+  Touch(Reports() + u"Rep006.htm");
+  EXPECT_EQ(Utf8(view->GetNextReportPathAndFilename()), Utf8(Reports() + u"Rep007.htm")) << "Rep001 is free again";
+  // An edit of the report template starts again at 1.
+  view->GetParamControl(0)->SetControl(u"Report,1", 0);
+  view->GetParamControl(0)->SetCharMode(VQD_CHARMODE_TEXT);
+  view->GetParamControl(0)->SetValue(CString(u"Rep###"));
+  view->OnReportFilenameTemplateTextChange(view->GetParamControl(0));
+  EXPECT_EQ(view->GetNextReportNumber(), 1);
+  EXPECT_EQ(Utf8(view->GetNextReportPathAndFilename()), Utf8(Reports() + u"Rep001.htm"));
+
+  // Without '#', the name is the template's, and a file already there is said.
+  ASSERT_TRUE(view->SetFilenameTemplate(u"Weld"));
+  bool exists = true;
+  EXPECT_EQ(Utf8(view->GetNextDataPathAndFilename(exists)), Utf8(Data() + u"Weld.tpd"));
+  EXPECT_FALSE(exists);
+  Touch(Data() + u"Weld.tpd");
+  EXPECT_EQ(Utf8(view->GetNextDataPathAndFilename(exists)), Utf8(Data() + u"Weld.tpd"));
+  EXPECT_TRUE(exists);
+
+  // Every number taken: the library's error.
+  ASSERT_TRUE(view->SetFilenameTemplate(u"Full#"));
+  for (int n = 0; n <= 9; ++n) Touch(Data() + CString(u"Full") + CString(std::u16string(1, char16_t(u'0' + n)).c_str()) + u".tpd");
+  try {
+    view->GetNextDataPathAndFilename();
+    ADD_FAILURE() << "no free name, yet a name";
+  } catch (const _com_error& error) {
+    EXPECT_EQ(static_cast<uint32_t>(error.Error()), 0x80047000u);
+  }
+}
+
+TEST_F(DataSavingOnHost, AnIndicationCaptureIsNamedAfterTheInspectionFileFromTheEntryCount) {
+  instrument->SetInspectionFilePathAndFilename(u"\\Storage Card\\User\\Data\\Weld3.tpd");
+  IDefectTableUTPtr table = Package()->GetDefectTableUTGroupValue();
+  for (int n = 0; n < 4; ++n) table->AddDefectUTValue();
+  EXPECT_EQ(Utf8(view->GetNextDefectPathAndFilename()), Utf8(Indications() + u"Weld3_Indication0004.jpg"));
+}
+
+TEST_F(DataSavingOnHost, TemplatesThatCouldLeaveTheirFolderAreRefused) {
+  ASSERT_EQ(Package()->SetSaveMode(eUltrasoundSaveMode_InspectionData), S_OK);
+  ASSERT_TRUE(view->SetFilenameTemplate(u"Kept###"));
+  for (const char16_t* bad : {u"..\\Windows\\Ultrasound", u"\\Windows\\x###", u"C:x", u"a/b", u"NUL", u"COM1.###",
+                              u"A##B##", u""}) {
+    SCOPED_TRACE(platform::ToUtf8(bad));
+    EXPECT_FALSE(view->SetFilenameTemplate(bad));
+    CString kept;
+    view->GetFilenameTemplate(kept);
+    EXPECT_EQ(Utf8(kept), "Kept###");
+  }
+  // A template that came in with a setup is checked again when the path is made.
+  ASSERT_EQ(Package()->SetInspectionDataFilenameTemplate(_bstr_t(u"..\\..\\Windows\\Ultrasound")), S_OK);
+  EXPECT_TRUE(view->GetNextDataPathAndFilename().IsEmpty());
+  EXPECT_FALSE(view->SaveDataFile());
+}
+
+TEST_F(DataSavingOnHost, EachSaveModeDoesItsOwnSaveAndRaisesItsOwnError) {
+  ASSERT_EQ(Package()->SetScreenFilenameTemplate(_bstr_t(u"Shot###")), S_OK);
+  ASSERT_EQ(Package()->SetInspectionDataFilenameTemplate(_bstr_t(u"Insp###")), S_OK);
+  instrument->SetInspectionFilePathAndFilename(u"\\Storage Card\\User\\Data\\Weld3.tpd");
+  IDefectTableUTPtr table = Package()->GetDefectTableUTGroupValue();
+
+  // Inspection data: the next data file, with its data.
+  ASSERT_EQ(Package()->SetSaveMode(eUltrasoundSaveMode_InspectionData), S_OK);
+  EXPECT_EQ(Save(), S_OK);
+  EXPECT_TRUE(CFilenameUtil::IsFileExist(Data() + u"Insp001.tpd"));
+
+  // Screen: the scan area captured under the screen template.
+  ASSERT_EQ(Package()->SetSaveMode(eUltrasoundSaveMode_Screen), S_OK);
+  EXPECT_EQ(Save(), S_OK);
+  EXPECT_TRUE(CFilenameUtil::IsFileExist(storage->GetUserScreenPath(CStorageInformation::eCurrentStorageDevice) +
+                                         u"Shot001.jpg"));
+
+  // Indication: an entry, with its capture when asked.
+  ASSERT_EQ(Package()->SetSaveMode(eUltrasoundSaveMode_Indication), S_OK);
+  ASSERT_EQ(Package()->SetDefectUTImage(1), S_OK);
+  EXPECT_EQ(Save(), S_OK);
+  ASSERT_EQ(table->GetDefectUTQtyValue(), 1u);
+  const CString image(static_cast<const WCHAR*>(table->GetDefectUTValue(0)->GetImageValue()));
+  // Numbered from the entries in the table, the new one included: entry 1.
+  EXPECT_EQ(Utf8(image), Utf8(Indications() + u"Weld3_Indication0001.jpg"));
+  EXPECT_TRUE(CFilenameUtil::IsFileExist(image));
+
+  // A capture that cannot be named: the entry is kept without an image, and the error says so.
+  instrument->SetInspectionFilePathAndFilename(u"\\Storage Card\\User\\Data\\a..b.tpd");
+  std::u16string said;
+  EXPECT_EQ(static_cast<uint32_t>(Save(&said)), 0x80046000u);
+  EXPECT_EQ(said, u"The screen shot can not be saved.\r\n\r\nThe indication is valid but does not have associated "
+                  u"screen shot.");
+  ASSERT_EQ(table->GetDefectUTQtyValue(), 2u);
+  EXPECT_EQ(std::u16string(static_cast<const WCHAR*>(table->GetDefectUTValue(1)->GetImageValue())),
+            u"&#&NO_DEFECT_IMAGE&#&");
+
+  // A screen capture that cannot be named: the library has no text, the code is shown.
+  ASSERT_EQ(Package()->SetScreenFilenameTemplate(_bstr_t(u"..\\Shot")), S_OK);
+  ASSERT_EQ(Package()->SetSaveMode(eUltrasoundSaveMode_Screen), S_OK);
+  EXPECT_EQ(static_cast<uint32_t>(Save(&said)), 0x80046002u);
+  EXPECT_EQ(said, u"Application error.  Code: 80046002");
+
+  // On the internal memory nothing is saved at all.
+  storage->SetStorageDevice(CStorageInformation::eInternalMemory);
+  ASSERT_EQ(Package()->SetSaveMode(eUltrasoundSaveMode_Indication), S_OK);
+  EXPECT_EQ(Save(), S_OK);
+  EXPECT_EQ(table->GetDefectUTQtyValue(), 2u);
+}
+
+TEST_F(DataSavingOnHost, TheSaveModeControlOffersTheFourModesAndWarnsOnTheInternalMemory) {
+  CVQDControl* mode = view->GetParamControl(3);
+  CVQDControl* name = view->GetParamControl(4);
+  ASSERT_EQ(Package()->SetSaveMode(eUltrasoundSaveMode_Report), S_OK);
+  view->SetSaveModeControl(mode);
+  view->SetDataFilenameTemplateControl(name);
+  view->UpdateSaveModeControl(mode);
+  ASSERT_EQ(mode->GetListItemQuantity(), 4);
+  const unsigned long expected[] = {4, 5, 6, 8};
+  for (unsigned char i = 0; i < 4; ++i) EXPECT_EQ(mode->GetListItemData(i), expected[i]);
+  EXPECT_EQ(mode->GetListItemData(mode->GetListSelection()), 6u);
+  EXPECT_FALSE(mode->IsReadOnly());
+
+  // The indication mode has no template: the name is empty and read-only.
+  ASSERT_EQ(Package()->SetSaveMode(eUltrasoundSaveMode_Indication), S_OK);
+  view->UpdateDataFilenameTemplateControl(name);
+  EXPECT_TRUE(name->GetStringValue().IsEmpty());
+  EXPECT_TRUE(name->IsReadOnly());
+
+  // Choosing the internal memory, and a mode there, says which files it takes.
+  view->messages.clear();
+  view->OnStorageDeviceSelectionChange(CStorageInformation::eInternalMemory);
+  EXPECT_TRUE(view->SetSaveMode(eUltrasoundSaveMode_Screen));
+  ASSERT_EQ(view->messages.size(), 2u);
+  EXPECT_NE(Utf8(view->messages[1]).find("Only the following file types can be saved on the internal memory"),
+            std::string::npos);
+  EXPECT_EQ(Package()->GetSaveModeValue(), eUltrasoundSaveMode_Screen) << "the choice is applied";
+}
+
+TEST_F(DataSavingOnHost, ADataFileSavedFromTheLiveAcquisitionOpensWithItsAScans) {
+  CUTAcquisition& engine = run->engine;
+  // The board paces the cycles in real time.
+  for (int wait = 0; wait < 1000 && engine.GetAcquisitionQuantity() < 20; ++wait) {
+    driver->PumpUntilIdle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_GE(engine.GetAcquisitionQuantity(), 20u);
+  view->ToggleAnalysisMode();
+  ASSERT_TRUE(engine.IsInAnalysisMode());
+  const unsigned long taken = std::min(engine.GetAcquisitionQuantity(), engine.GetColumnQty());
+  const unsigned long cBytes = engine.GetCScanCycleByteQty(), aBytes = engine.GetAScanCycleByteQty();
+  const unsigned long columns = engine.GetColumnQty();
+  ASSERT_GT(aBytes, 0u) << "the default setup stores A-scans";
+  const BYTE* cells = engine.GetCScanDataPointer();
+  ASSERT_TRUE(cells);
+  const std::vector<BYTE> records(cells, cells + taken * cBytes);
+  const std::vector<BYTE> ascans(cells + columns * cBytes, cells + columns * cBytes + taken * aBytes);
+  ASSERT_TRUE(std::any_of(ascans.begin(), ascans.end(), [](BYTE b) { return b != 0; }));
+
+  ASSERT_EQ(Package()->SetSaveMode(eUltrasoundSaveMode_InspectionData), S_OK);
+  ASSERT_TRUE(view->SetFilenameTemplate(u"Live###"));
+  const CString saved = view->GetNextDataPathAndFilename();
+  EXPECT_EQ(Save(), S_OK);
+  ASSERT_TRUE(CFilenameUtil::IsFileExist(saved)) << Utf8(saved);
+
+  // The cells wiped, then the file opened as a user opens it.
+  std::memset(const_cast<BYTE*>(cells), 0xCD, (taken * cBytes));
+  std::memset(const_cast<BYTE*>(cells) + columns * cBytes, 0xCD, taken * aBytes);
+  ASSERT_EQ(view->OpenFile(saved, false, false), 1) << static_cast<int>(view->GetLastOpenFileStatus());
+  EXPECT_TRUE(view->IsStoredDataPlayback());
+  EXPECT_TRUE(engine.IsInAnalysisMode()) << "a data file is reviewed, not acquired over";
+  EXPECT_EQ(engine.GetAcquisitionQuantity(), taken);
+  const BYTE* reloaded = engine.GetCScanDataPointer();
+  EXPECT_TRUE(std::equal(records.begin(), records.end(), reloaded)) << "the C-scan records";
+  EXPECT_TRUE(std::equal(ascans.begin(), ascans.end(), reloaded + columns * cBytes)) << "the A-scans";
+  EXPECT_EQ(Utf8(instrument->GetInspectionFilePathAndFilename()), Utf8(saved));
+}
+
+}  // namespace
+}  // namespace sonoviewstest
