@@ -26,6 +26,7 @@ class CCScanDataProcessorUltrasound;
 class CUTDrvLink;
 class CUTLimitsSource;
 class CStorageInformationUltrasound;
+class CAxis;
 
 enum EGuiGate : int32_t { eGuiGate_A = 0, eGuiGate_B = 1, eGuiGate_I = 2 };
 // How the acquisition's DSP measures a thickness gate.
@@ -237,6 +238,83 @@ class CVQDUTViewClass : public CVQDViewClass {
   // Where the export goes: the file manager's choice; the default name in the indication-table
   // folder until that dialog is bound.
   virtual CString ChooseIndicationTableFile();
+  // The Table submenu's controls and their events.
+  ULONG GetIndicationQty();
+  void SetDisplayIndicationTableControl(CVQDControl* control);
+  void SetIndicationImageControl(CVQDControl* control);
+  void SetAddIndicationControl(CVQDControl* control);
+  void SetDeleteIndicationControl(CVQDControl* control);
+  void SetSelectIndicationControl(CVQDControl* control);
+  void SetEditIndicationCommentsControl(CVQDControl* control);
+  void SetExportIndicationTableControl(CVQDControl* control);
+  void UpdateDisplayIndicationTableControl(CVQDControl* control);
+  void UpdateIndicationImageControl(CVQDControl* control);
+  // The selected number, brought into 1 ... count and stored so (kept while the table is empty).
+  void UpdateSelectIndicationControl(CVQDControl* control);
+  void OnDisplayIndicationTableToggleChange(CVQDControl* control);
+  void OnIndicationImage(CVQDControl* control);
+  // A new entry, then selected; a capture that failed is told and the entry kept.
+  void OnAddIndicationClick();
+  void OnDeleteIndicationClick();
+  void OnSelectIndicationTextChange(CVQDControl* control);
+  void OnEditIndicationCommentsClick();
+  // The memo box on an entry's comments; false when the user leaves it.
+  virtual bool EditIndicationComments(CString& text);
+
+  // ---- The Cursor submenu ----
+  enum ECursorType : int32_t {
+    eCursorType_Reference = 0,
+    eCursorType_Measure = 1,
+    eCursorType_ReferenceAndMeasure = 2,
+    eCursorType_Data = 3,
+  };
+  // The items of the submenu's selector, in the order of their values.
+  enum ECursorSelector : int32_t {
+    eCursorSelector_AScan = 0,
+    eCursorSelector_BScan = 1,
+    eCursorSelector_CScan = 2,
+    eCursorSelector_StripChart = 3,
+    eCursorSelector_Separator = 4,
+    eCursorSelector_RAndM = 5,
+    eCursorSelector_Reference = 6,
+    eCursorSelector_Measure = 7,
+    eCursorSelector_Data = 8,
+    eCursorSelector_SScan = 9,
+  };
+  static constexpr uint32_t kNoCursorIndex = 0xFFFFFFFF;
+  static constexpr int kCursorSteps = 4;
+  // Red, green or blue; cursors moved together keep the ruler's colour.
+  static COLORREF GetCursorColour(const ECursorType& type, COLORREF ruler);
+  // The axis's cursor a control of the type edits; kNoCursorIndex when the axis has none.
+  static uint32_t GetCurrentCursorControlIndex(const ECursorType& type, const uint32_t& axisId);
+  // kCursorSteps steps of the unit system.
+  static HRESULT GetPatchCursorDefaultIncrementTable(double* steps, bool inch);
+  HRESULT GetPatchCursorDefaultIncrementTable(double* steps);
+  // The data cursor's steps: its resolution, then ten times each, while below the axis range
+  // (the resolution always); the count offered.
+  static unsigned long DataCursorSteps(double resolution, double range, double* steps, unsigned long most);
+  HRESULT ValidatePatchIncrement(const uint32_t& axisId, double* steps, unsigned long most, unsigned long* count);
+  // Positions locked to a resolution r are dialled by r, 5 r, 10 r, 15 r...
+  static void CorrectCursorIncrements(double resolution, double* steps, unsigned long count,
+                                      unsigned char& incrementIndex);
+  // The ultrasound cursor's kCursorSteps steps: from the range and the A-scan's points on a time
+  // path, else the default table; false without points.
+  static bool UltrasoundCursorSteps(bool timePath, double range, unsigned long points, bool inch, double* steps);
+  // Moves the cursors of the type to the value (both by the same distance when moved together);
+  // 0 when a cursor took a new position, 1 when the control is to show the axis again.
+  static int CursorChange(CAxis* axis, const unsigned char& group, const ECursorType& type, const double& value,
+                          const bool& notify);
+  // Where a typed value of a position of the submenu goes: the worker, the cursor type, the axis
+  // (scan and index workers) and the positions refreshed when the worker asks for it.
+  enum class ECursorWorker { eNone, eAmplitude, eUltrasound, eScan, eIndex, eChannel, eProbeAxis };
+  struct SCursorTextRoute {
+    ECursorWorker worker;
+    ECursorType type;
+    uint32_t axis;
+    unsigned char mask;
+  };
+  // Position 1 is the second control of the submenu.
+  static SCursorTextRoute GetCursorTextRoute(const ECursorSelector& selection, int position);
 
   // Gates.
   static uint32_t ConvertGuiGateToGate(int32_t gate);

@@ -5,11 +5,13 @@
 // An entry's image name comes from the document, which may come from anywhere: a file is removed
 // with its entry only when it is one of the instrument's own captures in an indication or screen
 // folder; any other name only loses its reference.
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
 #include "Application/Fileformats/CExportIndicationTableAscii.h"
 #include "Application/Foundation/Basekit/CFilenameUtil.h"
+#include "Application/Foundation/Dialogkit/CMessagesWrapper.h"
 #include "Application/Foundation/Dialogkit/ShowFatalError.h"
 #include "Application/Instrument/CInstrumentContainer.h"
 #include "Application/MainApp/View/Menuframe/CStorageInformation.h"
@@ -17,6 +19,7 @@
 #include "Application/Plotcore/AxisContainer.h"
 #include "Application/Plotcore/GViewScans.h"
 #include "Platform/Kernel/Files.h"
+#include "Platform/Mfc/ModuleState.h"
 
 namespace {
 
@@ -447,4 +450,185 @@ CString CVQDUTViewClass::ChooseIndicationTableFile() {
   if (!storage) return CString();
   return storage->GetUserIndicationTablePath(CStorageInformation::eCurrentStorageDevice) +
          storage->GetDefaultIndicationTableFilename();
+}
+
+// ---- The Table submenu's controls ----
+
+namespace {
+
+constexpr UINT kDisplayTableText = 5234, kAddEntryText = 5236, kDeleteEntryText = 5237, kSelectEntryText = 5243;
+constexpr UINT kEditCommentsText = 5245, kExportTableText = 5247, kEntryImageText = 5318, kDeleteQuestion = 5333;
+constexpr UINT kEntryCommentTitle = 5278;
+
+}  // namespace
+
+ULONG CVQDUTViewClass::GetIndicationQty() {
+  return GetInspectionFile()->GetUTPackagePointerValue()->GetDefectTableUTGroupValue()->GetDefectUTQtyValue();
+}
+
+void CVQDUTViewClass::SetDisplayIndicationTableControl(CVQDControl* control) {
+  if (control) control->SetControl(GetString(kDisplayTableText), 10218);
+}
+
+void CVQDUTViewClass::SetIndicationImageControl(CVQDControl* control) {
+  if (control) control->SetControl(GetString(kEntryImageText), 10219);
+}
+
+void CVQDUTViewClass::SetAddIndicationControl(CVQDControl* control) {
+  if (!control) return;
+  control->SetControl(GetString(kAddEntryText), 10220);
+  if (IsOnInternalMemory()) control->SetReadOnly(true, eReadOnlyReason_None);
+}
+
+void CVQDUTViewClass::SetDeleteIndicationControl(CVQDControl* control) {
+  if (!control) return;
+  control->SetControl(GetString(kDeleteEntryText), 10221);
+  if (GetIndicationQty() == 0) control->SetReadOnly(true, eReadOnlyReason_None);
+}
+
+void CVQDUTViewClass::SetSelectIndicationControl(CVQDControl* control) {
+  if (!control) return;
+  control->SetControl(GetString(kSelectEntryText), 10222);
+  control->SetCharMode(VQD_CHARMODE_SIGNED);
+  const ULONG count = GetIndicationQty();
+  control->SetMinValue(static_cast<long>(count == 0 ? 0 : 1));
+  control->SetMaxValue(static_cast<long>(count));
+  if (count == 0) control->SetReadOnly(true, eReadOnlyReason_None);
+}
+
+void CVQDUTViewClass::SetEditIndicationCommentsControl(CVQDControl* control) {
+  if (!control) return;
+  control->SetControl(GetString(kEditCommentsText), 10223);
+  if (GetIndicationQty() == 0) control->SetReadOnly(true, eReadOnlyReason_None);
+}
+
+void CVQDUTViewClass::SetExportIndicationTableControl(CVQDControl* control) {
+  if (!control) return;
+  control->SetControl(GetString(kExportTableText), 10224);
+  if (GetIndicationQty() == 0 || IsOnInternalMemory()) control->SetReadOnly(true, eReadOnlyReason_None);
+}
+
+void CVQDUTViewClass::UpdateDisplayIndicationTableControl(CVQDControl* control) {
+  if (!control) return;
+  try {
+    control->SetToggleValue(GetInspectionFile()->GetUTPackagePointerValue()->GetDisplayDefectTableValue() ? 1 : 0);
+  } catch (const _com_error&) {
+    ShowFatalError(kSource, __LINE__, nullptr);
+  }
+}
+
+void CVQDUTViewClass::UpdateIndicationImageControl(CVQDControl* control) {
+  if (!control) return;
+  try {
+    control->SetToggleValue(GetInspectionFile()->GetUTPackagePointerValue()->GetDefectUTImageValue() ? 1 : 0);
+  } catch (const _com_error&) {
+    ShowFatalError(kSource, __LINE__, nullptr);
+  }
+}
+
+void CVQDUTViewClass::UpdateSelectIndicationControl(CVQDControl* control) {
+  if (!control) return;
+  try {
+    IUTPackagePtr package = GetInspectionFile()->GetUTPackagePointerValue();
+    const long count = static_cast<long>(GetIndicationQty());
+    long selected = package->GetSelectedDefectValue();
+    if (count > 0) {
+      const long clamped = std::clamp(selected, 1L, count);
+      if (clamped != selected) Put(package->SetSelectedDefect(clamped));
+      selected = clamped;
+    }
+    control->SetValue(selected);
+  } catch (const _com_error&) {
+    ShowFatalError(kSource, __LINE__, nullptr);
+  }
+}
+
+void CVQDUTViewClass::OnDisplayIndicationTableToggleChange(CVQDControl* control) {
+  if (!control) return;
+  try {
+    Put(GetInspectionFile()->GetUTPackagePointerValue()->SetDisplayDefectTable(control->GetToggleValue() ? 1 : 0));
+    UpdateParam(true);
+    ListIndications();
+  } catch (const _com_error&) {
+    ShowFatalError(kSource, __LINE__, nullptr);
+  }
+}
+
+void CVQDUTViewClass::OnIndicationImage(CVQDControl* control) {
+  if (!control) return;
+  try {
+    Put(GetInspectionFile()->GetUTPackagePointerValue()->SetDefectUTImage(control->GetToggleValue() ? 1 : 0));
+  } catch (const _com_error&) {
+    ShowFatalError(kSource, __LINE__, nullptr);
+  }
+}
+
+void CVQDUTViewClass::OnAddIndicationClick() {
+  try {
+    IUTPackagePtr package = GetInspectionFile()->GetUTPackagePointerValue();
+    if (AddIndication(package->GetDefectUTImageValue()) != eSaveScreenShotError_None)
+      RaiseSaveError(kIndicationImageError, AfxGetStaticModuleState()->m_hCurrentInstanceHandle);
+  } catch (const _com_error& error) {
+    // The entry is kept; the user is told, and the table is refreshed all the same.
+    ReportComError(kSource, __LINE__, error);
+  }
+  try {
+    IUTPackagePtr package = GetInspectionFile()->GetUTPackagePointerValue();
+    Put(package->SetSelectedDefect(static_cast<long>(GetIndicationQty())));
+  } catch (const _com_error& error) {
+    ReportComError(kSource, __LINE__, error);
+  }
+  ListIndications();
+  UpdateParam(false);
+  ValidNextAcquisitionSave();
+}
+
+void CVQDUTViewClass::OnDeleteIndicationClick() {
+  try {
+    const long selected = GetInspectionFile()->GetUTPackagePointerValue()->GetSelectedDefectValue();
+    CString question;
+    question.Format(GetString(kDeleteQuestion), static_cast<int>(selected));
+    if (!AskYesNoText(question)) return;
+    DeleteIndication(selected - 1);
+    UpdateParam(true);
+    ListIndications();
+  } catch (const _com_error&) {
+    ShowFatalError(kSource, __LINE__, nullptr);
+  }
+}
+
+void CVQDUTViewClass::OnSelectIndicationTextChange(CVQDControl* control) {
+  if (!control) return;
+  try {
+    Put(GetInspectionFile()->GetUTPackagePointerValue()->SetSelectedDefect(control->GetLongValue()));
+  } catch (const _com_error&) {
+    ShowFatalError(kSource, __LINE__, nullptr);
+  }
+}
+
+bool CVQDUTViewClass::EditIndicationComments(CString& text) {
+  CMessagesWrapper wrapper(this);
+  if (wrapper.InputMemoDlg(AfxGetStaticModuleState(), kEntryCommentTitle, text) != 0) return false;
+  text = wrapper.GetInputMemoText();
+  return true;
+}
+
+void CVQDUTViewClass::OnEditIndicationCommentsClick() {
+  try {
+    IUTPackagePtr package = GetInspectionFile()->GetUTPackagePointerValue();
+    IDefectTableUTPtr table = package->GetDefectTableUTGroupValue();
+    const long selected = package->GetSelectedDefectValue();
+    if (selected < 1 || static_cast<ULONG>(selected) > table->GetDefectUTQtyValue()) {
+      ShowFatalError(kSource, __LINE__, nullptr);
+      return;
+    }
+    IDefectUTPtr entry = table->GetDefectUTValue(static_cast<ULONG>(selected - 1));
+    const CString before = Text(entry->GetCommentsValue());
+    CString text = before;
+    if (!EditIndicationComments(text)) return;
+    Put(entry->SetComments(_bstr_t(text.GetString())));
+    if (text != before) ListIndications();
+  } catch (const _com_error&) {
+    ShowFatalError(kSource, __LINE__, nullptr);
+  }
 }

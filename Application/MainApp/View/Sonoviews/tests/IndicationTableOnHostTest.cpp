@@ -194,6 +194,68 @@ TEST_F(IndicationTableOnHost, OnlyTheInstrumentsOwnCapturesGoWithTheirEntries) {
   EXPECT_EQ(Table()->GetDefectUTQtyValue(), 1u);
 }
 
+TEST_F(IndicationTableOnHost, TheTableControlsFollowTheEntriesAndTheStorage) {
+  CVQDControl* p[6];
+  for (int i = 0; i < 6; ++i) p[i] = view->GetParamControl(i);
+  auto describe = [&] {
+    view->SetAddIndicationControl(p[0]);
+    view->SetDeleteIndicationControl(p[1]);
+    view->SetSelectIndicationControl(p[2]);
+    view->SetEditIndicationCommentsControl(p[3]);
+    view->SetExportIndicationTableControl(p[4]);
+  };
+  IUTPackagePtr package = File()->GetUTPackagePointerValue();
+  ASSERT_EQ(package->SetDisplayDefectTable(1), S_OK);
+  ASSERT_EQ(package->SetDefectUTImage(0), S_OK);
+
+  // An empty table: only entries can be added.
+  describe();
+  EXPECT_FALSE(p[0]->IsReadOnly());
+  for (int i = 1; i <= 4; ++i) {
+    EXPECT_TRUE(p[i]->IsReadOnly()) << "position " << i;
+  }
+
+  // Three entries, the last one added selected; the table lists them.
+  for (int n = 0; n < 3; ++n) view->OnAddIndicationClick();
+  ASSERT_EQ(Table()->GetDefectUTQtyValue(), 3u);
+  EXPECT_EQ(package->GetSelectedDefectValue(), 3);
+  ASSERT_EQ(view->GetListedIndications().size(), 3u);
+  EXPECT_EQ(std::u16string(view->GetListedIndications()[2]), u"3");
+  for (int i = 0; i < 6; ++i) p[i] = view->GetParamControl(i);
+  describe();
+  for (int i = 0; i <= 4; ++i) {
+    EXPECT_FALSE(p[i]->IsReadOnly()) << "position " << i;
+  }
+  EXPECT_EQ(p[2]->GetLongMinValue(), 1);
+  EXPECT_EQ(p[2]->GetLongMaxValue(), 3);
+
+  // Deleting the selected last entry asks first; the selection comes back into the table when
+  // the control is refreshed.
+  view->asked.clear();
+  view->OnDeleteIndicationClick();
+  ASSERT_EQ(view->asked.size(), 1u);
+  EXPECT_EQ(view->asked[0], u"Do you really want to delete the entry 3?");
+  EXPECT_EQ(Table()->GetDefectUTQtyValue(), 2u);
+  // The delete refreshed the menu on screen: the positions are described again.
+  describe();
+  view->UpdateSelectIndicationControl(p[2]);
+  EXPECT_EQ(package->GetSelectedDefectValue(), 2);
+  EXPECT_EQ(p[2]->GetLongValue(), 2);
+  // A "no" keeps the entry.
+  view->answer = false;
+  view->OnDeleteIndicationClick();
+  EXPECT_EQ(Table()->GetDefectUTQtyValue(), 2u);
+  view->answer = true;
+
+  // On the internal memory nothing is added or exported.
+  storage->SetStorageDevice(CStorageInformation::eInternalMemory);
+  describe();
+  EXPECT_TRUE(p[0]->IsReadOnly());
+  EXPECT_TRUE(p[4]->IsReadOnly());
+  view->OnAddIndicationClick();
+  EXPECT_EQ(Table()->GetDefectUTQtyValue(), 2u);
+}
+
 TEST_F(IndicationTableOnHost, NoRoomOnTheCardMakesNoEntry) {
   // Under remote control the refusal is told to the remote side instead of a box.
   view->ChangeRemoteControlState(true);
