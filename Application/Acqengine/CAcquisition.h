@@ -112,6 +112,8 @@ class CAcquisition {
   unsigned long GetPrimaryStorageSize() const { return m_primaryStorageSize; }
   unsigned long GetAvailableStorage() const { return m_availableStorage; }
   e_StoreMode GetStorageMode() const { return m_storeMode; }
+  // The module driver InitACQMgr was given.
+  void* GetDriver() const { return m_driver; }
   bool IsTimeOverrun();
   unsigned long GetNewDataQtyWithoutReset() const { return m_newDataQty; }
   // Copies `size` bytes of primary storage from `offset` into `out`; false, with nothing copied,

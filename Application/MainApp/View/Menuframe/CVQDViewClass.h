@@ -501,6 +501,35 @@ class CVQDViewClass : public CView {
                                const InstrumentUltrasound::EPatchValue& which, bool* changed);
   virtual void PatchIndexChange(const double& start, const double& end, const double& resolution,
                                 const InstrumentUltrasound::EPatchValue& which, bool* changed);
+  // ---- The Scan menu's shared part (ViewScanMenu.cpp) ----
+  // 0 when the scan axis is paced by time, 1 otherwise.
+  int GetAcquisitionSpeedMethod();
+  // A patch axis's positioning written and the encoders programmed for it: 0 unchanged, 1 changed,
+  // 2 refused by the board (the document keeps the positioning it had).
+  virtual unsigned char AxisPositioningChange(int axis, int positioning);
+  // The captions of the Inspection submenu's lists; their items are the derived view's.
+  virtual void SetInspectionTypeControl(CVQDControl* control);
+  virtual void SetScanAxisPositioningControl(CVQDControl* control);
+  virtual void SetIndexAxisPositioningControl(CVQDControl* control);
+  // The Area submenu's six values in the displayed length unit (axis 0 scan, 1 index; which 0
+  // start, 1 end, 2 resolution).
+  virtual void SetPatchScanStartControl(CVQDControl* control) { DescribePatchControl(control, 0, 0); }
+  virtual void SetPatchScanEndControl(CVQDControl* control) { DescribePatchControl(control, 0, 1); }
+  virtual void SetPatchScanResolutionControl(CVQDControl* control) { DescribePatchControl(control, 0, 2); }
+  virtual void SetPatchIndexStartControl(CVQDControl* control) { DescribePatchControl(control, 1, 0); }
+  virtual void SetPatchIndexEndControl(CVQDControl* control) { DescribePatchControl(control, 1, 1); }
+  virtual void SetPatchIndexResolutionControl(CVQDControl* control) { DescribePatchControl(control, 1, 2); }
+  void DescribePatchControl(CVQDControl* control, int axis, int which);
+  void UpdatePatchControl(CVQDControl* control, int axis, int which);
+  // A typed patch value on accept. When the C-scans of the new patch do not fit the graphics
+  // memory, the value is scaled back by the ratio the check gives and applied once more.
+  void OnPatchTextChange(unsigned char kind, CVQDControl* control, int axis, int which);
+  void OnPatchIndexResolutionTextChange(unsigned char kind, CVQDControl* control) {
+    OnPatchTextChange(kind, control, 1, 2);
+  }
+  // Whether the C-scans of the document's patch fit the graphics memory; otherwise false with
+  // the factor by which they are too large.
+  virtual bool ValidatePatchParameterWithGDIMemoryUsedForLUT(double& ratio);
   // The data file name template of the open setup; false when the template is refused.
   virtual void GetFilenameTemplate(CString& text);
   virtual bool SetFilenameTemplate(const CString& text);

@@ -510,6 +510,8 @@ bool CVQDUTViewClass2::IsUltrasoundMenu(eMenu menu) const {
 void CVQDUTViewClass2::UpdateParam(const bool& describe) {
   if (IsUpdateParamSuspended()) return;
   if (GetCurrentMenu() == eMenu_UTSettings) return UpdateMenu4(describe);
+  if (GetCurrentMenu() == eMenu_Scan) return UpdateMenuScan(describe);
+  if (GetCurrentMenu() == eMenu_Preferences && GetCurrentSubMenu() == 0) return UpdateMenu3SubMenu1Gate(describe);
   if (GetCurrentMenu() == eMenu_FileFD) return UpdateMenuFileFlaw(describe);
   // The preferences entry has no page of its own: its list opens over the view.
   if (GetCurrentMenu() == eMenu_PreferencesFD) return;
@@ -538,6 +540,8 @@ void CVQDUTViewClass2::MenuSelectionChange(const eMenu& menu, const unsigned cha
   } else if (menu == eMenu_UTSettings) {
     const unsigned int ids[kSubMenus] = {5280, 5281, 5282, 5292, 5285};
     for (int i = 0; i < kSubMenus; ++i) GetSubMenuControl(i)->SetSubMenu(GetString(ids[i]), 10428 + i);
+  } else if (menu == eMenu_Scan) {
+    GetSubMenuControl(4)->SetSubMenu(GetString(6100), 10447);
   } else if (menu == eMenu_FileFD) {
     UpdateMenuFileFlawSubMenu();
     UpdateParam(true);
@@ -554,6 +558,12 @@ void CVQDUTViewClass2::SetUserSubMenu() { m_userMenu = true; }
 
 void CVQDUTViewClass2::SelectionChange(unsigned char kind) {
   if (GetCurrentMenu() == eMenu_UTSettings) return OnMenu4SelectionChange(kind);
+  if (GetCurrentMenu() == eMenu_Scan) return OnMenuScanSelectionChange(kind);
+  if (GetCurrentMenu() == eMenu_Preferences && GetCurrentSubMenu() == 0 && GetCurrentParam() == 4) {
+    // A refused change shows group 0's mode again.
+    if (OnGateModeChange(GetParamControl(4), kind)) UpdateGateModeParam(GetParamControl(4));
+    return;
+  }
   if (GetCurrentMenu() == eMenu_FileFD) return OnMenuFileFlawSelectionChange(kind);
   if (IsUltrasoundMenu(GetCurrentMenu())) return ReportNotBuilt(u"This page");
   CVQDUTViewClass::SelectionChange(kind);
@@ -561,6 +571,7 @@ void CVQDUTViewClass2::SelectionChange(unsigned char kind) {
 
 long CVQDUTViewClass2::TextChange(unsigned char kind) {
   if (GetCurrentMenu() == eMenu_UTSettings) return OnMenu4TextChange(kind);
+  if (GetCurrentMenu() == eMenu_Scan) return OnMenuScanTextChange(kind);
   if (GetCurrentMenu() == eMenu_FileFD) return OnMenuFileFlawTextChange(kind);
   if (IsUltrasoundMenu(GetCurrentMenu())) {
     ReportNotBuilt(u"This page");

@@ -942,6 +942,131 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   virtual void OnPreferenceClick();
 
  public:
+  // ---- The Scan menu (menu 4): 0 Encoder, 1 Inspection, 2 Area, 3 Start, 4 Data ----
+  void UpdateMenuScan(const bool& describe);
+  void UpdateMenuScanSubMenu2(const bool& describe);
+  virtual void UpdateMenuScanSubMenu3(const bool& full);
+  void UpdateMenuScanSubMenu4ForUserMenu();
+  void UpdateMenuScanSubMenu5(const bool& full);
+  void OnMenuScanSelectionChange(const unsigned char& kind);
+  long OnMenuScanTextChange(const unsigned char& kind);
+  // The Inspection lists: the index axis's positions 0-4 are Auto, Encoder 1, Encoder 2, Top
+  // Turn and Off (an unknown position is eAxisPositioning_Invalid, an unknown positioning 255).
+  static long ConvertAxisPositioningFromGuiToHxtiff(const unsigned char& position);
+  static unsigned char ConvertAxisPositioningFromHxtiffToGui(const long& positioning);
+  virtual void SetInspectionTypeListControl(CVQDControl* control);
+  virtual void SetScanAxisPositioningListControl(CVQDControl* control);
+  virtual void SetIndexAxisPositioningListControl(CVQDControl* control);
+  virtual void SetInspectionTypeListItemAvailability(CVQDControl* control);
+  virtual void SetScanAxisPositioningListItemAvailability(CVQDControl* control);
+  virtual void SetIndexAxisPositioningListItemAvailability(CVQDControl* control);
+  void SetInspectionTypeControl(CVQDControl* control) override;
+  void SetScanAxisPositioningControl(CVQDControl* control) override;
+  void SetIndexAxisPositioningControl(CVQDControl* control) override;
+  // The Area's six values, framed in the scan (3008) or index (3004) ruler's colour.
+  void SetPatchScanStartControl(CVQDControl* control) override;
+  void SetPatchScanEndControl(CVQDControl* control) override;
+  void SetPatchScanResolutionControl(CVQDControl* control) override;
+  void SetPatchIndexStartControl(CVQDControl* control) override;
+  void SetPatchIndexEndControl(CVQDControl* control) override;
+  void SetPatchIndexResolutionControl(CVQDControl* control) override;
+  virtual bool OnInspectionTypeSelectionChange(const unsigned char& kind, CVQDControl* control);
+  virtual void OnAxisPositioningSelectionChange(const unsigned char& kind, CVQDControl* control, const int& axis);
+  virtual void OnScanAreaParam6TextChange(const unsigned char& kind);
+  // The index encoder tolerance, in place of the index resolution when a linear group is
+  // scanned on an encoder.
+  bool IsIndexResolutionReplacedByEncoderError();
+  virtual void SetEncoderErrorControl(CVQDControl* control);
+  virtual void UpdateEncoderErrorControl(CVQDControl* control);
+  virtual void OnIndexEncoderErrorTextChange(const unsigned char& kind, CVQDControl* control);
+  void PatchScanChange(const double& start, const double& end, const double& resolution,
+                       const InstrumentUltrasound::EPatchValue& which, bool* changed) override;
+  void PatchIndexChange(const double& start, const double& end, const double& resolution,
+                        const InstrumentUltrasound::EPatchValue& which, bool* changed) override;
+  // The C-scans' look-up tables in the graphics memory: 2 bytes a scan point for every pair and
+  // one more, 4 bytes an index point for every pair, within 3 MiB; counted in 64 bits.
+  static constexpr uint64_t kLUTMemoryBytes = 3145728;
+  static bool LUTMemoryFits(const double& scanPoints, const double& indexPoints, const unsigned char& pairs,
+                            double& ratio);
+  bool ValidatePatchParameterWithGDIMemoryUsedForLUT(double& ratio) override;
+  virtual unsigned char GetCScanPairQuantity();
+  virtual void InspectionTypeChange(const long& type);
+  unsigned char AxisPositioningChange(int axis, int positioning) override;
+  void AdjustDataCompression();
+  void AdjustPatchForNotPersistentData();
+  // The engine handed the document's patch again, and the DSP the encoders' information.
+  virtual void ApplyPatchToAcquisition();
+  // The patch's rulers and the strip chart's readings shown again.
+  virtual void UpdateGDIPatchInformationsFromHXTIFF();
+  virtual void UpdateStripChartReadingsValue() {}
+
+  // Data, speed and the acquisition's modes.
+  virtual void SetDataCompressionControl(CVQDControl* control);
+  virtual void UpdateDataCompressionControl(CVQDControl* control);
+  virtual void SetInspectionDataControl(CVQDControl* control);
+  virtual void UpdateInspectionDataControl(CVQDControl* control);
+  void OnDataCompressionSelectionChange(const unsigned char& kind, CVQDControl* control);
+  void OnInspectionDataSelectionChange(CListSelectionEventArg event);
+  TCallbackFunction1P<CListSelectionEventArg>* GetInspectionDataCallback() const { return m_inspectionDataSelection.get(); }
+  void ChangeDataCompression(const unsigned char& group, const long& type);
+  void ChangeInspectionData(const long& value, const bool& ask, const bool& check);
+  // Live acquisition to the analysis of the stored data and back.
+  virtual void ChangeAcquisitionMode();
+  void AcqClear() override;
+  void UpdateDspEncoderInfo() override;
+  // The 15 words of the DSP's encoder information, in their order.
+  struct SDspEncoderInfo {
+    int flag1 = 0, flag2 = 0;
+    DWORD scanPositioning = 0;
+    LONG position1 = 0, position2 = 0;
+    DWORD resolution1 = 0, scanIncrement = 0;
+    LONG sign1 = 1;
+    DWORD resolution2 = 0, indexIncrement = 0;
+    LONG sign2 = 1;
+    LONG scanStart = 0, scanEnd = 0, indexStart = 0, indexEnd = 0;
+  };
+  virtual void SendDspEncoderInfo(const SDspEncoderInfo& info);
+  virtual LONG GetEncoderPosition(const unsigned char& encoder);
+  void OnScanSpeedTextChange(const unsigned char& kind, CVQDControl* control);
+  void OnRpmScanSpeedTextChange(const unsigned char& kind, CVQDControl* control);
+  void ChangeScanSpeed(double speed) override;
+  // The layout and A-scan source hooks of the display menu; the analysis remembers them.
+  virtual bool ChangeLayout(const long& layout);
+  virtual bool UpdateFromLayoutChange();
+  virtual void SetAScanSource(const unsigned char& group, const long& source, const bool& a, const bool& b);
+  virtual long GetCurrentLayout();
+  // The A-scan source kept from before the analysis, and the context the analysis shows.
+  long GetAnalysisAScanSource(unsigned char group) const { return group < kMaxGroups ? m_analysisSource[group] : 0; }
+  void SetAnalysisContext(unsigned char group, uint16_t context) {
+    if (group < kMaxGroups) m_analysisContext[group] = context;
+  }
+  // What the front panel's LED 4 was last told: 1 in analysis.
+  virtual void SetAnalysisLed(const bool& on);
+
+  // ---- Gate mode (Preferences, first submenu, parameter 5) ----
+  void UpdateMenu3SubMenu1Gate(const bool& full);
+  void SetGateModeParam(CVQDControl* control);
+  void UpdateGateModeParam(CVQDControl* control);
+  // True when the user refused the change.
+  bool OnGateModeChange(CVQDControl* control, const unsigned char& kind);
+  void UpdateGateModeFromGroup0();
+  void SynchronizeGateFromGateMode(const unsigned char& group);
+  CCScanDataProcessorUltrasound::SReferenceSource GetGateSynchronisation(IVqdUT_Context* context, const int& gate);
+  // The group's gates written back to every context (gate 0 I, 1 A, 2 B).
+  virtual void SetHXTIFFGate(const unsigned char& group);
+  virtual bool SetScanGateEditionMode(const bool& byContext);
+
+ protected:
+  std::unique_ptr<TCallbackFunction1P<CListSelectionEventArg>> m_inspectionDataSelection;
+  long m_analysisSource[kMaxGroups] = {};
+  uint16_t m_analysisContext[kMaxGroups] = {};
+  uint16_t m_liveContext[kMaxGroups] = {};
+  long m_layoutBeforeAnalysis = -1;
+  long m_analysisLayout = -1;
+  bool m_enteredAnalysis = false;
+  bool m_layoutChange = true;
+
+ public:
   // ---- The UT Settings menu (menu 3) ----
   // Its submenus: 0 General, 1 Pulser, 2 Receiver, 3 Beam, 4 Advanced; bit n of a mask refreshes
   // position n + 1.

@@ -7,6 +7,28 @@
 namespace {
 
 const platform::StringTableEntry kStrings[] = {
+    // The Scan menu.
+    {6100, u"Data"},
+    {6101, u"One-Line Scan"},
+    {6102, u"Raster Scan"},
+    {6103, u"Helicoidal Scan"},
+    {6104, u"Time"},
+    {6105, u"Encoder 1"},
+    {6106, u"Encoder 2"},
+    {6107, u"Auto"},
+    {6108, u"Top Turn"},
+    {6109, u"Off"},
+    {6110, u"Encoder Tolerance,1"},
+    {6111, u"Storage,2,0,Last,A%,Max. Thickness,Min. Thickness"},
+    {6112, u"Inspec. Data,2"},
+    {6115, u"This will erase the current data. Do you want to continue?"},
+    {6116, u"The patch size has changed.  Check your settings."},
+    {6117, u"All A & C scans"},
+    {6118, u"All C scans"},
+    {6119, u"Last S scan"},
+    // The gate mode.
+    {6120, u"Gate Mode,2,0,By Group,By Context"},
+    {6121, u"Using the \"By Context\" gate mode will force you to manually set your gate limits for each law.  In addition, some features will no longer be available with this function.\r\n\r\nDo you want to continue?"},
     // The UT Settings menu.
     {5102, u"Pitch-and-Catch"},
     {5103, u"Pulse-Echo"},

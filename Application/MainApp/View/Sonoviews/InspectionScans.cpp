@@ -1,0 +1,46 @@
+#include "Application/MainApp/View/Sonoviews/InspectionScans.h"
+
+#include "Application/Plotcore/Sonoplot/GViewScansUT.h"
+
+namespace sonoviews {
+
+namespace {
+CGViewScansUT* Ultrasound(CGViewScans* scans) { return dynamic_cast<CGViewScansUT*>(scans); }
+}  // namespace
+
+uint8_t CScanPairQuantity(CGViewScans* scans) {
+  CGViewScansUT* ut = Ultrasound(scans);
+  return ut ? ut->GetCScanPairQuantity() : 0;
+}
+
+bool SetScanCompressionValidation(CGViewScans* scans, bool compressed) {
+  CGViewScansUT* ut = Ultrasound(scans);
+  return !ut || ut->SetCompressionValidation(static_cast<uint32_t>(compressed ? 1 : 0)) >= 0;
+}
+
+bool SendScanBScanDefinition(CGViewScans* scans, uint8_t group) {
+  CGViewScansUT* ut = Ultrasound(scans);
+  return !ut || ut->SendDSPBScanDefinition(group, false, true) >= 0;
+}
+
+bool ClearScanStripChart(CGViewScans* scans) {
+  CGViewScansUT* ut = Ultrasound(scans);
+  return !ut || ut->ClearStripChart() >= 0;
+}
+
+bool IsScanBScanOn(CGViewScans* scans, int32_t type) {
+  CGViewScansUT* ut = Ultrasound(scans);
+  return ut && ut->IsBScanOn(type);
+}
+
+bool SetScanGateEditionMode(CGViewScans* scans, int32_t mode) {
+  CGViewScansUT* ut = Ultrasound(scans);
+  return !ut || ut->SetGateEditionMode(mode) >= 0;
+}
+
+int32_t GetScanGateEditionMode(CGViewScans* scans) {
+  CGViewScansUT* ut = Ultrasound(scans);
+  return ut ? ut->GetGateEditionMode() : -1;
+}
+
+}  // namespace sonoviews
