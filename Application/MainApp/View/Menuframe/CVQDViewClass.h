@@ -238,6 +238,12 @@ class CVQDViewClass : public CView {
   eMenu GetCurrentMenu() const { return m_menu; }
   int32_t GetCurrentSubMenu() const { return m_subMenu; }
   int32_t GetCurrentParam() const { return m_param; }
+  // The place a user-menu shortcut leads to, made current; the caller shows it.
+  void SetCurrentPlace(eMenu menu, int32_t subMenu, int32_t param) {
+    m_menu = menu;
+    m_subMenu = subMenu;
+    m_param = param;
+  }
   CVQDControl* GetMenuControl() const { return m_menuControl; }
   CVQDControl* GetSubMenuControl(int index) const { return index >= 0 && index < kSubMenus ? m_subMenus[index] : nullptr; }
   CVQDControl* GetParamControl(int index) const { return index >= 0 && index < kParams ? m_params[index] : nullptr; }

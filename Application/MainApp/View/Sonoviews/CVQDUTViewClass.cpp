@@ -1,12 +1,15 @@
 #include "Application/MainApp/View/Sonoviews/CVQDUTViewClass.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "Application/Acqengine/CAcquisition.h"
 #include "Application/Foundation/Dialogkit/CMessagesWrapper.h"
 #include "Application/Instrument/CInstrumentContainer.h"
+#include "Application/Foundation/Dialogkit/ShowFatalError.h"
 #include "Application/Instrument/CProbeDetection.h"
 #include "Application/MainApp/View/Menuframe/CStorageInformationUltrasound.h"
+#include "Application/MainApp/View/Sonoviews/UserMenuShortcut.h"
 #include "Application/MainApp/View/Sonoviews/SonoviewsResources.h"
 #include "Application/Plotcore/GViewScans.h"
 
@@ -18,7 +21,7 @@ CVQDUTViewClass::CVQDUTViewClass() {
   }
 }
 
-CVQDUTViewClass::~CVQDUTViewClass() = default;
+CVQDUTViewClass::~CVQDUTViewClass() { ForgetDigitalInputFunctions(); }
 
 void CVQDUTViewClass::SetDataProcessors(CAScanDataProcessorUltrasound* ascans, CCScanDataProcessorUltrasound* cscans) {
   m_ascans = ascans;
@@ -511,6 +514,7 @@ void CVQDUTViewClass2::UpdateParam(const bool& describe) {
   if (IsUpdateParamSuspended()) return;
   if (GetCurrentMenu() == eMenu_UTSettings) return UpdateMenu4(describe);
   if (GetCurrentMenu() == eMenu_Scan) return UpdateMenuScan(describe);
+  if (GetCurrentMenu() == eMenu_User) return UpdateMenuUser(describe);
   if (GetCurrentMenu() == eMenu_Preferences && GetCurrentSubMenu() == 0) return UpdateMenu3SubMenu1Gate(describe);
   if (GetCurrentMenu() == eMenu_FileFD) return UpdateMenuFileFlaw(describe);
   // The preferences entry has no page of its own: its list opens over the view.
@@ -554,7 +558,57 @@ void CVQDUTViewClass2::MenuSelectionChange(const eMenu& menu, const unsigned cha
   m_userMenu = menu == eMenu_User;
 }
 
-void CVQDUTViewClass2::SetUserSubMenu() { m_userMenu = true; }
+
+// ---- The User menu: each submenu shows, in place, the submenu that holds the parameter its
+// shortcut names, so that the target's own rules and handlers apply. ----
+
+namespace {
+constexpr WCHAR kUserMenuSource[] = u"UTViewUser";
+}  // namespace
+
+void CVQDUTViewClass2::UpdateMenuUser(const bool&) {
+  const int32_t subMenu = GetCurrentSubMenu();
+  if (subMenu < 0 || subMenu >= kSubMenus) return;
+  m_userMenuShortcutSlot = subMenu;
+  UpdateMenuUserSubMenu();
+}
+
+void CVQDUTViewClass2::UpdateMenuUserSubMenu() {
+  try {
+    long menu = 0, subMenu = 0, param = 0;
+    const bool assigned =
+        m_userMenuShortcutSlot >= 0 &&
+        sonoviews::ReadUserMenuPlace(GetInstrumentContainer(), static_cast<unsigned long>(m_userMenuShortcutSlot), menu,
+                                     subMenu, param) &&
+        menu != eMenu_User;
+    m_userMenu = true;
+    if (!assigned) {
+      // Nothing to show: the view stays in the User menu.
+      for (int i = 0; i < kParams; ++i) SetEmptyParam(GetParamControl(i));
+      return;
+    }
+    SetCurrentPlace(static_cast<eMenu>(menu), static_cast<int32_t>(subMenu), static_cast<int32_t>(param));
+    UpdateParam(true);
+    m_userMenu = true;
+  } catch (const std::exception&) {
+    ShowFatalError(kUserMenuSource, __LINE__, nullptr);
+  } catch (const _com_error&) {
+    ShowFatalError(kUserMenuSource, __LINE__, nullptr);
+  }
+}
+
+void CVQDUTViewClass2::SetUserSubMenu() {
+  long menu = 0, subMenu = 0, param = 0;
+  m_userMenu = true;
+  if (m_userMenuShortcutSlot >= 0 &&
+      sonoviews::ReadUserMenuPlace(GetInstrumentContainer(), static_cast<unsigned long>(m_userMenuShortcutSlot), menu,
+                                   subMenu, param) &&
+      menu != eMenu_User) {
+    SetCurrentPlace(static_cast<eMenu>(menu), static_cast<int32_t>(subMenu), static_cast<int32_t>(param));
+    return;
+  }
+  for (int i = 0; i < kParams; ++i) SetEmptyParam(GetParamControl(i));
+}
 
 void CVQDUTViewClass2::SelectionChange(unsigned char kind) {
   if (GetCurrentMenu() == eMenu_UTSettings) return OnMenu4SelectionChange(kind);

@@ -550,6 +550,26 @@ class CVQDUTViewClass : public CVQDViewClass {
   // The user picked the other mode: on a module that offers both, a modified setup is saved
   // first and the application is asked (kSwitchModeMessage) to rebuild the view in that mode.
   void OnSwitchToMenuSelectionChange();
+
+  // ---- Key assignment: what a user-menu key and a digital input can be given to do ----
+  // By action number; every action is available. Nothing is filled without a caption array.
+  void GetUserMenuAssignKeyCaptionList(std::vector<CString>* captions, std::vector<bool>* available);
+  long GetUserMenuUnasignedActionNumber() const { return 16; }
+  long GetUserMenuDefaultAction() const { return 0; }
+  // Macros follow the fixed actions.
+  bool IsUserMenuActionIsAMacro(const long& action) const { return action >= 17; }
+  // The input's actions; `alternate` tells whether action 1 is the input's own.
+  void GetDigitalInputAssignKeyCaptionList(std::vector<CString>* captions, std::vector<bool>* available,
+                                           bool* alternate, const unsigned char& input);
+  long GetDigitalInputAlternateActionNumber() const { return 1; }
+  bool IsDigitalInputActionIsAMacro(const long& action) const { return action >= 5; }
+  // The function the instrument container calls, on its interrupt thread, when the input fires;
+  // null for the actions the container and the board do themselves.
+  using DigitalInputFunction = void (*)(const unsigned char& input);
+  DigitalInputFunction GetDigitalInputCallback(const unsigned char& input);
+  // The macro of a digital input; the functions handed out stop reaching a view that goes.
+  void ExecuteMacro(const unsigned char& input);
+  void ForgetDigitalInputFunctions();
   // What the features not built yet answer: nothing changed, and the user is told.
   void ReportNotBuilt(const WCHAR* name);
   unsigned long GetNotBuiltCount() const { return m_notBuilt; }
@@ -1083,6 +1103,9 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   void OnMenu4ToggleChange();
   // The User submenu that opened a submenu of this menu, -1 for none.
   void SetUserMenuShortcutSlot(long slot) { m_userMenuShortcutSlot = slot; }
+  // ---- The User menu (menu 10): submenu n shows the place of shortcut n ----
+  void UpdateMenuUser(const bool& full);
+  void UpdateMenuUserSubMenu();
 
   // The Beam submenu: offsets (display length unit), angle and the skew shown only. The offsets
   // reach every context of a MultiGain or MultiGate link, the angle of any link, in the

@@ -17,4 +17,17 @@ long ReadUserMenuShortcut(CInstrumentContainer* instrument, unsigned long slot) 
   }
 }
 
+bool ReadUserMenuPlace(CInstrumentContainer* instrument, unsigned long slot, long& menu, long& subMenu, long& param) {
+  CUserMenu* users = instrument ? instrument->GetUserMenu() : nullptr;
+  if (!users) return false;
+  eMenu m{};
+  eSubMenu s{};
+  eParam p{};
+  if (!users->GetUserItemEmplacement(static_cast<eUserMenu>(slot), m, s, p)) return false;
+  // "None" has a place outside the menus.
+  if (static_cast<long>(m) < 0) return false;
+  menu = static_cast<long>(m), subMenu = static_cast<long>(s), param = static_cast<long>(p);
+  return true;
+}
+
 }  // namespace sonoviews

@@ -464,5 +464,39 @@ TEST_F(GateModeOnHost, TheReferenceOfAGatesSynchronisation) {
   }
 }
 
+// The User menu: a submenu whose shortcut names a parameter shows that parameter's submenu in
+// place, with the rules the target keeps for a shortcut; "None" shows six empty positions and
+// the view stays in the User menu.
+using UserMenuOnHost = ScanMenuOnHost;
+
+TEST_F(UserMenuOnHost, ASubmenuShowsThePlaceItsShortcutNames) {
+  ITessivorPtr node = document->GetApplicationGroupValue()->GetTessivorGroupValue();
+  while (node->GetUserMenuShortcutQtyValue() < 3) node->AddUserMenuShortcutValue();
+  ASSERT_EQ(node->GetUserMenuShortcutValue(0)->SetAction(0), S_OK);   // "Gain"
+  ASSERT_EQ(node->GetUserMenuShortcutValue(1)->SetAction(3), S_OK);   // "Start/Stop"
+  ASSERT_EQ(node->GetUserMenuShortcutValue(2)->SetAction(16), S_OK);  // "None"
+  auto open = [&](eSubMenu subMenu) {
+    view->OnHotKey(eMenu_User, subMenu, eParam_1, false);
+    driver->PumpUntilIdle();
+  };
+
+  open(eSubMenu_1);
+  EXPECT_EQ(view->GetCurrentMenu(), eMenu_UTSettings);
+  EXPECT_EQ(view->GetCurrentSubMenu(), 0) << "the General submenu";
+  EXPECT_EQ(view->GetCurrentParam(), 0);
+  EXPECT_EQ(Caption(view->GetParamControl(0)), u"Gain");
+
+  open(eSubMenu_2);
+  EXPECT_EQ(view->GetCurrentMenu(), eMenu_Scan);
+  EXPECT_EQ(view->GetCurrentSubMenu(), 3) << "the Start submenu";
+  EXPECT_EQ(view->GetCurrentParam(), 2);
+  for (int i : {0, 1, 3, 4, 5}) EXPECT_TRUE(view->GetParamControl(i)->IsReadOnly()) << "position " << i + 1;
+
+  open(eSubMenu_3);
+  EXPECT_EQ(view->GetCurrentMenu(), eMenu_User);
+  for (int i = 0; i < CVQDViewClass::kParams; ++i) EXPECT_EQ(Caption(view->GetParamControl(i)), u"") << i;
+  EXPECT_TRUE(fatal.empty());
+}
+
 }  // namespace
 }  // namespace sonoviewstest
