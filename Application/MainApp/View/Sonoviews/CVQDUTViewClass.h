@@ -1072,8 +1072,6 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   void UpdateGateModeFromGroup0();
   void SynchronizeGateFromGateMode(const unsigned char& group);
   CCScanDataProcessorUltrasound::SReferenceSource GetGateSynchronisation(IVqdUT_Context* context, const int& gate);
-  // The group's gates written back to every context (gate 0 I, 1 A, 2 B).
-  virtual void SetHXTIFFGate(const unsigned char& group);
   virtual bool SetScanGateEditionMode(const bool& byContext);
 
  protected:
@@ -1415,7 +1413,7 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   void GateMoveFinish(unsigned int gate, long group) override;
   // The gates of the group's current context written to its other contexts (all of them unless
   // the group applies gates by law) and to the module.
-  void SetHXTIFFGate(const unsigned char& group);
+  virtual void SetHXTIFFGate(const unsigned char& group);
   // The gates of the group drawn again from the setup.
   void UpdateGDIGateFromHXTIFF(const unsigned char& group);
   // After a change of what a group's thickness or detection measures.

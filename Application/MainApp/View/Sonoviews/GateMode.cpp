@@ -4,7 +4,6 @@
 #include "Application/Foundation/Dialogkit/ShowFatalError.h"
 #include "Application/MainApp/View/Sonoviews/CVQDUTViewClass.h"
 #include "Application/MainApp/View/Sonoviews/InspectionScans.h"
-#include "System/Interface/Setuplinks/CUTDrvLink.h"
 
 namespace {
 
@@ -75,16 +74,6 @@ void CVQDUTViewClass2::SynchronizeGateFromGateMode(const unsigned char& group) {
     SetHXTIFFGate(group);
   }
   m_selectedGate[group] = current;
-}
-
-void CVQDUTViewClass2::SetHXTIFFGate(const unsigned char& group) {
-  IGroupUTPtr g = Group(group);
-  if (!g || !m_drvLink || group >= kMaxGroups) return;
-  const uint16_t context = GetCurrentContextIndex(group, false);
-  const ULONG index = ConvertGuiGateToGate(m_selectedGate[group]);
-  IVqdUT_GatePtr gate = g->GetContextValue(context)->GetGateValue(index);
-  // The current law's gate given to every law of the group.
-  if (m_drvLink->SetHXTIFFGate2Drv(group, context, gate, true) != S_OK) ShowFatalError(kSource, __LINE__, nullptr);
 }
 
 CCScanDataProcessorUltrasound::SReferenceSource CVQDUTViewClass2::GetGateSynchronisation(IVqdUT_Context* context,
