@@ -175,15 +175,17 @@ TEST_F(AutomationClientOnHost, AClientOfAnotherProgramDrivesTheRunningApplicatio
                         "event LoadSetupStarted \\Storage Card\\Setup\\Weld.ini",
                         "event LoadSetupReady",
                         "event LoadSetupCompleted",
+                        // The view's save holds the acquisition while it writes the file.
+                        "event AcquisitionPaused",
+                        "event AcquisitionStarted",
                         "event TessivorClosing",
                     }));
-  // The storage control's calls reached the main view, whose own saving and loading say what
-  // they cannot do yet.
+  // The storage control's calls reached the main view, which saves the data; its own setup load
+  // says that it cannot load yet.
   EXPECT_EQ(watch.saves, 1);
   EXPECT_EQ(watch.loads, 1);
   EXPECT_EQ(watch.boxes, (std::vector<std::u16string>{
                              u"The setup \\Storage Card\\Setup\\Weld.ini cannot be loaded by this view.",
-                             u"Saving data is not available on this instrument.",
                          }));
   EXPECT_EQ(app.GetMainView(), nullptr) << "the exit took the application down";
   EXPECT_FALSE(app.IsCOMInitialised());
