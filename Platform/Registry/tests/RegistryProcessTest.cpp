@@ -236,14 +236,15 @@ TEST_F(RegistryProcessTest, EightProcessesOpeningAFreshRootAtOnceLoseNothing) {
 TEST_F(RegistryProcessTest, TheLogStartsOverWhileProcessesKeepReading) {
   // Four processes writing and reading at once for long enough that the write-ahead log would
   // pass 100 MB if no checkpoint reached its end while others read; it is emptied near 4 MB. A
-  // checkpoint that waited out its time-out on a starved machine tries again at the next commit,
-  // so the bound leaves room for a few missed turns and stays far below the unbounded log.
+  // checkpoint that waited out its time-out on a starved machine tries again at the next commit;
+  // with every core busy with other tests a run has missed turns up to about 48 MB, so the bound
+  // leaves room for that and stays well below the unbounded log.
   ContentionResult result = RunContention(4, 1500);
   ASSERT_TRUE(result.ran);
   EXPECT_EQ(result.failures, 0);
   EXPECT_EQ(result.lost, 0);
   EXPECT_EQ(result.torn, 0);
   EXPECT_GT(result.largestLogBytes, 0);
-  EXPECT_LE(result.largestLogBytes, 16ll << 20) << "bytes of log at the most; calls " << result.calls
+  EXPECT_LE(result.largestLogBytes, 64ll << 20) << "bytes of log at the most; calls " << result.calls
                                                 << ", failures " << result.failures;
 }
