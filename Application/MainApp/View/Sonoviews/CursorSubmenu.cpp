@@ -6,10 +6,12 @@
 #include "Application/MainApp/View/Sonoviews/CVQDUTViewClass.h"
 #include "Application/Plotcore/AxisContainer.h"
 #include "Application/Plotcore/GViewScans.h"
+#include "Application/Plotcore/Sonoplot/UltrasoundAxes.h"
 
 namespace {
 
-constexpr uint32_t kAngleAxis = 3001, kVpaAxis = 3002, kIndexAxis = 3004, kScanAxis = 3008, kStripScanAxis = 3015;
+using sonoplot::axes::kAngleAxis, sonoplot::axes::kVpaAxis, sonoplot::axes::kIndexAxis, sonoplot::axes::kScanAxis;
+constexpr uint32_t kStripScanAxis = 3015;
 constexpr uint32_t kReferenceIndex = 2, kMeasureIndex = 3, kDataIndex = 5;
 
 using Route = CVQDUTViewClass::SCursorTextRoute;

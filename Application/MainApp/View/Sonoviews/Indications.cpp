@@ -18,6 +18,7 @@
 #include "Application/MainApp/View/Sonoviews/CVQDUTViewClass.h"
 #include "Application/Plotcore/AxisContainer.h"
 #include "Application/Plotcore/GViewScans.h"
+#include "Application/Plotcore/Sonoplot/UltrasoundAxes.h"
 #include "Platform/Kernel/Files.h"
 #include "Platform/Mfc/ModuleState.h"
 
@@ -25,8 +26,8 @@ namespace {
 
 constexpr WCHAR kSource[] = u"UTViewReading";
 constexpr const char16_t* kNoImage = u"&#&NO_DEFECT_IMAGE&#&";
-constexpr uint32_t kIndexAxisId = 3004;
-constexpr uint32_t kScanAxisId = 3008;
+constexpr uint32_t kIndexAxisId = sonoplot::axes::kIndexAxis;
+constexpr uint32_t kScanAxisId = sonoplot::axes::kScanAxis;
 constexpr UINT kEntryText = 5249, kScanText = 5251, kIndexText = 5253, kGroupText = 5437, kChannelText = 5255;
 constexpr UINT kCommentsText = 5262, kVpaText = 5442, kDegreeText = 5443, kExportFailedText = 5332;
 constexpr UINT kNotEnoughSpace = 501;

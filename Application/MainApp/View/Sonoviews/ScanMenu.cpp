@@ -12,6 +12,7 @@
 #include "Application/MainApp/View/Sonoviews/CVQDUTViewClass.h"
 #include "Application/MainApp/View/Sonoviews/InspectionScans.h"
 #include "Application/Plotcore/GViewScans.h"
+#include "Application/Plotcore/Sonoplot/UltrasoundAxes.h"
 #include "InstrumentUltrasound.h"
 #include "System/Interface/Setuplinks/CUTDrvLink.h"
 
@@ -20,7 +21,7 @@ namespace iu = InstrumentUltrasound;
 namespace {
 
 constexpr WCHAR kSource[] = u"UTViewScan";
-constexpr uint32_t kScanRuler = 3008, kIndexRuler = 3004;
+constexpr uint32_t kScanRuler = sonoplot::axes::kScanAxis, kIndexRuler = sonoplot::axes::kIndexAxis;
 constexpr double kTolerance = 5e-10;
 // Texts of the Inspection lists, by position.
 constexpr unsigned int kInspectionTypeItems[3] = {6101, 6102, 6103};
