@@ -3,6 +3,7 @@
 #include <sched.h>
 #include <time.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 
@@ -194,6 +195,24 @@ bool ManualClock::WaitForSleepers(size_t count, DWORD realTimeoutMilliseconds) c
   SleeperList& list = platform::Sleepers();
   return list.added.wait_for(lock, std::chrono::milliseconds(realTimeoutMilliseconds),
                              [&] { return list.count >= count; });
+}
+
+uint64_t ManualClock::NextDeadline() const {
+  std::lock_guard guard(WaitMutex());
+  uint64_t next = kNever;
+  for (Sleeper* s = platform::Sleepers().first; s; s = s->next) next = std::min(next, s->deadline);
+  return next;
+}
+
+bool ManualClock::AdvanceToNextDeadline(uint64_t horizon) {
+  std::lock_guard guard(WaitMutex());
+  uint64_t next = kNever;
+  for (Sleeper* s = platform::Sleepers().first; s; s = s->next) next = std::min(next, s->deadline);
+  const uint64_t now = g_manualNow.load();
+  if (next == kNever || next <= now || next - now > horizon) return false;
+  g_manualNow.store(next);
+  ExpireSleepersLocked();
+  return true;
 }
 
 }  // namespace platform

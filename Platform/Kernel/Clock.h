@@ -47,6 +47,11 @@ class ManualClock {
   // Blocks (in real time, at most realTimeoutMilliseconds) until at least `count` threads are
   // blocked, so that a test advances time only once its threads have reached their waits.
   bool WaitForSleepers(size_t count, DWORD realTimeoutMilliseconds = 20000) const;
+  // The earliest deadline among the blocked threads; UINT64_MAX when none has one.
+  uint64_t NextDeadline() const;
+  // Moves the clock on to that deadline when it lies within `horizon` milliseconds of now, so that
+  // a thread polling a device between short sleeps goes on; false when no deadline is that near.
+  bool AdvanceToNextDeadline(uint64_t horizon);
 
  private:
   bool m_previousActive;

@@ -104,6 +104,9 @@ class UltrasoundAppOnHost : public acq_test::UltrasoundOnHost {
     display = platform::Display::Open(platform::DisplayMode::Headless);
     ASSERT_TRUE(display);
     screen = std::make_unique<platform::WindowTestDriver>();
+    // The engine's thread polls the DSP between sleeps of a millisecond while the program's
+    // thread waits for the engine; on a busy machine the DSP answers late.
+    screen->PaceStalledPolls();
   }
 
   platform::SurfacePtr Screen() {

@@ -101,6 +101,44 @@ TEST(ClockTest, SignalEndsAManualClockWaitWithoutTimePassing) {
   CloseHandle(event);
 }
 
+// A thread that sleeps a millisecond at a time goes on when the clock is moved to its deadline;
+// a deadline further than the horizon, or none at all, leaves the clock where it is.
+TEST(ClockTest, TheClockMovesToANearDeadlineOnly) {
+  ManualClock clock(1000);
+  EXPECT_EQ(clock.NextDeadline(), UINT64_MAX);
+  EXPECT_FALSE(clock.AdvanceToNextDeadline(1)) << "nobody waits";
+  HANDLE event = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+  std::atomic<DWORD> result{0xDEAD};
+  TestThread waiter([&] {
+    result = WaitForSingleObject(event, 50);
+    return DWORD{0};
+  });
+  ASSERT_TRUE(clock.WaitForSleepers(1));
+  EXPECT_EQ(clock.NextDeadline(), 1050u);
+  EXPECT_FALSE(clock.AdvanceToNextDeadline(1));
+  EXPECT_EQ(clock.Now(), 1000u);
+  std::atomic<int> polls{0};
+  TestThread poller([&] {
+    for (int i = 0; i < 3; ++i) {
+      Sleep(1);
+      ++polls;
+    }
+    return DWORD{0};
+  });
+  for (int turn = 0; turn < 3; ++turn) {
+    ASSERT_TRUE(clock.WaitForSleepers(2));
+    EXPECT_EQ(clock.NextDeadline(), 1001u + turn);
+    ASSERT_TRUE(clock.AdvanceToNextDeadline(1));
+    EXPECT_EQ(clock.Now(), 1001u + turn);
+  }
+  ASSERT_TRUE(poller.Join());
+  EXPECT_EQ(polls.load(), 3);
+  EXPECT_EQ(result.load(), 0xDEADu) << "the longer wait is not due";
+  SetEvent(event);
+  ASSERT_TRUE(waiter.Join());
+  CloseHandle(event);
+}
+
 TEST(ClockTest, ZeroTimeOutAndSleepZeroNeverBlock) {
   ManualClock clock;
   HANDLE event = CreateEvent(nullptr, TRUE, FALSE, nullptr);

@@ -189,7 +189,23 @@ WindowTestDriver::WindowTestDriver(ManualClock* clock) {
   RegisterThread(GetCurrentThreadId());
 }
 
+void WindowTestDriver::PaceStalledPolls() {
+  if (m_pacing.exchange(true)) return;
+  m_pacer = std::thread([this] {
+    uint64_t lastNow = UINT64_MAX, lastNext = UINT64_MAX;
+    while (m_pacing) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      const uint64_t now = m_clock->Now(), next = m_clock->NextDeadline();
+      if (now == lastNow && next == lastNext) m_clock->AdvanceToNextDeadline(1);
+      lastNow = now;
+      lastNext = next;
+    }
+  });
+}
+
 WindowTestDriver::~WindowTestDriver() {
+  m_pacing = false;
+  if (m_pacer.joinable()) m_pacer.join();
   {
     Recordings& r = TheRecordings();
     std::vector<std::pair<HWND, WNDPROC>> restore;

@@ -5,10 +5,12 @@
 // else moves only with the manual clock.
 #pragma once
 
+#include <atomic>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "Platform/Kernel/Clock.h"
@@ -63,6 +65,11 @@ class WindowTestDriver {
   bool PumpUntilIdle(DWORD realMilliseconds = 20000);
   // Moves the clock on `milliseconds`, `step` at a time, pumping until idle after each step.
   bool Advance(uint64_t milliseconds, uint64_t step = 1);
+  // From now until the driver ends, a sleep of at most a millisecond that is due while the clock
+  // has stood still for a few milliseconds of real time moves the clock on to it: threads that
+  // poll the device host's hardware (which keeps real time) between such sleeps go on while the
+  // test's thread waits for them.
+  void PaceStalledPolls();
   // Whether the calling thread's pump met WM_QUIT, and its exit code.
   bool QuitSeen() const { return m_quitSeen; }
   int QuitCode() const { return m_quitCode; }
@@ -107,6 +114,8 @@ class WindowTestDriver {
   DWORD m_repeatPeriod = 50;
   bool m_quitSeen = false;
   int m_quitCode = 0;
+  std::atomic<bool> m_pacing{false};
+  std::thread m_pacer;
 };
 
 }  // namespace platform

@@ -100,6 +100,9 @@ class ViewOnHost : public acq_test::UltrasoundOnHost {
     screen = platform::Surface::Create(800, 600, platform::PixelFormat::Rgb888);
     platform::SetScreenSurface(screen);
     driver = std::make_unique<platform::WindowTestDriver>();
+    // The engine's thread polls the DSP between sleeps of a millisecond while the view's thread
+    // waits for the engine; on a busy machine the DSP answers late.
+    driver->PaceStalledPolls();
     view = new CTestMainView(&run->ascans, &run->cscans);
     ASSERT_TRUE(view->CreateEx(0, nullptr, u"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr));
     log = driver->Record(view->m_hWnd);

@@ -111,6 +111,9 @@ class MainViewOnHost : public acq_test::UltrasoundOnHost {
     display = platform::Display::Open(platform::DisplayMode::Headless);
     ASSERT_TRUE(display);
     driver = std::make_unique<platform::WindowTestDriver>();
+    // The engine's thread polls the DSP between sleeps of a millisecond while the view's thread
+    // waits for the engine; on a busy machine the DSP answers late.
+    driver->PaceStalledPolls();
     view = new CReportingView<View>();
     ASSERT_TRUE(view->CreateEx(0, nullptr, u"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr));
     view->SetInstrumentContainer(instrument.get());
