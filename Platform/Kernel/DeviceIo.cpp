@@ -9,6 +9,7 @@ namespace {
 
 std::atomic<DeviceNameOpener> g_opener{nullptr};
 std::atomic<DeviceNameOpener> g_ownOpener{nullptr};
+std::atomic<DeviceNameOpener> g_storageOpener{nullptr};
 
 bool IsAsciiLetter(WCHAR c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 bool IsAsciiDigit(WCHAR c) { return c >= u'0' && c <= u'9'; }
@@ -18,6 +19,8 @@ bool IsAsciiDigit(WCHAR c) { return c >= u'0' && c <= u'9'; }
 DeviceNameOpener SetDeviceNameOpener(DeviceNameOpener opener) { return g_opener.exchange(opener); }
 
 void SetOwnDeviceOpener(DeviceNameOpener opener) { g_ownOpener = opener; }
+
+void SetStorageDeviceOpener(DeviceNameOpener opener) { g_storageOpener = opener; }
 
 bool IsDeviceName(LPCWSTR name) {
   if (!name) return false;
@@ -30,13 +33,18 @@ bool IsDeviceName(LPCWSTR name) {
 }
 
 HANDLE OpenDeviceFile(LPCWSTR name, DWORD desiredAccess, DWORD shareMode) {
+  std::shared_ptr<DeviceFile> device;
+  if (DeviceNameOpener storage = g_storageOpener.load()) {
+    device = storage(name, desiredAccess, shareMode);
+    if (!device && GetLastError() != ERROR_FILE_NOT_FOUND) return INVALID_HANDLE_VALUE;
+  }
   DeviceNameOpener opener = g_opener.load();
   if (!opener) opener = g_ownOpener.load();
-  if (!opener) {
+  if (!device && !opener) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }
-  std::shared_ptr<DeviceFile> device = opener(name, desiredAccess, shareMode);
+  if (!device) device = opener(name, desiredAccess, shareMode);
   if (!device) return INVALID_HANDLE_VALUE;
   HANDLE handle = InsertHandle(device);
   if (!handle) {

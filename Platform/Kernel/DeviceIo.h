@@ -54,6 +54,11 @@ DeviceNameOpener SetDeviceNameOpener(DeviceNameOpener opener);
 // installed: a process that stops using another opener (the device host's) opens its own again.
 void SetOwnDeviceOpener(DeviceNameOpener opener);
 
+// Installs the opener of the storage manager's disk devices, which live in the calling process
+// whoever else opens devices: it is asked first, and a name it does not know (null with
+// ERROR_FILE_NOT_FOUND) goes on to the other opener.
+void SetStorageDeviceOpener(DeviceNameOpener opener);
+
 // Whether CreateFile takes the name for a device: an ASCII letter, two ASCII letters or digits,
 // a digit and ':'.
 bool IsDeviceName(LPCWSTR name);

@@ -804,7 +804,7 @@ TEST_F(FatVolume, ScanRemovesTheLostChainFilesAndMountsTheVolumeAgain) {
   EXPECT_TRUE(Exists("Storage Card/FILE0003.CHK.txt"));
 
   // Mounted again: the storage manager names its volume.
-  HANDLE store = OpenStore(u"DSK1:");
+  HANDLE store = OpenStore(u"DSK2:");
   ASSERT_NE(store, INVALID_HANDLE_VALUE);
   PARTINFO part{};
   part.cbSize = sizeof part;
@@ -835,7 +835,7 @@ TEST_F(FatVolume, FormatEmptiesTheVolumeOnlyWhenConfirmed) {
   WriteFile("Storage Card/report.txt", Pattern(20, 1));
   std::filesystem::create_directories(m_board.Root() + "/Storage Card/Setups");
   WriteFile("Storage Card/Setups/a.ini", Pattern(20, 1));
-  HANDLE store = OpenStore(u"DSK1:");
+  HANDLE store = OpenStore(u"DSK2:");
   ASSERT_NE(store, INVALID_HANDLE_VALUE);
   HANDLE partition = OpenPartition(store, u"Part00");
   ASSERT_NE(partition, INVALID_HANDLE_VALUE);
