@@ -6,6 +6,7 @@
 
 #include "Application/Bootpanel/Descriptors/CFileVersionReader.h"
 #include "Application/Foundation/Basekit/CWindowsRegistry.h"
+#include "Application/Foundation/Dialogkit/ShowFatalError.h"
 #include "Platform/Devices/KeyboardIoControl.h"
 #include "Platform/Kernel/Clock.h"
 #include "Platform/Kernel/Files.h"
@@ -16,6 +17,8 @@
 #include "Platform/Mfc/StringTable.h"
 
 namespace {
+
+constexpr WCHAR kSourceFile[] = u"Package\\Update\\CPlatformUpdate.cpp";
 
 const platform::StringTableEntry kStrings[] = {
     {2, u"You are about to update the platform with package %s available on the %s.\n\nThe update process must not be "
@@ -699,10 +702,18 @@ bool CPlatformUpdate::VisitFolder(const CString& folder, const std::function<boo
     return false;
   }
   bool ok = true;
-  do {
-    const CString name = data.cFileName;
-    if (name != u"." && name != u"..") ok = visit(data);
-  } while (ok && FindNextFile(find, &data));
+  try {
+    do {
+      const CString name = data.cFileName;
+      if (name != u"." && name != u"..") ok = visit(data);
+    } while (ok && FindNextFile(find, &data));
+  } catch (CException* e) {
+    // Nothing of the walk can be trusted any more: a fatal error, which ends the update.
+    FindClose(find);
+    ShowFatalError(kSourceFile, __LINE__, e);
+    e->Delete();
+    return false;
+  }
   const DWORD error = GetLastError();
   FindClose(find);
   if (ok && !IsHarmlessFindError(error)) {

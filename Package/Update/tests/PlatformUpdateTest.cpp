@@ -13,11 +13,13 @@
 #include "Application/Bootpanel/Descriptors/CWrapperDescriptor.h"
 #include "Application/Bootpanel/Installation/tests/FileTrees.h"
 #include "Application/Foundation/Basekit/CDiskOperation.h"
+#include "Application/Foundation/Dialogkit/ShowFatalError.h"
 #include "Package/Update/CPlatformUpdate.h"
 #include "Platform/Devices/KeyboardIoControl.h"
 #include "Platform/Kernel/Files.h"
 #include "Platform/Kernel/Image.h"
 #include "Platform/Kernel/SystemRoot.h"
+#include "Platform/Mfc/Exceptions.h"
 #include "Platform/Mfc/StringArray.h"
 #include "Platform/Win32.h"
 
@@ -156,7 +158,10 @@ class ScriptedDisplay : public IUpdateDisplay {
   void CloseWait() override {}
   void OpenProgress(const CString& text, int, int) override { progressTexts.push_back(Narrow(text.GetString())); }
   void SetProgressText(const CString& text) override { progressTexts.push_back(Narrow(text.GetString())); }
-  void SetProgress(int) override {}
+  void SetProgress(int) override {
+    if (throwOnProgress) AfxThrowMemoryException();
+  }
+  bool throwOnProgress = false;
 };
 
 class CountedUpdate : public CPlatformUpdate {
@@ -478,4 +483,34 @@ TEST_F(PlatformUpdateTest, CopyingOverAFolderKeepsWhatTheUserChangedInTheSecondM
   EXPECT_TRUE(update.EraseTree(u"\\Temp\\To", true));
   EXPECT_FALSE(Exists(u"\\Temp\\To"));
   EXPECT_TRUE(update.EraseTree(u"\\Temp\\Nothing", true));
+}
+
+namespace {
+
+struct FatalReport {
+  std::u16string tag;
+  unsigned long line;
+  bool withException;
+};
+std::vector<FatalReport> g_fatalReports;
+void RecordFatal(void*, const WCHAR* tag, unsigned long line, const CException* exception) {
+  g_fatalReports.push_back({tag, line, exception != nullptr});
+}
+
+}  // namespace
+
+// An exception out of a folder's walk, here from the progress of a copy two folders down, is
+// reported once as a fatal error of the walk and the copy fails.
+TEST_F(PlatformUpdateTest, AnExceptionInAFolderWalkIsAFatalErrorReportedOnce) {
+  CPlatformUpdate update(m_board, m_display, kProgram);
+  file_trees::Lay(u"\\Temp\\From", {{u"\\Setups\\Deep\\ONE.TXT", "package"}});
+  m_display.throwOnProgress = true;
+  g_fatalReports.clear();
+  FatalErrorSink previous = SetFatalErrorSink(RecordFatal, nullptr);
+  EXPECT_FALSE(update.CopyTree(u"\\Temp\\From", u"\\Temp\\To", 1, true, 0));
+  SetFatalErrorSink(previous, nullptr);
+  ASSERT_EQ(g_fatalReports.size(), 1u);
+  EXPECT_EQ(g_fatalReports[0].tag, u"CPlatformUpdate.cpp");
+  EXPECT_GT(g_fatalReports[0].line, 0u);
+  EXPECT_TRUE(g_fatalReports[0].withException);
 }
