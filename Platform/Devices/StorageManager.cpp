@@ -114,7 +114,7 @@ ULONGLONG SectorsOf(const Volume& volume) {
 
 // Sector transfers on an image file; false with the last error set.
 bool TransferSectors(const std::string& image, ULONGLONG first, DWORD count, BYTE* data, bool write) {
-  int fd = ::open(image.c_str(), write ? O_RDWR : O_RDONLY | O_CLOEXEC);
+  int fd = ::open(image.c_str(), (write ? O_RDWR : O_RDONLY) | O_CLOEXEC);
   if (fd < 0) {
     SetLastError(write ? ERROR_WRITE_FAULT : ERROR_READ_FAULT);
     return false;
@@ -242,20 +242,25 @@ BOOL AnswerDiskInfo(ULONGLONG sectors, LPVOID in, DWORD inSize, LPVOID out, DWOR
   return TRUE;
 }
 
-class Partition : public platform::DeviceFile {
+// A storage device answers I/O controls only; it has no stream of bytes.
+class ControlOnlyDevice : public platform::DeviceFile {
  public:
-  Partition(Volume volume, PartitionPlace place) : volume(std::move(volume)), place(place) {}
   BOOL Read(LPVOID, DWORD, LPDWORD) override { return Refuse(); }
   BOOL Write(LPCVOID, DWORD, LPDWORD) override { return Refuse(); }
   DWORD Seek(LONG, PLONG, DWORD) override {
     SetLastError(ERROR_INVALID_FUNCTION);
     return INVALID_SET_FILE_POINTER;
   }
+  void Close() override {}
+};
+
+class Partition : public ControlOnlyDevice {
+ public:
+  Partition(Volume volume, PartitionPlace place) : volume(std::move(volume)), place(place) {}
   BOOL IoControl(DWORD code, LPVOID in, DWORD inSize, LPVOID out, DWORD outSize, LPDWORD returned) override {
     if (code != DISK_IOCTL_GETINFO) return Refuse();
     return AnswerDiskInfo(Sectors(), in, inSize, out, outSize, returned);
   }
-  void Close() override {}
 
   ULONGLONG Sectors() const { return volume.image.empty() ? SectorsOf(volume) : place.sectors; }
 
@@ -264,15 +269,9 @@ class Partition : public platform::DeviceFile {
 };
 
 // The sectors of a disk image, opened by the store's device name.
-class SectorDevice : public platform::DeviceFile {
+class SectorDevice : public ControlOnlyDevice {
  public:
   SectorDevice(Volume volume, bool writable) : volume(std::move(volume)), writable(writable) {}
-  BOOL Read(LPVOID, DWORD, LPDWORD) override { return Refuse(); }
-  BOOL Write(LPCVOID, DWORD, LPDWORD) override { return Refuse(); }
-  DWORD Seek(LONG, PLONG, DWORD) override {
-    SetLastError(ERROR_INVALID_FUNCTION);
-    return INVALID_SET_FILE_POINTER;
-  }
   BOOL IoControl(DWORD code, LPVOID in, DWORD inSize, LPVOID out, DWORD outSize, LPDWORD returned) override {
     if (code == IOCTL_DISK_GETINFO) {
       if (!out || outSize < sizeof(DISK_INFO)) return Refuse(ERROR_INVALID_PARAMETER);
@@ -311,7 +310,6 @@ class SectorDevice : public platform::DeviceFile {
     if (returned) *returned = 0;
     return TRUE;
   }
-  void Close() override {}
 
   Volume volume;
   bool writable;

@@ -1,5 +1,4 @@
 // The stores and partitions of the root's volumes, and their mounting.
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -8,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Devices/StorageManager.h"
+#include "Platform/Devices/tests/DiskImageSectors.h"
 #include "Platform/Kernel/DeviceIo.h"
 #include "Platform/Kernel/Files.h"
 #include "Platform/Kernel/KernelObject.h"
@@ -107,41 +107,10 @@ TEST(StorageManager, DismountsAndMountsAPartition) {
   platform::ResetVolumeSizes();
 }
 
-// The disk image of the card, read and written straight through the host file.
-using Sector = std::vector<BYTE>;
-Sector ImageSector(DWORD number) {
-  Sector sector(512);
-  std::ifstream file(platform::DiskImagePath(u"Storage Card"), std::ios::binary);
-  file.seekg(std::streamoff{number} * 512);
-  file.read(reinterpret_cast<char*>(sector.data()), 512);
-  return sector;
-}
-void PutImageSector(DWORD number, const Sector& sector) {
-  std::fstream file(platform::DiskImagePath(u"Storage Card"), std::ios::binary | std::ios::in | std::ios::out);
-  file.seekp(std::streamoff{number} * 512);
-  file.write(reinterpret_cast<const char*>(sector.data()), 512);
-}
-// A master boot record laid byte by byte: the signature and the entries given as
-// {index, type, first sector, sector count}, with little-endian sector numbers.
-struct EntryBytes {
-  int index;
-  BYTE type;
-  DWORD start, count;
-};
-Sector BootRecord(std::initializer_list<EntryBytes> entries) {
-  Sector sector(512, 0);
-  for (const EntryBytes& e : entries) {
-    BYTE* p = sector.data() + 0x1BE + 16 * e.index;
-    p[4] = e.type;
-    for (int i = 0; i < 4; ++i) {
-      p[8 + i] = static_cast<BYTE>(e.start >> (8 * i));
-      p[12 + i] = static_cast<BYTE>(e.count >> (8 * i));
-    }
-  }
-  sector[510] = 0x55;
-  sector[511] = 0xAA;
-  return sector;
-}
+using disk_image::BootRecord;
+using disk_image::Sector;
+Sector ImageSector(DWORD number) { return disk_image::Read(u"Storage Card", number); }
+void PutImageSector(DWORD number, const Sector& sector) { disk_image::Write(u"Storage Card", number, sector); }
 
 STOREINFO StoreInfo(HANDLE store) {
   STOREINFO info{};

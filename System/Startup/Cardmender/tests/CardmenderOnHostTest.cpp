@@ -5,13 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <string>
-#include <vector>
 
 #include "Application/Bootpanel/Installation/tests/FileTrees.h"
 #include "Platform/Devices/Control.h"
 #include "Platform/Devices/StorageManager.h"
+#include "Platform/Devices/tests/DiskImageSectors.h"
 #include "Platform/Kernel/Image.h"
 #include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Win32.h"
@@ -23,25 +22,6 @@ constexpr const char* kBoard =
     "platform = Mainboard\nplatform.type = 0\nmodule = PhasedArray16x128\nmainboard.fpgas = absent\n";
 constexpr DWORD kHostCardSectors = 2048;
 constexpr const char16_t* kChild = u"\\Windows\\ProcessChild.exe";
-
-std::vector<BYTE> CardBootRecord() {
-  std::vector<BYTE> sector(512);
-  std::ifstream file(platform::DiskImagePath(u"Storage Card"), std::ios::binary);
-  file.read(reinterpret_cast<char*>(sector.data()), 512);
-  return sector;
-}
-
-// One FAT32 entry from sector 63 over the rest of the card, laid byte by byte.
-std::vector<BYTE> RepairedBootRecord() {
-  std::vector<BYTE> sector(512, 0);
-  sector[0x1C2] = 0x0B;
-  sector[0x1C6] = 63;
-  const DWORD count = kHostCardSectors - 63;
-  for (int i = 0; i < 4; ++i) sector[0x1CA + i] = static_cast<BYTE>(count >> (8 * i));
-  sector[510] = 0x55;
-  sector[511] = 0xAA;
-  return sector;
-}
 
 bool Press(const char* key) {
   sim::Control control;
@@ -70,11 +50,14 @@ class CardmenderOnHost : public ::testing::Test {
 }  // namespace
 
 TEST_F(CardmenderOnHost, EnterRepairsTheCardAndEscapeRestartsTheBoard) {
-  // Enter until the panel is up and has repaired the card.
+  // Enter until the panel is up and has repaired the card: one FAT32 entry over the card.
+  const disk_image::Sector repaired = disk_image::BootRecord({{0, 0x0B, 63, kHostCardSectors - 63}});
+  int polls = 0;
   ASSERT_TRUE(host_test::Eventually(
-      [] {
-        if (CardBootRecord() == RepairedBootRecord()) return true;
-        Press("enter");
+      [&] {
+        if (disk_image::Read(u"Storage Card", 0) == repaired) return true;
+        // A press a second: a repair takes a moment, and each press while the panel is up repairs.
+        if (polls++ % 10 == 0) Press("enter");
         return false;
       },
       120))

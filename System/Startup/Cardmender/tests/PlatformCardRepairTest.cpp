@@ -5,11 +5,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "Platform/Devices/StorageManager.h"
+#include "Platform/Devices/tests/DiskImageSectors.h"
 #include "Platform/Kernel/Image.h"
 #include "Platform/Kernel/KernelObject.h"
 #include "Platform/Kernel/SystemRoot.h"
@@ -20,36 +20,13 @@
 
 namespace {
 
-using Sector = std::vector<BYTE>;
+using disk_image::Sector;
 constexpr DWORD kCardSectors = 2048;
 
-Sector CardSector(DWORD number) {
-  Sector sector(512);
-  std::ifstream file(platform::DiskImagePath(u"Storage Card"), std::ios::binary);
-  file.seekg(std::streamoff{number} * 512);
-  file.read(reinterpret_cast<char*>(sector.data()), 512);
-  return sector;
-}
-
-void PutCardSector(DWORD number, const Sector& sector) {
-  std::fstream file(platform::DiskImagePath(u"Storage Card"), std::ios::binary | std::ios::in | std::ios::out);
-  file.seekp(std::streamoff{number} * 512);
-  file.write(reinterpret_cast<const char*>(sector.data()), 512);
-}
-
-// A master boot record with one entry: type, first sector and count, little-endian.
-Sector BootRecord(BYTE type, DWORD start, DWORD count) {
-  Sector sector(512, 0);
-  BYTE* entry = sector.data() + 0x1BE;
-  entry[4] = type;
-  for (int i = 0; i < 4; ++i) {
-    entry[8 + i] = static_cast<BYTE>(start >> (8 * i));
-    entry[12 + i] = static_cast<BYTE>(count >> (8 * i));
-  }
-  sector[510] = 0x55;
-  sector[511] = 0xAA;
-  return sector;
-}
+Sector CardSector(DWORD number) { return disk_image::Read(u"Storage Card", number); }
+void PutCardSector(DWORD number, const Sector& sector) { disk_image::Write(u"Storage Card", number, sector); }
+// A master boot record with one entry.
+Sector BootRecord(BYTE type, DWORD start, DWORD count) { return disk_image::BootRecord({{0, type, start, count}}); }
 
 class PlatformCard : public ::testing::Test {
  protected:
