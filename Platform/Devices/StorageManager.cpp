@@ -322,10 +322,13 @@ class SectorDevice : public ControlOnlyDevice {
 };
 
 std::shared_ptr<platform::DeviceFile> OpenSectorDevice(LPCWSTR name, DWORD access, DWORD) {
-  for (const Volume& volume : Volumes()) {
-    if (!volume.image.empty() && _wcsicmp(volume.spec->device, name) == 0) {
-      return std::make_shared<SectorDevice>(volume, (access & GENERIC_WRITE) != 0);
-    }
+  // Every device name of the process comes here first: only a store's name looks for its image.
+  for (const VolumeSpec& spec : kVolumes) {
+    if (_wcsicmp(spec.device, name) != 0) continue;
+    std::string image = platform::DiskImagePath(spec.name);
+    if (!IsFile(image)) break;
+    Volume volume{&spec, std::u16string(u"\\") + spec.name, image};
+    return std::make_shared<SectorDevice>(volume, (access & GENERIC_WRITE) != 0);
   }
   SetLastError(ERROR_FILE_NOT_FOUND);
   return nullptr;
