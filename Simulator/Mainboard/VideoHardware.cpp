@@ -123,6 +123,9 @@ void VideoHardware::WriteDisplayController(uint32_t offset, unsigned width, uint
 
 uint32_t VideoHardware::ReadVideoProcessor(uint32_t offset, unsigned width) {
   if (!InWord(offset, width)) return AllOnes(width);
+  // The overlay shows the newest field: whoever reads the processor, the screen's composition
+  // among them, finds the capture caught up with the field clock.
+  Capture();
   return ReadWord(m_videoProcessor, offset, width);
 }
 

@@ -10,7 +10,9 @@
 // back through the bus to compose what the screen shows. The video input port toggles its capture
 // status (word 2 bit 8) once per field while capture is enabled (word 1 bit 8) and writes a moving
 // test pattern of YUYV words from its storage address whenever a field has passed since the port
-// was last touched. The first 13 captured lines (0x4920 bytes) are the signal's top border: the
+// or the video processor was last touched: the screen's composition reads the processor on every
+// refresh, so what the overlay shows keeps up with the field clock whether or not a program reads
+// the port. The first 13 captured lines (0x4920 bytes) are the signal's top border: the
 // picture that software reads back starts after them.
 #pragma once
 
@@ -84,7 +86,7 @@ class VideoHardware {
   void WriteVideoProcessor(uint32_t offset, unsigned width, uint32_t value);
   uint32_t ReadVideoInputPort(uint32_t offset, unsigned width);
   void WriteVideoInputPort(uint32_t offset, unsigned width, uint32_t value);
-  // Writes the current field's pattern when capture runs and a field has passed.
+  // Writes the current field's picture when capture runs and a field has passed.
   void Capture();
 
   uint32_t m_graphicsBase;

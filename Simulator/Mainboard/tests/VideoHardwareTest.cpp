@@ -111,4 +111,30 @@ TEST_F(VideoHardwareTest, CaptureStatusTogglesEachField) {
   EXPECT_EQ(Video().CapturedFields(), 3u);
 }
 
+// The overlay shows what the port captured: a look at the video processor, as the screen's
+// composition takes one on every refresh, takes the field that is due on the field clock though
+// no program touches the port.
+TEST_F(VideoHardwareTest, TheOverlaysLookTakesTheDueField) {
+  platform::ManualClock clock;
+  board->WriteMemory(port + 32, 4, memory + 0x300000);
+  board->WriteMemory(port + 4, 4, 0x100);  // capture on: the field of 0 ms is taken
+  struct Step {
+    uint64_t milliseconds;
+    uint64_t fields;  // captured since power-on after the look
+  } steps[] = {{10, 1}, {16, 1}, {17, 2}, {40, 3}, {40, 3}, {100, 4}};
+  for (const Step& s : steps) {
+    clock.Set(s.milliseconds);
+    board->ReadMemory(processor + 0x00, 4);
+    EXPECT_EQ(Video().CapturedFields(), s.fields) << s.milliseconds << " ms";
+  }
+  uint32_t first;
+  std::memcpy(&first, Video().GraphicsMemory()->Data() + 0x300000, 4);
+  EXPECT_EQ(first, sim::video::TestPatternWord(0, 0, 100000 / 16683));
+  // Capture off: the looks take nothing.
+  board->WriteMemory(port + 4, 4, 0);
+  clock.Set(200);
+  board->ReadMemory(processor + 0x00, 4);
+  EXPECT_EQ(Video().CapturedFields(), 4u);
+}
+
 }  // namespace
