@@ -19,6 +19,7 @@
 #include "Platform/Gdi/SurfacePng.h"
 #include "Platform/Kernel/Image.h"
 #include "Platform/Kernel/SystemRoot.h"
+#include "Platform/Kernel/Text.h"
 #include "Platform/Registry/StageRoot.h"
 #include "Platform/Win32.h"
 #include "Simulator/DeviceHost/tests/HostedPrograms.h"
@@ -29,6 +30,9 @@ constexpr const char* kPhasedArray =
     "platform = Mainboard\nmodule = PhasedArray16x128\nmainboard.fpgas = absent\nplatform.type = 0\n";
 // A board without an acquisition module: the ultrasound program cannot program its hardware.
 constexpr const char* kNoModule = "platform = Mainboard\nmodule = none\nmainboard.fpgas = absent\nplatform.type = 0\n";
+
+// Where the instrument's programs keep what outlives a run (the emergency shutdown among it).
+constexpr const char16_t* kInstrumentKey = u"SOFTWARE\\KestrixNDT\\Tessivor";
 
 class ProgramOnHost : public ::testing::Test {
  protected:
@@ -68,6 +72,35 @@ class ProgramOnHost : public ::testing::Test {
   static platform::SurfacePtr Golden(const std::string& name) {
     return platform::LoadPng(std::string(ULTRASOUND_GOLDEN_DIR) + "/" + name);
   }
+  // Whether a message box is up: most of the screen's middle row has the boxes' colour.
+  static bool BoxUp(const platform::Surface& screen) {
+    static const platform::SurfacePtr box = Golden("boot-update-missing.png");
+    if (!box) return false;
+    const COLORREF colour = box->ColorOf(box->Value(260, 250));
+    int inBox = 0;
+    for (int x = 250; x < 550; ++x) inBox += screen.ColorOf(screen.Value(x, 300)) == colour;
+    return inBox > 150;
+  }
+  // A value of the instrument's registry key, or `absent`.
+  static DWORD InstrumentDword(const char16_t* name, DWORD absent = 0xDEAD) {
+    DWORD value = absent, size = sizeof value, type = 0;
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kInstrumentKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return absent;
+    if (RegQueryValueEx(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
+        type != REG_DWORD)
+      value = absent;
+    RegCloseKey(key);
+    return value;
+  }
+  static std::u16string InstrumentText(const char16_t* name) {
+    char16_t text[MAX_PATH + 1] = {};
+    DWORD size = sizeof text - sizeof(char16_t), type = 0;
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kInstrumentKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return u"<absent>";
+    const LONG read = RegQueryValueEx(key, name, nullptr, &type, reinterpret_cast<BYTE*>(text), &size);
+    RegCloseKey(key);
+    return read == ERROR_SUCCESS && type == REG_SZ ? std::u16string(text) : u"<absent>";
+  }
   static bool Same(const platform::SurfacePtr& a, const platform::Surface& b) {
     if (!a) return false;
     const platform::SurfaceDifference difference = platform::CompareSurfaces(*a, b);
@@ -96,6 +129,27 @@ class ProgramOnHost : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return done();
+  }
+
+  // Watches the start-up road of a board just powered until the application's view `view` is
+  // seen, answering the launcher's and the application's reports of the programs the card lacks
+  // with OK; `other` sees each screen first (for any other box on the road).
+  void BootToView(const std::string& view, const std::function<void(const platform::Surface&)>& other = {}) {
+    const platform::SurfacePtr noUpdate = Golden("boot-update-missing.png");
+    const platform::SurfacePtr noExtensions = Golden("boot-extension-manager-missing.png");
+    const platform::SurfacePtr booted = Golden(view);
+    bool updateAnswered = false, extensionsAnswered = false, seen = false;
+    EXPECT_TRUE(Watch(
+        [&](const platform::Surface& now) {
+          if (other) other(now);
+          if (!updateAnswered && Same(noUpdate, now)) updateAnswered = Press("enter");
+          if (!extensionsAnswered && Same(noExtensions, now)) extensionsAnswered = Press("enter");
+          seen = seen || Same(booted, now);
+        },
+        [&] { return seen; }, 300))
+        << view << " did not come up; the last screen is in " << ::testing::TempDir();
+    EXPECT_TRUE(updateAnswered) << "the launcher's report was not seen";
+    EXPECT_TRUE(extensionsAnswered) << "the application's report was not seen";
   }
 
   platform::TemporaryRoot root;
@@ -127,31 +181,49 @@ TEST_F(ProgramOnHost, AHardwareFailureIsShownAndThenThePlatformGoesOff) {
 
 // Power-on as the instrument's user knows it: the platform's start-up starts the launcher, which
 // installs the card's ultrasound application into the internal disk and starts it there; the
-// application comes up in phased-array mode with its view, and the power button switches the
-// platform off through the application.
+// application comes up in phased-array mode with its live view. Empty batteries switch it off in
+// an emergency, which the launcher reports at the next power-on; then the power button switches
+// the platform off through the application.
 TEST_F(ProgramOnHost, TheInstrumentBootsToTheUltrasoundApplication) {
   std::string error;
   ASSERT_TRUE(platform::StageSystemRoot(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
   ASSERT_NO_FATAL_FAILURE(PowerOn(root.path() + "/.platform/board/profile.txt"));
 
   // The card carries no update program, nor the extension manager that the application starts:
-  // the launcher and then the application say so, and OK goes on each time.
-  const platform::SurfacePtr noUpdate = Golden("boot-update-missing.png");
-  const platform::SurfacePtr noExtensions = Golden("boot-extension-manager-missing.png");
-  const platform::SurfacePtr booted = Golden("boot-phased-array.png");
-  bool updateAnswered = false, extensionsAnswered = false, seen = false;
-  EXPECT_TRUE(Watch(
-      [&](const platform::Surface& now) {
-        if (!updateAnswered && Same(noUpdate, now)) updateAnswered = Press("enter");
-        if (!extensionsAnswered && Same(noExtensions, now)) extensionsAnswered = Press("enter");
-        seen = seen || Same(booted, now);
-      },
-      [&] { return seen; }, 300))
-      << "the application's view did not come up; the last screen is in " << ::testing::TempDir();
-  EXPECT_TRUE(updateAnswered) << "the launcher's report was not seen";
-  EXPECT_TRUE(extensionsAnswered) << "the application's report was not seen";
+  // the launcher and then the application say so, and OK goes on each time. The view shows the
+  // live scans of the default scene: in the S-scan the holes at 10 and 18 mm and the back wall.
+  ASSERT_NO_FATAL_FAILURE(BootToView("boot-phased-array.png"));
   EXPECT_EQ(GetFileAttributes(u"\\System\\Bin\\Ultrasound.exe") & FILE_ATTRIBUTE_DIRECTORY, 0u)
       << "the application runs from the internal disk";
+
+  // On battery power with both batteries empty the application shuts the platform down at once: it
+  // records why, keeps its modified setup as an emergency copy, and the board goes off.
+  {
+    sim::Control control;
+    ASSERT_TRUE(control.Connected());
+    ASSERT_TRUE(control.Set("keyboard.external", "0"));
+    ASSERT_TRUE(control.Set("keyboard.battery.b", "absent"));
+    ASSERT_TRUE(control.Set("keyboard.battery.a", "0"));
+  }
+  ASSERT_TRUE(host_test::Eventually([] { return !PowerIsOn(); }, 120)) << "the power stayed on";
+  EXPECT_EQ(InstrumentDword(u"EmergencyShutdown"), 4u) << "the reason for empty batteries";
+  const std::u16string copy = InstrumentText(u"EmergencySetup");
+  EXPECT_NE(copy.find(u"EmergencySave["), std::u16string::npos) << platform::ToUtf8(copy);
+  EXPECT_NE(GetFileAttributes(copy.c_str()), INVALID_FILE_ATTRIBUTES) << "no emergency copy";
+
+  // Powered again, the launcher reports the emergency shutdown first and forgets it once it is
+  // answered; the road goes on to the application's view.
+  display.reset();
+  host_test::ReleaseHostedBoard();
+  ASSERT_NO_FATAL_FAILURE(PowerOn(root.path() + "/.platform/board/profile.txt"));
+  bool reported = false;
+  ASSERT_NO_FATAL_FAILURE(BootToView("boot-phased-array.png", [&](const platform::Surface& now) {
+    if (!reported && BoxUp(now) && InstrumentDword(u"EmergencyShutdown") != 0) reported = Press("enter");
+  }));
+  EXPECT_TRUE(reported) << "the emergency shutdown was not reported";
+  EXPECT_EQ(InstrumentDword(u"EmergencyShutdown"), 0u);
+  EXPECT_EQ(InstrumentText(u"EmergencySetup"), u"");
+  EXPECT_NE(GetFileAttributes(copy.c_str()), INVALID_FILE_ATTRIBUTES) << "the copy is kept";
 
   // The application asks whether to keep its setup before it goes; Escape answers No.
   const platform::SurfacePtr question = Golden("boot-save-question.png");
@@ -164,6 +236,15 @@ TEST_F(ProgramOnHost, TheInstrumentBootsToTheUltrasoundApplication) {
       [] { return !PowerIsOn(); }, 120))
       << "the power stayed on";
   EXPECT_TRUE(asked) << "the question was not seen";
+}
+
+// The conventional module boots the same road to the application in UT mode: its view shows the
+// live A-scan of the default scene (the back wall's echo) above the B-scan.
+TEST_F(ProgramOnHost, TheConventionalModuleBootsToItsAScanAndBScan) {
+  std::string error;
+  ASSERT_TRUE(platform::StageSystemRoot(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
+  ASSERT_NO_FATAL_FAILURE(PowerOn(root.path() + "/.platform/board/profile-ut.txt"));
+  ASSERT_NO_FATAL_FAILURE(BootToView("boot-conventional.png"));
 }
 
 }  // namespace
