@@ -1,0 +1,224 @@
+// The instrument's power-on as its user waits for it: the image staged into a fresh root (not
+// timed, as run.sh stages before it powers), then the device host powers the board, the platform's
+// start-up starts the launcher, the launcher installs and starts the ultrasound application, and
+// the phased-array view shows its first live picture (the S-scan's sector drawn by the DSP). The
+// start-up reports of the programs the card lacks are answered with OK as soon as they are up
+// (a user would take longer).
+//
+// Counters: wall_s, power-on to the first live picture on the wall clock; board_s, the same on the
+// board's clock from the moment the host answers (the kernel clock, real time on the host); then,
+// with the live view left running for five seconds and looked at every 30 ms as a window refreshes,
+// ui_share (the application's UI thread) and host_share (the device host, all its threads, with
+// the overlay reads of this process's looks) as fractions of one core.
+#include <benchmark/benchmark.h>
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Platform/Devices/Control.h"
+#include "Platform/Devices/DeviceHostClient.h"
+#include "Platform/Display/Display.h"
+#include "Platform/Gdi/Surface.h"
+#include "Platform/Gdi/SurfacePng.h"
+#include "Platform/Kernel/SystemRoot.h"
+#include "Platform/Registry/StageRoot.h"
+#include "Platform/Win32.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+
+// The composed screen as 5:6:5 pixels.
+std::vector<uint16_t> Screen(const platform::Display& display) {
+  std::vector<uint16_t> frame(size_t{kWidth} * kHeight);
+  display.Compose(frame.data());
+  return frame;
+}
+
+uint16_t At(const std::vector<uint16_t>& frame, int x, int y) { return frame[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)]; }
+
+uint16_t To565(COLORREF c) {
+  return static_cast<uint16_t>(((GetRValue(c) >> 3) << 11) | ((GetGValue(c) >> 2) << 5) | (GetBValue(c) >> 3));
+}
+
+// The colours that tell the screens apart, taken from the tests' pictures: a message box's face,
+// and the S-scan's sector where the DSP drew it.
+struct Marks {
+  uint16_t box = 0;
+  uint16_t sector = 0;
+  bool loaded = false;
+};
+
+Marks LoadMarks() {
+  Marks marks;
+  platform::SurfacePtr box = platform::LoadPng(std::string(BOOT_BENCH_GOLDEN_DIR) + "/boot-update-missing.png");
+  platform::SurfacePtr view = platform::LoadPng(std::string(BOOT_BENCH_GOLDEN_DIR) + "/boot-phased-array.png");
+  if (!box || !view) return marks;
+  marks.box = To565(box->ColorOf(box->Value(260, 250)));
+  marks.sector = To565(view->ColorOf(view->Value(540, 400)));
+  marks.loaded = true;
+  return marks;
+}
+
+bool BoxUp(const std::vector<uint16_t>& frame, const Marks& marks) {
+  int inBox = 0;
+  for (int x = 250; x < 550; ++x) inBox += At(frame, x, 300) == marks.box;
+  return inBox > 150;
+}
+
+// The sector's colour across its middle, below the gates' lines.
+bool LiveSector(const std::vector<uint16_t>& frame, const Marks& marks) {
+  int drawn = 0;
+  for (int x = 480; x < 600; ++x) drawn += At(frame, x, 400) == marks.sector;
+  return drawn > 100;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// CPU ticks (user and system) of /proc/<pid>/task/<tid>/stat, or of the whole process for tid 0.
+long long CpuTicks(pid_t pid, pid_t tid) {
+  const std::string text =
+      ReadAll("/proc/" + std::to_string(pid) + (tid ? "/task/" + std::to_string(tid) : std::string()) + "/stat");
+  size_t close = text.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  long long utime = 0, stime = 0;
+  for (int i = 3; fields >> field; ++i) {
+    if (i == 14) utime = std::stoll(field);
+    if (i == 15) {
+      stime = std::stoll(field);
+      break;
+    }
+  }
+  return utime + stime;
+}
+
+// The process of this run whose program file ends in `program` and whose program file or command
+// line names `root` (other roots' hosts run the same program file), or 0.
+pid_t FindProcess(const std::string& program, const std::string& root) {
+  DIR* proc = opendir("/proc");
+  if (!proc) return 0;
+  pid_t found = 0;
+  while (dirent* entry = readdir(proc)) {
+    const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+    if (pid <= 0) continue;
+    const std::string folder = "/proc/" + std::string(entry->d_name);
+    char target[4096];
+    const ssize_t n = readlink((folder + "/exe").c_str(), target, sizeof target - 1);
+    if (n <= 0) continue;
+    const std::string exe(target, static_cast<size_t>(n));
+    if (exe.size() < program.size() || exe.compare(exe.size() - program.size(), program.size(), program) != 0) continue;
+    if (exe.find(root) != std::string::npos || ReadAll(folder + "/cmdline").find(root) != std::string::npos) {
+      found = pid;
+      break;
+    }
+  }
+  closedir(proc);
+  return found;
+}
+
+void BM_PowerOnToTheLivePhasedArrayView(benchmark::State& state) {
+  const Marks marks = LoadMarks();
+  if (!marks.loaded) {
+    state.SkipWithError("the tests' pictures cannot be read");
+    return;
+  }
+  for (auto _ : state) {
+    platform::TemporaryRoot root;
+    std::string error;
+    if (!platform::StageSystemRoot(TESSIVOR_IMAGE_MANIFEST, &error)) {
+      state.SkipWithError(("staging: " + error).c_str());
+      return;
+    }
+    const Clock::time_point start = Clock::now();
+    if (!platform::StartDeviceHost(DEVICE_HOST, {"--profile", root.path() + "/.platform/board/profile.txt", "--close-wait", "60"},
+                                   &error) ||
+        !platform::UseDeviceHost(DEVICE_HOST, &error)) {
+      state.SkipWithError(("the device host: " + error).c_str());
+      return;
+    }
+    const DWORD boardStart = GetTickCount();
+    std::unique_ptr<platform::Display> display = platform::Display::Open(platform::DisplayMode::Headless, &error);
+    if (!display) {
+      state.SkipWithError(("the screen: " + error).c_str());
+      return;
+    }
+    // At most two minutes: a road that stops on a box nobody knows ends the run.
+    // A box may stand under the application's wait box for a while: OK again every half second
+    // while a box is up.
+    bool live = false;
+    Clock::time_point answered{};
+    std::vector<uint16_t> frame;
+    while (!live && Clock::now() - start < std::chrono::minutes(2)) {
+      frame = Screen(*display);
+      const bool box = BoxUp(frame, marks);
+      if (box && Clock::now() - answered > std::chrono::milliseconds(500)) {
+        sim::Control control;
+        if (control.Connected() && control.Set("keyboard.key", "enter")) answered = Clock::now();
+      }
+      live = !box && LiveSector(frame, marks);
+      if (!live) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    const double board = (GetTickCount() - boardStart) / 1000.0;
+    state.SetIterationTime(wall);
+    if (!live) {
+      const std::string last = (std::filesystem::temp_directory_path() / "BootBench-last-screen.png").string();
+      platform::SurfacePtr shown = platform::Surface::Create(kWidth, kHeight, platform::PixelFormat::Rgb565);
+      if (shown && !frame.empty()) {
+        for (int y = 0; y < kHeight; ++y) std::memcpy(shown->Row(y), &frame[static_cast<size_t>(y) * kWidth], kWidth * 2);
+        platform::SavePng(*shown, last);
+      }
+      state.SkipWithError(("the live view did not come up within two minutes; the last screen: " + last).c_str());
+    } else {
+      state.counters["wall_s"] = wall;
+      state.counters["board_s"] = board;
+      // The steady state: the live view on its own for five seconds.
+      const pid_t host = FindProcess(DEVICE_HOST, root.path() + "/");
+      const pid_t program = FindProcess("/Ultrasound.exe", root.path() + "/");
+      if (host && program) {
+        const long long hz = sysconf(_SC_CLK_TCK);
+        const long long ui0 = CpuTicks(program, program), host0 = CpuTicks(host, 0);
+        // The screen is looked at as a window refreshes it, which is when the overlay takes the
+        // DSP's newest field.
+        const Clock::time_point from = Clock::now();
+        while (Clock::now() - from < std::chrono::seconds(5)) {
+          Screen(*display);
+          std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+        const double seconds = std::chrono::duration<double>(Clock::now() - from).count();
+        const long long ui1 = CpuTicks(program, program), host1 = CpuTicks(host, 0);
+        state.counters["ui_share"] = static_cast<double>(ui1 - ui0) / hz / seconds;
+        state.counters["host_share"] = static_cast<double>(host1 - host0) / hz / seconds;
+      }
+    }
+    display.reset();
+    {
+      sim::Control control;
+      if (control.Connected()) control.PowerOff();
+    }
+    platform::StopUsingDeviceHost();
+  }
+}
+BENCHMARK(BM_PowerOnToTheLivePhasedArrayView)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+}  // namespace
