@@ -24,6 +24,11 @@ void StoreCount(uint16_t* slot, uint16_t value) {
   std::atomic_ref<uint16_t>(*slot).store(value, std::memory_order_release);
 }
 
+uint32_t LoadWords(uint32_t* slot) { return std::atomic_ref<uint32_t>(*slot).load(std::memory_order_acquire); }
+void StoreWords(uint32_t* slot, uint32_t value) {
+  std::atomic_ref<uint32_t>(*slot).store(value, std::memory_order_release);
+}
+
 void PutWord(uint8_t* out, uint32_t value) {
   for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
 }
@@ -62,6 +67,89 @@ bool DspAcquisition::MapHalves(const DspStorage& storage) {
   return true;
 }
 
+bool DspAcquisition::MapPipes(const std::map<uint32_t, std::vector<uint32_t>>& pipes, std::string& error) {
+  // Words: enable, pipe, area words, latency, then count and area of bank 0 and of bank 1. A pipe
+  // takes the cycles when it is enabled and its area holds one; at least one must.
+  const uint32_t perCycle[2] = {(m_ascanBytes + 3) & ~3u, static_cast<uint32_t>(m_contexts.size()) * kCScanRecordBytes};
+  const std::vector<uint32_t>* taking[2] = {};
+  uint64_t capacity = 0xFFFF;
+  uint64_t latency = 0;
+  for (uint32_t p = 0; p < 2; ++p) {
+    auto it = pipes.find(p);
+    if (it == pipes.end() || it->second.size() < 8 || it->second[0] == 0 || perCycle[p] == 0) continue;
+    const uint64_t cycles = uint64_t{it->second[2]} * 4 / perCycle[p];
+    if (cycles == 0) continue;
+    taking[p] = &it->second;
+    capacity = std::min(capacity, cycles);
+    if (!latency) latency = it->second[3];
+  }
+  if (!taking[0] && !taking[1]) {
+    error = "no pipe holds a whole cycle";
+    return false;
+  }
+  DspStorage storage;
+  storage.capacity = static_cast<uint32_t>(capacity);
+  for (unsigned h = 0; h < 2; ++h) {
+    Half& half = m_halves[h];
+    half = {};
+    RamView* areas[2] = {&half.ascan, &half.cscan};
+    DspRegion* regions[2] = {&storage.ascan, &storage.cscan};
+    for (unsigned p = 0; p < 2; ++p) {
+      if (!taking[p]) continue;
+      const uint32_t countAt = (*taking[p])[4 + 2 * h], areaAt = (*taking[p])[5 + 2 * h];
+      RamView count = m_board.FindRam(countAt, 4);
+      *areas[p] = m_board.FindRam(areaAt, storage.capacity * perCycle[p]);
+      if (!count || (countAt & 3) || !*areas[p]) {
+        error = "a pipe's bank is not host memory";
+        return false;
+      }
+      half.words[p] = reinterpret_cast<uint32_t*>(count.Data());
+      regions[p]->half[h] = areaAt;
+    }
+  }
+  m_storage = storage;
+  m_ascanStride = perCycle[0];
+  m_positionBytes = 0;
+  m_latency = latency ? latency : kLatencyMilliseconds;
+  return true;
+}
+
+bool DspAcquisition::MapStorage(const DspStorage& storage, std::string& error) {
+  auto fail = [&error](const char* text) {
+    error = text;
+    return false;
+  };
+  if (storage.PerCycle(storage.cscan) != m_contexts.size() * kCScanRecordBytes)
+    return fail("the C-scan region does not hold the module's contexts");
+  if (storage.ascan.Present() && storage.PerCycle(storage.ascan) != m_ascanBytes)
+    return fail("the A-scan region does not hold the module's A-scans");
+  uint32_t position = storage.PerCycle(storage.position);
+  if (position != 0 && position != 4 && position != 8 && position != 12)
+    return fail("the position region holds no whole position record");
+  if (!MapHalves(storage)) return fail("a region of the storage is not host memory");
+  m_storage = storage;
+  m_positionBytes = position;
+  m_ascanStride = m_ascanBytes;
+  m_latency = kLatencyMilliseconds;
+  return true;
+}
+
+bool DspAcquisition::Held(const Half& half) const {
+  if (half.count) return LoadCount(half.count) != 0;
+  return (half.words[0] && LoadWords(half.words[0]) != 0) || (half.words[1] && LoadWords(half.words[1]) != 0);
+}
+
+void DspAcquisition::Publish(const Posting& posting) {
+  const Half& half = *posting.half;
+  if (half.count) {
+    StoreCount(half.count, static_cast<uint16_t>(posting.cycles));
+    return;
+  }
+  const uint32_t cscanBytes = static_cast<uint32_t>(m_contexts.size()) * kCScanRecordBytes;
+  if (half.words[0]) StoreWords(half.words[0], posting.cycles * m_ascanStride / 4);
+  if (half.words[1]) StoreWords(half.words[1], posting.cycles * cscanBytes / 4);
+}
+
 bool DspAcquisition::Start(const DspUtState& state) {
   ++m_run;
   m_running = false;
@@ -72,8 +160,13 @@ bool DspAcquisition::Start(const DspUtState& state) {
     return false;
   };
   std::string error;
-  std::optional<DspStorage> storage = ParseDataStorage(state.storage, &error);
-  if (!storage) return fail(error);
+  // The remote server defines pipes and no storage.
+  const bool pipes = state.storage.empty() && !state.pipes.empty();
+  std::optional<DspStorage> storage;
+  if (!pipes) {
+    storage = ParseDataStorage(state.storage, &error);
+    if (!storage) return fail(error);
+  }
   PhasedArrayModule* module = m_board.FindModel<PhasedArrayModule>();
   ConventionalUtModule* utModule = module ? nullptr : m_board.FindModel<ConventionalUtModule>();
   Array32Module* array32 = module || utModule ? nullptr : m_board.FindModel<Array32Module>();
@@ -88,16 +181,7 @@ bool DspAcquisition::Start(const DspUtState& state) {
   if (contexts != m_contexts) SetContexts(std::move(contexts));
   m_alarms = ReadAlarmSetup(state.alarms, state.alarmBindings);
   m_alarmsChanged = true;
-  if (storage->PerCycle(storage->cscan) != m_contexts.size() * kCScanRecordBytes)
-    return fail("the C-scan region does not hold the module's contexts");
-  if (storage->ascan.Present() && storage->PerCycle(storage->ascan) != m_ascanBytes)
-    return fail("the A-scan region does not hold the module's A-scans");
-  uint32_t position = storage->PerCycle(storage->position);
-  if (position != 0 && position != 4 && position != 8 && position != 12)
-    return fail("the position region holds no whole position record");
-  if (!MapHalves(*storage)) return fail("a region of the storage is not host memory");
-  m_storage = *storage;
-  m_positionBytes = position;
+  if (!(pipes ? MapPipes(state.pipes, error) : MapStorage(*storage, error))) return fail(error);
   m_mainboard = mainboard;
   m_paces = mainboard->PaceCount();
   m_topTurns = mainboard->TopTurns(0) + mainboard->TopTurns(1);
@@ -180,7 +264,7 @@ void DspAcquisition::WritePosition(uint8_t* out) {
 }
 
 void DspAcquisition::Post(std::vector<Posting>& postings) {
-  postings.push_back({m_halves[m_half].count, static_cast<uint16_t>(m_filled)});
+  postings.push_back({&m_halves[m_half], m_filled});
   m_filled = 0;
   m_half ^= 1;
 }
@@ -220,12 +304,11 @@ void DspAcquisition::CatchUp() {
     now = platform::KernelMilliseconds();
     encoders[0] = mainboard->EncoderPosition(0);
     encoders[1] = mainboard->EncoderPosition(1);
-    uint32_t ascanBytes = m_ascanBytes;
     uint32_t cscanBytes = static_cast<uint32_t>(m_contexts.size()) * kCScanRecordBytes;
     // A half is taken while the host holds it, or once this catch-up has filled it.
     auto taken = [&](const Half& half) {
-      if (LoadCount(half.count) != 0) return true;
-      return std::any_of(postings.begin(), postings.end(), [&](const Posting& p) { return p.count == half.count; });
+      if (Held(half)) return true;
+      return std::any_of(postings.begin(), postings.end(), [&](const Posting& p) { return p.half == &half; });
     };
     for (uint64_t i = 0; i < due; ++i) {
       Half& half = m_halves[m_half];
@@ -238,13 +321,13 @@ void DspAcquisition::CatchUp() {
         m_firstCycleAt = now;
       }
       Slot slot;
-      if (half.ascan) slot.ascan = {half.ascan.region, half.ascan.offset + m_filled * ascanBytes};
-      slot.cscan = {half.cscan.region, half.cscan.offset + m_filled * cscanBytes};
+      if (half.ascan) slot.ascan = {half.ascan.region, half.ascan.offset + m_filled * m_ascanStride};
+      if (half.cscan) slot.cscan = {half.cscan.region, half.cscan.offset + m_filled * cscanBytes};
       slots.push_back(std::move(slot));
       if (half.position) WritePosition(half.position.Data() + static_cast<size_t>(m_filled) * m_positionBytes);
       if (++m_filled == m_storage.capacity) Post(postings);
     }
-    if (m_filled > 0 && now - m_firstCycleAt >= kLatencyMilliseconds) Post(postings);
+    if (m_filled > 0 && now - m_firstCycleAt >= m_latency) Post(postings);
   }
 
   // The echoes are drawn with the bus free; the slots keep their memory alive meanwhile.
@@ -268,7 +351,7 @@ void DspAcquisition::CatchUp() {
     // A stop or a start meanwhile: what was drawn is dropped with the run.
     if (run != m_run) return;
     for (const Posting& posting : postings) {
-      StoreCount(posting.count, posting.cycles);
+      Publish(posting);
       m_counters.cycles += posting.cycles;
       ++m_counters.halves;
       interrupts.push_back(kInterruptLine);

@@ -13,6 +13,14 @@
 // driver changes while the cycles run (gain, gates, focal laws) are followed; a change of a
 // cycle's size waits for the next start, which lays the buffers out again.
 //
+// Data-server pipes (0x12, used when no storage is declared): pipe 0 takes the cycles' A-scans,
+// each padded to a whole word, pipe 1 their C-scan records. A pipe takes the cycles when it is
+// enabled and its area holds at least one; a bank holds as many whole cycles as every taking
+// pipe's area allows. A bank is posted by writing the 32-bit count of words it holds into each
+// taking pipe's word-count slot, then raising line 10; the program writes into a bank again only
+// once the host has set its counts back to 0. The pipes' latency word (ms) replaces
+// kLatencyMilliseconds.
+//
 // Playback (command 0x8): the program takes the one cycle the host left at the given addresses
 // (count slot 1) and keeps it for drawing; the slot is cleared.
 //
@@ -108,16 +116,22 @@ class DspAcquisition {
   struct Half {
     RamView ascan, cscan, position;
     uint16_t* count = nullptr;
+    // Pipes: the word counts of the A-scan and C-scan pipes (the A-scan one null without A-scans).
+    uint32_t* words[2] = {};
   };
   // A cycle to synthesise into, and a half to post once its cycles are there.
   struct Slot {
     RamView ascan, cscan;
   };
   struct Posting {
-    uint16_t* count = nullptr;
-    uint16_t cycles = 0;
+    const Half* half = nullptr;
+    uint32_t cycles = 0;
   };
   bool MapHalves(const DspStorage& storage);
+  bool MapStorage(const DspStorage& storage, std::string& error);
+  bool MapPipes(const std::map<uint32_t, std::vector<uint32_t>>& pipes, std::string& error);
+  bool Held(const Half& half) const;
+  void Publish(const Posting& posting);
   void Post(std::vector<Posting>& postings);
   void SetContexts(std::vector<DspContextSetup> contexts);
   void WritePosition(uint8_t* out);
@@ -146,6 +160,8 @@ class DspAcquisition {
   uint64_t m_run = 0;  // counts starts and stops: a catch-up posts nothing across one
   bool m_running = false;
   DspStorage m_storage;
+  uint32_t m_ascanStride = 0;  // bytes from one cycle's A-scans to the next
+  uint64_t m_latency = kLatencyMilliseconds;
   uint32_t m_positionBytes = 0;
   Half m_halves[2];
   unsigned m_half = 0;        // the half being filled

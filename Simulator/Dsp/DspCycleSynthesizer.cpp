@@ -262,6 +262,7 @@ uint16_t DspCycleSynthesizer::Synthesize(const int32_t encoders[2], uint8_t* asc
         else record[1] |= 1u << (16 + n);
       }
     }
+    if (!cscan) continue;  // a pipe that takes no C-scans
     // Little-endian words, as the bus carries them.
     for (uint32_t w = 0; w < record.size(); ++w) {
       uint32_t v = record[w];

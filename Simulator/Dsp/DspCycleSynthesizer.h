@@ -35,8 +35,8 @@ class DspCycleSynthesizer {
   uint32_t AScanBytesPerCycle() const { return m_ascanBytes; }
   uint32_t CScanBytesPerCycle() const { return static_cast<uint32_t>(m_contexts.size()) * kCScanRecordBytes; }
 
-  // Writes one cycle: the A-scans into `ascan` (skipped when null) and the records into
-  // `cscan`. Answers the alarm outputs the cycle raised (bit n for output n).
+  // Writes one cycle: the A-scans into `ascan` and the records into `cscan` (each skipped when
+  // null). Answers the alarm outputs the cycle raised (bit n for output n).
   uint16_t Synthesize(const int32_t encoders[2], uint8_t* ascan, uint8_t* cscan);
 
  private:

@@ -810,3 +810,105 @@ TEST_F(DspAcquisitionTest, TheBScanTakes120LinesASecondOnTimeAndALinePerStepOnTh
   EXPECT_EQ(position(), 7000000) << "the encoder's count";
   Stop();
 }
+
+// The remote server's pipes: bank n's word counts at 0 (A-scans) and 4 (C-scans), its A-scan area
+// at 64, its C-scan area after it, bank 1 after a guard word.
+TEST_F(DspAcquisitionTest, PipesFillTheBankBothOfWhoseCountsTheHostCleared) {
+  WriteContexts(std::vector<ContextSpec>(3, ContextSpec{}));
+  Layout layout = Prepare(true, 0);
+  ASSERT_EQ(layout.ascanPerCycle % 4, 0u);
+  constexpr uint32_t kAScanCycles = 5, kCScanCycles = 7;  // the A-scan area holds fewer
+  const uint32_t ascanArea = kAScanCycles * layout.ascanPerCycle, cscanArea = kCScanCycles * layout.cscanPerCycle;
+  const uint32_t bankBytes = 64 + ascanArea + cscanArea + 4;  // the last word is a guard
+  auto at = [&](unsigned bank, uint32_t offset) { return bank * bankBytes + offset; };
+  const uint32_t p = dma.physical;
+  auto pipe = [&](uint32_t n, uint32_t latency) {
+    const uint32_t area = n == 0 ? 64 : 64 + ascanArea;
+    return std::vector<uint32_t>{1, n, (n == 0 ? ascanArea : cscanArea) / 4, latency, p + at(0, 4 * n),
+                                 p + at(0, area), p + at(1, 4 * n), p + at(1, area)};
+  };
+  sim::DspUtState state;
+  state.pipes[0] = pipe(0, 50);
+  state.pipes[1] = pipe(1, 50);
+  {
+    std::lock_guard bus(board->Bus());
+    ASSERT_TRUE(Acquisition().Start(state)) << Acquisition().LastError();
+  }
+  Pace(1000);
+  Step(kAScanCycles);
+  EXPECT_EQ(listener.interrupts, 1u);
+  EXPECT_EQ(Word(at(0, 0)), kAScanCycles * layout.ascanPerCycle / 4);
+  EXPECT_EQ(Word(at(0, 4)), kAScanCycles * layout.cscanPerCycle / 4);
+  EXPECT_EQ(Word(at(1, 0)), 0u);
+  // What was acquired: gate A catches the back wall in every context of every cycle.
+  for (uint32_t record = 0; record < kAScanCycles * layout.contexts; ++record) {
+    uint32_t gateA = Word(at(0, 64 + ascanArea + 36 * record + 20));
+    EXPECT_GT(static_cast<int32_t>((gateA & 0x3FF) << 22) >> 22, 0) << "record " << record;
+  }
+  Step(kAScanCycles);
+  EXPECT_EQ(listener.interrupts, 2u);
+  EXPECT_EQ(Word(at(1, 4)), kAScanCycles * layout.cscanPerCycle / 4);
+
+  // Both banks held: nothing is written; one count cleared is not enough.
+  std::vector<uint8_t> bank0(Buffer(), Buffer() + bankBytes);
+  std::memset(Buffer() + at(0, 0), 0, 4);
+  Step(kAScanCycles);
+  EXPECT_EQ(listener.interrupts, 2u);
+  EXPECT_TRUE(std::equal(bank0.begin() + 4, bank0.end(), Buffer() + 4));
+  EXPECT_GE(Acquisition().Counters().lost, kAScanCycles);
+  std::memset(Buffer() + at(0, 4), 0, 4);
+  Step(kAScanCycles);
+  EXPECT_EQ(listener.interrupts, 3u);
+  EXPECT_EQ(Word(at(0, 0)), kAScanCycles * layout.ascanPerCycle / 4);
+  for (unsigned bank = 0; bank < 2; ++bank) EXPECT_EQ(Word(at(bank, bankBytes - 4)), 0u) << "guard of bank " << bank;
+
+  // A slow pace: the pipe's own latency posts what there is.
+  Stop();
+  std::memset(Buffer(), 0, 2 * bankBytes);
+  state.pipes[0] = pipe(0, 20);
+  state.pipes[1] = pipe(1, 20);
+  {
+    std::lock_guard bus(board->Bus());
+    ASSERT_TRUE(Acquisition().Start(state)) << Acquisition().LastError();
+  }
+  Pace(100);
+  Step(45);
+  EXPECT_EQ(listener.interrupts, 4u);
+  EXPECT_GT(Word(at(0, 4)), 0u);
+  EXPECT_LT(Word(at(0, 4)), kAScanCycles * layout.cscanPerCycle / 4);
+  EXPECT_EQ(Word(at(0, 4)) * 4 % layout.cscanPerCycle, 0u) << "whole cycles only";
+  Stop();
+
+  // Without room for C-scans the A-scans still go; the C-scan counts stay 0.
+  std::memset(Buffer(), 0, 2 * bankBytes);
+  state.pipes[1][2] = layout.cscanPerCycle / 4 - 1;
+  {
+    std::lock_guard bus(board->Bus());
+    ASSERT_TRUE(Acquisition().Start(state)) << Acquisition().LastError();
+  }
+  Step(45);
+  EXPECT_EQ(listener.interrupts, 5u);
+  EXPECT_GT(Word(at(0, 0)), 0u);
+  EXPECT_EQ(Word(at(0, 4)), 0u);
+  EXPECT_EQ(Word(at(0, 64 + ascanArea + 20)), 0u);
+  Stop();
+
+  struct Case {
+    const char* name;
+    std::function<void(sim::DspUtState&)> spoil;
+  } refused[] = {
+      {"no pipe", [](sim::DspUtState& s) { s.pipes.clear(); }},
+      {"both pipes disabled", [](sim::DspUtState& s) { s.pipes[0][0] = s.pipes[1][0] = 0; }},
+      {"no area that holds a cycle", [](sim::DspUtState& s) { s.pipes[0][2] = s.pipes[1][2] = 1; }},
+      {"a bank outside host memory", [](sim::DspUtState& s) { s.pipes[0][7] = 0xE0000000; }},
+      {"a count slot off its word", [](sim::DspUtState& s) { s.pipes[1][4] += 2; }},
+  };
+  state.pipes[1] = pipe(1, 20);
+  for (const Case& c : refused) {
+    sim::DspUtState spoilt = state;
+    c.spoil(spoilt);
+    std::lock_guard bus(board->Bus());
+    EXPECT_FALSE(Acquisition().Start(spoilt)) << c.name;
+    EXPECT_FALSE(Acquisition().LastError().empty()) << c.name;
+  }
+}
