@@ -205,7 +205,9 @@ void CServerAcquisition::AcquisitionThread() {
     Configure();
     SetEvent(m_started);
     EndOfInterrupt();
-    while (IsRunning()) {
+    // The exit is seen here too: a shutdown that sets the run event again while a stop is under
+    // way must not keep the thread acquiring.
+    while (IsRunning() && !Wait(m_exit, 0)) {
       if (!Wait(m_bank, kBankSilenceMilliseconds)) {
         if (m_banks->AnyBankHoldsData()) {
           SendBanks();

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <future>
 #include <thread>
 
 #include "Application/Hostserver/CPaEngine.h"
@@ -77,7 +79,12 @@ class TestBoard : public CAcquisitionBoard {
     event = bound;
     return true;
   }
-  void InterruptDone(DWORD) override { ++done; }
+  // Runs in the acquisition thread at every end of interrupt handling.
+  std::function<void()> onDone;
+  void InterruptDone(DWORD) override {
+    ++done;
+    if (onDone) onDone();
+  }
   uint8_t* At(uint32_t physical) { return memory.data() + (physical - kPhysical); }
 };
 
@@ -232,6 +239,31 @@ TEST_F(ServerAcquisition, ClosingTheAScanConnectionStopsAndFreesEverySocket) {
   const int next = ConnectAScan();
   EXPECT_TRUE(sockets.AScan().IsConnected());
   close(next);
+}
+
+// A shutdown that comes while a stop is still on its way through the acquisition thread: the
+// thread must not take the run event the shutdown sets again for a new acquisition.
+TEST_F(ServerAcquisition, AShutdownDuringAStopEndsTheThread) {
+  ASSERT_TRUE(acquisition.Start());
+  std::promise<void> reached, release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> armed{true};
+  // The stop's wake-up of the thread is held until the shutdown has set the run event again.
+  board.onDone = [&] {
+    if (!acquisition.IsRunning() && armed.exchange(false)) {
+      reached.set_value();
+      released.wait_for(10s);
+    }
+  };
+  std::thread stopper([&] { acquisition.Stop(); });
+  ASSERT_EQ(reached.get_future().wait_for(10s), std::future_status::ready);
+  std::thread shutdown([&] { acquisition.Shutdown(); });
+  for (int i = 0; i < 500 && !acquisition.IsRunning(); ++i) std::this_thread::sleep_for(10ms);
+  release.set_value();
+  stopper.join();
+  shutdown.join();
+  EXPECT_FALSE(dsp.running);
+  EXPECT_TRUE(board.freed);
 }
 
 }  // namespace
