@@ -1,5 +1,6 @@
 // The server's texts: start-up steps, version checks and driver call failures.
 #include "Application/Hostserver/CServerHardware.h"
+#include "Application/Hostserver/ServerApplication.h"
 #include "Platform/Mfc/StringTable.h"
 
 namespace {
@@ -10,12 +11,15 @@ const platform::StringTableEntry kStrings[] = {
     {kTextFpgaFileMissing, u"Unable to find FPGA file"},
     {kTextFpgaLoadFailed, u"Unable to load FPGA"},
     {kTextFpgaLoaded, u"FPGA loaded successfully"},
+    {kTextSocketFailed, u"Socket initialization failed"},
+    {kTextSocketSuccess, u"Socket initialization success"},
     {kTextDriverFailed, u"Driver initialization failed"},
     {kTextDriverSuccess, u"Driver initialization success"},
     {kTextDspFailed, u"DSP initialization failed"},
     {kTextDspSuccess, u"DSP initialization success (%d)"},
     {kTextDriverKeysMissing, u"Driver initialization failed (Registry keys not found)"},
     {kTextCallDriverError, u"Call Driver Error: 0X"},
+    {kTextPortMapperFailed, u"F-> Unable to start portmap error %d"},
     {kTextVersions, u"Current Version: %s   , Expected Version: %s"},
     {kTextWrongDriverFile, u"Wrong Driver File Version: %s"},
     {kTextWrongFpgaFile, u"Wrong FPGA File Version: %s"},

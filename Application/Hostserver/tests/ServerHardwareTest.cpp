@@ -11,6 +11,7 @@
 #include "Application/Hostserver/CServerHardware.h"
 #include "Application/Hostserver/EngineOperations.h"
 #include "Application/Hostserver/tests/HostserverTestSupport.h"
+#include "Application/Hostserver/tests/ServerFirmware.h"
 #include "Platform/Devices/AcqIoControls.h"
 #include "Platform/Controls/Dialogs.h"
 #include "Platform/Kernel/Image.h"
@@ -24,9 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kStaged = "/Storage Card/App/UT/Hardware/";
-constexpr const char* kOwn = "/Storage Card/App/LMCTRL/Hardware/";
-constexpr const char* kSystem = "/System/Hardware/";
+constexpr const char* kOwn = testing::kOwnHardware;
+constexpr const char* kSystem = testing::kSystemHardware;
 
 struct Line {
   std::u16string text;
@@ -58,18 +58,7 @@ class ServerHardwareTest : public ::testing::Test {
     platform::SetMessageBoxAnswerer(nullptr, nullptr);
   }
 
-  // The image's firmware of the 16/128 module, under the names the server looks for, in `folder`.
-  void LayFirmware(const char* folder) {
-    Copy("KBRW614/GFRN352c.bit", folder, "FPGA/GFRN352.bit");
-    Copy("KBRW464/GFRN419.bit", folder, "FPGA/GFRN419.bit");
-    Copy("KBRW464/GFRW419.bit", folder, "FPGA/GFRW419.bit");
-    Copy("KBRW614/KBRW464/DSP_ZP_KBRW464.rec", folder, "DSP/PxApp464.rec");
-  }
-  void Copy(const std::string& from, const char* folder, const std::string& to) {
-    fs::path target = board.Root() + folder + to;
-    fs::create_directories(target.parent_path());
-    fs::copy_file(board.Root() + kStaged + from, target, fs::copy_options::overwrite_existing);
-  }
+  void LayFirmware(const char* folder) { testing::LayServerFirmware(board.Root(), folder); }
   std::vector<Line> Drain() {
     std::vector<Line> lines;
     while (auto message = messages.PopFront()) lines.push_back({message->text, static_cast<int>(message->kind)});

@@ -1,0 +1,117 @@
+#include "Application/Hostserver/ServerDevices.h"
+
+#include "Application/Hostserver/StreamBanks.h"
+#include "Platform/Devices/DmaBuffers.h"
+#include "Platform/Devices/Interrupts.h"
+#include "System/Boardio/Boardio.h"
+#include "System/Dspmailbox/DspUtCommands.h"
+
+namespace hostserver {
+namespace {
+
+// The latency the server gives the DSP for a bank that does not fill, in milliseconds.
+constexpr DWORD kPipeLatency = 50;
+
+DMA_ADAPTER_OBJECT PciAdapter() {
+  DMA_ADAPTER_OBJECT adapter{};
+  adapter.ObjectSize = sizeof(DMA_ADAPTER_OBJECT);
+  adapter.InterfaceType = PCIBus;
+  adapter.BusNumber = 0;
+  return adapter;
+}
+
+}  // namespace
+
+void CLinkAcquisitionDsp::Init() { DspUtInit(m_driver); }
+void CLinkAcquisitionDsp::Start() { DspUtStart(m_driver); }
+void CLinkAcquisitionDsp::Stop() { DspUtStop(); }
+void CLinkAcquisitionDsp::QuickStart() { DspUtQuickStart(); }
+bool CLinkAcquisitionDsp::IsRunning() { return DspRequestAcqRunning() != 0; }
+
+void CLinkAcquisitionDsp::DefinePipe(uint32_t pipe, uint32_t words, const std::array<uint32_t, 4>& addresses) {
+  DspUtDataServerPipeDefine(1, pipe, words, kPipeLatency, addresses[0], addresses[1], addresses[2], addresses[3]);
+}
+
+void CLinkServerDsp::SetCScanProcessing(uint16_t context, const ContextBody&) {
+  const TDspCScanProcessing setup{};
+  DspUtCScanProcessing(context, &setup);
+}
+
+bool CLinkServerDsp::RequestCScanProcessing(uint16_t context) {
+  TDspCScanProcessing setup{};
+  return DspUtRequestCScanProcessing(context, &setup) != 0;
+}
+
+void CLinkServerDsp::DefineAlarms(uint16_t context, const ContextBody&) {
+  TAlarmPxDefine define{};
+  define.words[0] = context;
+  DspPXAlarmDefine(&define);
+  DspAlarmHardwareOutputDefine(context, 0, 0, 0, 0, 0);
+  for (DWORD output = 0; output < 2; ++output) {
+    TAlarmPxBinding binding{};
+    binding.words[0] = context;
+    binding.words[1] = output;
+    DspPXUtAlarmBind(&binding);
+  }
+}
+
+bool CLinkServerDsp::RequestAlarmDefine(uint16_t context) {
+  TAlarmPxDefine define{};
+  return DspPXRequestAlarmDefine(context, 0, &define) != 0;
+}
+
+bool CBoardGeneralIo::GetConfig(uint8_t config[2]) {
+  TSGeneralIoConfig read{};
+  if (GetGeneralIoConfig(&read) != 0) return false;
+  config[0] = read.paceSourceKind;
+  config[1] = read.dataProducers;
+  return true;
+}
+
+double CBoardGeneralIo::GetPaceFrequency() {
+  double hz = 0;
+  ::GetPaceFrequency(&hz);
+  return hz;
+}
+
+double CBoardGeneralIo::GetPaceLimiter() {
+  double hz = 0;
+  ::GetPaceLimiter(&hz);
+  return hz;
+}
+
+void CBoardGeneralIo::SetSlowPace(uint8_t on) { ::SetSlowPace(on); }
+void CBoardGeneralIo::ResetEncoder(uint8_t encoder, uint8_t kind) { ::ResetEncoder(encoder, kind); }
+unsigned CBoardGeneralIo::GetDOutQty() { return ::GetDOutQty(); }
+
+std::span<uint8_t> CHalAcquisitionBoard::AllocateCommonBuffer(uint32_t& physicalAddress) {
+  if (!m_buffer) {
+    DMA_ADAPTER_OBJECT adapter = PciAdapter();
+    PHYSICAL_ADDRESS address{};
+    m_buffer = static_cast<uint8_t*>(HalAllocateCommonBuffer(&adapter, kCommonBufferSize, &address, FALSE));
+    m_physical = address.LowPart;
+  }
+  physicalAddress = m_physical;
+  return m_buffer ? std::span<uint8_t>(m_buffer, kCommonBufferSize) : std::span<uint8_t>();
+}
+
+void CHalAcquisitionBoard::FreeCommonBuffer() {
+  if (m_bound) InterruptDisable(m_bound);
+  m_bound = 0;
+  if (!m_buffer) return;
+  DMA_ADAPTER_OBJECT adapter = PciAdapter();
+  PHYSICAL_ADDRESS address{};
+  address.LowPart = m_physical;
+  HalFreeCommonBuffer(&adapter, kCommonBufferSize, address, m_buffer, FALSE);
+  m_buffer = nullptr;
+}
+
+bool CHalAcquisitionBoard::BindInterrupt(DWORD systemInterrupt, HANDLE event) {
+  if (!InterruptInitialize(systemInterrupt, event, nullptr, 0)) return false;
+  m_bound = systemInterrupt;
+  return true;
+}
+
+void CHalAcquisitionBoard::InterruptDone(DWORD systemInterrupt) { ::InterruptDone(systemInterrupt); }
+
+}  // namespace hostserver

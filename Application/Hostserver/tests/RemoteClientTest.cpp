@@ -1,0 +1,308 @@
+// A PC client of our own against the server program's parts on the simulated board with the 16/128 module:
+// it finds the programs through a real rpcbind in a private network, configures the contexts,
+// starts the acquisition and takes the records of the data sockets, whose samples must be the
+// A-scans the DSP acquired.
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <rpc/pmap_clnt.h>
+#include <rpc/rpc.h>
+
+#include "Application/Hostserver/ServerApplication.h"
+#include "Application/Hostserver/tests/PrivateNetwork.h"
+#include "Application/Hostserver/tests/ServerFirmware.h"
+#include "Platform/Controls/Dialogs.h"
+#include "Platform/Kernel/Image.h"
+#include "Platform/Kernel/Sync.h"
+#include "Simulator/Dsp/DspAcquisition.h"
+#include "Simulator/Dsp/DspCycleSetup.h"
+#include "System/Boardservices/tests/PoweredBoard.h"
+
+namespace hostserver {
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<uint8_t>;
+
+bool_t XdrNothing(XDR*, ...) { return TRUE; }
+
+int AnswerEveryBox(LPCWSTR, LPCWSTR, UINT, void*) { return IDOK; }
+
+uint32_t Le32(const uint8_t* at) {
+  return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 | static_cast<uint32_t>(at[2]) << 16 |
+         static_cast<uint32_t>(at[3]) << 24;
+}
+
+// Exactly `size` bytes, waiting at most 5 s for each part; fewer when the stream ends or stalls.
+Bytes ReceiveExactly(int s, size_t size) {
+  Bytes bytes(size);
+  size_t got = 0;
+  while (got < size) {
+    pollfd wait{s, POLLIN, 0};
+    if (poll(&wait, 1, 5000) <= 0) break;
+    const ssize_t n = recv(s, bytes.data() + got, size - got, 0);
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
+int ConnectTo(uint16_t port) {
+  const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(s);
+    return -1;
+  }
+  return s;
+}
+
+// The A-scans of the cycles the DSP acquired, as its observer sees them.
+class AcquiredCycles {
+ public:
+  void Take(std::span<const sim::DspContextSetup> contexts, const uint8_t* ascan) {
+    if (!ascan) return;
+    size_t bytes = 0;
+    for (const sim::DspContextSetup& setup : contexts) bytes += setup.AScanBytes();
+    std::lock_guard lock(m_lock);
+    if (m_cycles.size() < 4000) m_cycles.emplace_back(ascan, ascan + bytes);
+  }
+  bool Holds(const Bytes& cycle) {
+    std::lock_guard lock(m_lock);
+    return std::find(m_cycles.begin(), m_cycles.end(), cycle) != m_cycles.end();
+  }
+  size_t Count() {
+    std::lock_guard lock(m_lock);
+    return m_cycles.size();
+  }
+
+ private:
+  std::mutex m_lock;
+  std::vector<Bytes> m_cycles;
+};
+
+// The server program's parts on a powered board, started as the program starts them.
+class RemoteClient : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    s_reason = testing::EnterPrivateNetwork();
+    if (s_reason.empty()) s_reason = s_rpcbind.Start();
+  }
+  static void TearDownTestSuite() { s_rpcbind.Stop(); }
+
+  RemoteClient() : board("module = PhasedArray16x128\nmainboard.fpgas = absent\nplatform.type = 0\n") {}
+
+  void SetUp() override {
+    if (!s_reason.empty()) GTEST_SKIP() << "no private port mapper: " << s_reason;
+    ASSERT_TRUE(board.Powered());
+    std::string error;
+    ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
+    platform::SetMessageBoxAnswerer(AnswerEveryBox, nullptr);
+    board.Model().Dsp().Acquisition().SetCycleObserver(
+        [this](std::span<const sim::DspContextSetup> contexts, const uint8_t* ascan, const int32_t*, uint64_t) {
+          acquired.Take(contexts, ascan);
+        });
+  }
+  void TearDown() override {
+    if (!s_reason.empty()) return;
+    board.Model().Dsp().Acquisition().SetCycleObserver(nullptr);
+    if (server) server->Shutdown();
+    platform::SetMessageBoxAnswerer(nullptr, nullptr);
+  }
+
+  // The start-up, and what the window does once BOOTP registration is signalled.
+  void StartServer() {
+    server = std::make_unique<CServerApplication>(u"\\Storage Card");
+    ASSERT_TRUE(server->Start());
+    server->StartServing();
+  }
+  std::vector<std::u16string> Lines() {
+    std::vector<std::u16string> lines;
+    while (auto line = server->Messages().PopFront()) lines.push_back(line->text);
+    return lines;
+  }
+
+  static uint16_t PortOf(uint32_t program, uint32_t version) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return pmap_getport(&address, program, version, IPPROTO_TCP);
+  }
+  static bool WaitForRegistration(uint32_t program, uint32_t version, bool present = true) {
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < until) {
+      if ((PortOf(program, version) != 0) == present) return true;
+      std::this_thread::sleep_for(10ms);
+    }
+    return false;
+  }
+  // Waits, bounded, until the server holds a client on the socket.
+  static bool WaitForClient(CSocketConnectionThread& socket) {
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (!socket.IsConnected() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(5ms);
+    return socket.IsConnected();
+  }
+
+  struct ClientDeleter {
+    void operator()(CLIENT* client) const { clnt_destroy(client); }
+  };
+  using Client = std::unique_ptr<CLIENT, ClientDeleter>;
+  static Client Connect(uint32_t program, uint32_t version) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(PortOf(program, version));
+    int socket = RPC_ANYSOCK;
+    return Client(clnttcp_create(&address, program, version, &socket, 0, 0));
+  }
+  template <class Argument, class Result>
+  static clnt_stat Call(CLIENT* client, uint32_t procedure, Argument& argument, Result& result) {
+    timeval timeout{10, 0};
+    return clnt_call(client, procedure, XdrProcOf<Argument>(), reinterpret_cast<char*>(&argument),
+                     XdrProcOf<Result>(), reinterpret_cast<char*>(&result), timeout);
+  }
+  template <class Result>
+  static clnt_stat Get(CLIENT* client, uint32_t procedure, Result& result) {
+    timeval timeout{10, 0};
+    return clnt_call(client, procedure, &XdrNothing, nullptr, XdrProcOf<Result>(), reinterpret_cast<char*>(&result),
+                     timeout);
+  }
+
+  static inline std::string s_reason;
+  static inline testing::Rpcbind s_rpcbind;
+
+  testing_board::PoweredBoard board;
+  AcquiredCycles acquired;
+  std::unique_ptr<CServerApplication> server;
+};
+
+TEST_F(RemoteClient, ConfiguresStartsAndReceivesTheAcquiredScans) {
+  testing::LayServerFirmware(board.Root(), testing::kOwnHardware);
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  ASSERT_NE(server->Acquisition(), nullptr);
+  EXPECT_FALSE(server->StartedPortMapper()) << "the running port mapper is used";
+  ASSERT_TRUE(WaitForRegistration(kMessageProgram, kMessageVersion));
+  ASSERT_TRUE(WaitForRegistration(kPaProgram, kPaVersion2));
+  const std::vector<std::u16string> lines = Lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), u"Socket initialization success"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), u"FPGA loaded successfully"), lines.end());
+  CDataSockets& sockets = server->Sockets();
+  CServerAcquisition* acquisition = server->Acquisition();
+
+  Client v1 = Connect(kMessageProgram, kMessageVersion1);
+  Client current = Connect(kMessageProgram, kMessageVersion);
+  ASSERT_TRUE(v1 && current);
+  i32 connected = -1;
+  ASSERT_EQ(Get(v1.get(), 2, connected), RPC_SUCCESS);  // CONNECT, always answered 1
+  EXPECT_EQ(connected, 1);
+  for (u16 number : {0, 1}) {
+    OneContext context;
+    context.context.number = number;
+    context.context.grow = 1;
+    context.context.enabled = 1;
+    OneContext answer;
+    ASSERT_EQ(Call(current.get(), 5, context, answer), RPC_SUCCESS);  // SET_CONFIG_ONE_CONTEXT
+  }
+  Status status;
+  ASSERT_EQ(Get(v1.get(), 14, status), RPC_SUCCESS);  // INQUIRY
+  const uint32_t counter = status.configCounter;
+  EXPECT_GT(counter, 0u);
+
+  const int cscan = ConnectTo(6710);
+  const int ascan = ConnectTo(6711);
+  ASSERT_GE(cscan, 0);
+  ASSERT_GE(ascan, 0);
+  ASSERT_TRUE(WaitForClient(sockets.CScan()));
+  ASSERT_TRUE(WaitForClient(sockets.AScan()));
+  // A second client on a port that serves one is not taken while the first holds it.
+  const int second = ConnectTo(6711);
+  i32 started = -1;
+  ASSERT_EQ(Get(v1.get(), 12, started), RPC_SUCCESS);  // START, always answered 1
+  EXPECT_EQ(started, 1);
+  EXPECT_TRUE(acquisition->IsRunning());
+
+  const Bytes header = ReceiveExactly(ascan, 20);
+  ASSERT_EQ(header.size(), 20u) << "no A-scan record on 6711";
+  EXPECT_EQ(header[0], 17);
+  EXPECT_EQ(header[1], 1);
+  EXPECT_EQ(header[2], 2);
+  EXPECT_EQ(header[3], 0);
+  const uint32_t length = Le32(&header[4]);
+  EXPECT_EQ(Le32(&header[8]), counter);
+  const uint32_t items = Le32(&header[12]);
+  EXPECT_EQ(Le32(&header[16]), 0u);
+  ASSERT_GT(items, 0u);
+  ASSERT_EQ(length % items, 0u);
+  const Bytes payload = ReceiveExactly(ascan, length);
+  ASSERT_EQ(payload.size(), length);
+  // Every A-scan of the record is a cycle the DSP acquired.
+  const size_t perCycle = length / items;
+  for (uint32_t i = 0; i < items; ++i) {
+    const Bytes cycle(payload.begin() + i * perCycle, payload.begin() + (i + 1) * perCycle);
+    EXPECT_TRUE(acquired.Holds(cycle)) << "A-scan " << i << " of " << items << " was never acquired";
+  }
+  EXPECT_TRUE(std::any_of(payload.begin(), payload.end(), [](uint8_t b) { return b != 0 && b != 0x80; }))
+      << "the echoes are in the samples";
+
+  const Bytes cheader = ReceiveExactly(cscan, 20);
+  ASSERT_EQ(cheader.size(), 20u) << "no C-scan record on 6710";
+  EXPECT_EQ(cheader[0], 16);
+  EXPECT_EQ(cheader[2], 1);
+  const uint32_t clength = Le32(&cheader[4]);
+  EXPECT_GT(clength, 0u);
+  EXPECT_EQ(ReceiveExactly(cscan, clength).size(), clength);
+
+  // The second client got nothing: not even a record header.
+  pollfd wait{second, POLLIN, 0};
+  EXPECT_TRUE(poll(&wait, 1, 200) == 0 || ReceiveExactly(second, 1).empty());
+
+  // The PC lets the A-scan connection go: the acquisition stops.
+  close(ascan);
+  const auto until = std::chrono::steady_clock::now() + 10s;
+  while (acquisition->IsRunning() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(10ms);
+  EXPECT_FALSE(acquisition->IsRunning());
+  close(cscan);
+  close(second);
+
+  // At the end every program leaves the port mapper.
+  server->Shutdown();
+  EXPECT_TRUE(WaitForRegistration(kMessageProgram, kMessageVersion1, false));
+  EXPECT_TRUE(WaitForRegistration(kPaProgram, kPaVersion1, false));
+}
+
+// Without the module's firmware the hardware does not start: the server runs on with its texts,
+// but without acquisition, data sockets, registration or programs.
+TEST_F(RemoteClient, AHardwareStartUpThatFailsLeavesNothingToServe) {
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  EXPECT_EQ(server->Acquisition(), nullptr);
+  EXPECT_EQ(server->GetRegisteredEvent(), nullptr);
+  EXPECT_FALSE(server->IsServing(kMessageProgram));
+  EXPECT_FALSE(server->IsServing(kPaProgram));
+  EXPECT_EQ(PortOf(kMessageProgram, kMessageVersion), 0);
+  const std::vector<std::u16string> lines = Lines();
+  EXPECT_EQ(lines, (std::vector<std::u16string>{u"Socket initialization success", u"Unable to find FPGA file"}));
+}
+
+TEST(ServerPlatform, ClassFromTheType) {
+  const std::pair<int, int> cases[] = {{0, 0}, {1, 0}, {2, 0}, {3, 2}, {4, 1}, {5, 0}, {255, 0}};
+  for (const auto& [type, platformClass] : cases) EXPECT_EQ(PlatformClassOf(type), platformClass) << type;
+}
+
+}  // namespace
+}  // namespace hostserver
