@@ -1,6 +1,7 @@
 // The server's texts: start-up steps, version checks and driver call failures.
 #include "Application/Hostserver/CServerHardware.h"
 #include "Application/Hostserver/ServerApplication.h"
+#include "Application/Hostserver/ServerWindow.h"
 #include "Platform/Mfc/StringTable.h"
 
 namespace {
@@ -19,6 +20,16 @@ const platform::StringTableEntry kStrings[] = {
     {kTextDspSuccess, u"DSP initialization success (%d)"},
     {kTextDriverKeysMissing, u"Driver initialization failed (Registry keys not found)"},
     {kTextCallDriverError, u"Call Driver Error: 0X"},
+    {kTextCountdown, u"The screen will close in : %d s"},
+    {kTextCountdownPaused, u"The screen will close in : Paused"},
+    {kTextErrorOccurred, u"An error occurred"},
+    {kTextPauseTimer, u"Pause timer"},
+    {kTextRestartTimer, u"Restart timer"},
+    {kTextAutoStartupOff, u"Auto Startup OFF"},
+    {kTextAutoStartupOn, u"Auto Startup ON"},
+    {kTextTemperature, u"Internal temperature (C): %d.%d"},
+    {kTextTemperatureHigh, u"WARNING: The internal temperature is very high (%02.1lf\u00B0c)."},
+    {kTextDecreaseRate, u"Decrease the acquisition rate to avoid an automatic shutdown on maximum temperature (%02.1lf\u00B0c)"},
     {kTextPortMapperFailed, u"F-> Unable to start portmap error %d"},
     {kTextVersions, u"Current Version: %s   , Expected Version: %s"},
     {kTextWrongDriverFile, u"Wrong Driver File Version: %s"},

@@ -53,6 +53,8 @@ class CServerApplication {
   CServerAcquisition* Acquisition() { return m_acquisition.get(); }
   CRpcRequestHandler& Handler() { return m_handler; }
   CDataSockets& Sockets() { return m_sockets; }
+  // The engine of the board family; null when the hardware did not start or the family has none.
+  CAcquisitionEngine* Engine() { return m_engine.get(); }
   // The BOOTP thread's event; null when the hardware did not start.
   HANDLE GetRegisteredEvent() const { return m_bootp ? m_bootp->GetRegisteredEvent() : nullptr; }
   int GetPlatformType() const { return m_platformType; }

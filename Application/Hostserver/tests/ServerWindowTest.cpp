@@ -1,0 +1,170 @@
+// The server window's behaviour without its drawing: lines, countdown, automatic start, the
+// temperature watch and the remote commands it answers, on a keyboard controller and fans of the
+// test's own.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Application/Bootpanel/BootpanelSettings.h"
+#include "Application/Foundation/Basekit/CWindowsRegistry.h"
+#include "Application/Hostserver/ServerWindow.h"
+#include "Platform/Kernel/SystemRoot.h"
+
+namespace hostserver {
+namespace {
+
+class FakeKeyboard : public CKeyboardController {
+ public:
+  std::array<uint32_t, 4> readings{};
+  bool answers = true;
+  uint16_t maximum = 0;
+  std::vector<uint32_t> screen;
+  bool ReadTemperatures(std::array<uint32_t, 4>& out) override {
+    out = readings;
+    return answers;
+  }
+  uint16_t ReadMaximum() override { return maximum; }
+  void SetScreen(uint32_t level) override { screen.push_back(level); }
+};
+
+class FakeFans : public CServerFans {
+ public:
+  std::vector<int> state = std::vector<int>(2, -1);  // -1 never set
+  unsigned Count() override { return static_cast<unsigned>(state.size()); }
+  void Set(unsigned fan, bool on) override { state.at(fan) = on ? 1 : 0; }
+};
+
+class ServerWindow : public ::testing::Test {
+ protected:
+  std::vector<CString> Queued() {
+    std::vector<CString> texts;
+    while (auto message = server.Messages().PopFront()) texts.emplace_back(message->text.c_str());
+    return texts;
+  }
+
+  platform::TemporaryRoot root;
+  CServerApplication server{u"\\Storage Card"};
+  FakeKeyboard keyboard;
+  FakeFans fans;
+};
+
+TEST_F(ServerWindow, LinesNewestFirstAndTheFirstErrorKeepsTheScreenOn) {
+  CServerWindowCore window(server, &keyboard, fans);
+  server.Messages().QueueText(u"FPGA loaded successfully", 1);
+  server.Messages().QueueText(u"Unable to load FPGA", 2);
+  window.TakeMessages();
+  server.Messages().QueueText(u"Driver initialization success", 1);
+  window.TakeMessages();
+  const std::vector<SWindowLine> expected = {{u"2) Driver initialization success", false},
+                                             {u"1) Unable to load FPGA", true},
+                                             {u"0) FPGA loaded successfully", false}};
+  EXPECT_EQ(window.Lines(), expected);
+  EXPECT_EQ(window.StatusText(), u"An error occurred");
+  EXPECT_FALSE(window.PauseEnabled());
+  for (int s = 0; s < 2 * CServerWindowCore::kCountdownSeconds; ++s) window.CountDown();
+  EXPECT_TRUE(window.ScreenOn());
+  EXPECT_EQ(window.StatusText(), u"An error occurred");
+}
+
+TEST_F(ServerWindow, TheCountdownSwitchesTheScreenOffUnlessPaused) {
+  CServerWindowCore window(server, &keyboard, fans);
+  window.CountDown();
+  EXPECT_EQ(window.StatusText(), u"The screen will close in : 9 s");
+  window.PauseOrRestart();
+  EXPECT_EQ(window.StatusText(), u"The screen will close in : Paused");
+  EXPECT_EQ(window.PauseLabel(), u"Restart timer");
+  for (int s = 0; s < 20; ++s) window.CountDown();
+  EXPECT_TRUE(window.ScreenOn());
+  window.PauseOrRestart();
+  EXPECT_EQ(window.PauseLabel(), u"Pause timer");
+  for (int s = 0; s < 9; ++s) window.CountDown();
+  EXPECT_EQ(window.StatusText(), u"The screen will close in : 0 s");
+  EXPECT_FALSE(window.ScreenOn());
+  EXPECT_EQ(keyboard.screen, std::vector<uint32_t>{0});
+  // A key brings it back with a new countdown.
+  window.PauseOrRestart();
+  EXPECT_TRUE(window.ScreenOn());
+  window.CountDown();
+  EXPECT_EQ(window.StatusText(), u"The screen will close in : 9 s");
+  window.ToggleScreen();
+  EXPECT_FALSE(window.ScreenOn());
+  EXPECT_EQ(keyboard.screen, (std::vector<uint32_t>{0, 25, 0}));
+}
+
+TEST_F(ServerWindow, AutomaticStartTogglesTheLaunchersKey) {
+  CServerWindowCore window(server, &keyboard, fans);
+  CWindowsRegistry registry;
+  EXPECT_EQ(window.AutoStartLabel(), u"Auto Startup OFF");  // missing reads as on
+  window.ToggleAutoStart();
+  EXPECT_EQ(registry.Read(HKEY_LOCAL_MACHINE, u"SOFTWARE\\KestrixNDT\\Tessivor\\Startup", u"Mode", DWORD{7}), 0u);
+  EXPECT_EQ(window.AutoStartLabel(), u"Auto Startup ON");
+  registry.Write(HKEY_LOCAL_MACHINE, u"SOFTWARE\\KestrixNDT\\Tessivor\\Startup", u"Mode", DWORD{5});
+  EXPECT_EQ(window.AutoStartLabel(), u"Auto Startup OFF");
+  window.ToggleAutoStart();
+  EXPECT_EQ(registry.Read(HKEY_LOCAL_MACHINE, u"SOFTWARE\\KestrixNDT\\Tessivor\\Startup", u"Mode", DWORD{7}), 0u);
+}
+
+// Readings in tenths of a kelvin; with no maximum the controller's limit is 70.0 degrees: fans on
+// above 55.0, off below 50.0, a warning above 66.0, armed again below 64.0.
+TEST_F(ServerWindow, TheTemperatureDrivesTheFansAndWarnsOnce) {
+  struct Step {
+    std::array<uint32_t, 4> readings;
+    const char16_t* text;
+    int fans;  // -1 never set
+    size_t warnings;
+  } steps[] = {
+      {{0, 0, 0, 0}, u"Internal temperature (C): 0.0", 0, 0},
+      {{3000, 3230, 0, 2900}, u"Internal temperature (C): 50.0", 0, 0},
+      {{3290, 0, 0, 0}, u"Internal temperature (C): 56.0", 1, 0},
+      {{3240, 0, 0, 0}, u"Internal temperature (C): 51.0", 1, 0},
+      {{3400, 0, 0, 0}, u"Internal temperature (C): 67.0", 1, 2},
+      {{3395, 0, 0, 0}, u"Internal temperature (C): 66.5", 1, 0},
+      {{3360, 0, 0, 0}, u"Internal temperature (C): 63.0", 1, 0},
+      {{3401, 0, 0, 0}, u"Internal temperature (C): 67.1", 1, 2},
+  };
+  CServerWindowCore window(server, &keyboard, fans);
+  Queued();
+  for (const Step& step : steps) {
+    keyboard.readings = step.readings;
+    window.WatchTemperature();
+    EXPECT_EQ(window.TemperatureText(), step.text);
+    EXPECT_EQ(fans.state, std::vector<int>(2, step.fans)) << CStringA(step.text).GetString();
+    const std::vector<CString> warnings = Queued();
+    ASSERT_EQ(warnings.size(), step.warnings) << CStringA(step.text).GetString();
+    if (step.warnings) {
+      EXPECT_EQ(warnings[0],
+                u"Decrease the acquisition rate to avoid an automatic shutdown on maximum temperature (70.0\u00B0c)");
+      EXPECT_NE(warnings[1].Find(u"WARNING: The internal temperature is very high (67."), -1);
+    }
+  }
+  // A controller that cannot be read gives 0.
+  keyboard.answers = false;
+  window.WatchTemperature();
+  EXPECT_EQ(window.Temperature(), 0);
+}
+
+TEST_F(ServerWindow, RemoteCommandReplies) {
+  CServerWindowCore window(server, &keyboard, fans);
+  keyboard.readings = {2731, 3230, 0, 2980};
+  struct Case {
+    UINT message;
+    const char16_t* line;
+    const char16_t* reply;
+  } cases[] = {
+      {2104, u"Remote", u"0"},
+      {2114, u"Local", u"0"},
+      {2168, u"Start", u"0"},  // no engine without hardware: nothing to start
+      {2174, u"Pause", u"0"},
+      {3340, u"SaveData \"a\"", u"1"},
+      {3499, u"NoEmergencyShutdown", u"1"},
+      {3388, u"GetHeat", u"0, 0.10, 50.00, -273.00, 25.00"},
+      // No driver: the pulse width is refused with its code.
+      {2924, u"SetUTPulseWidth 0x64", u"2154037305"},
+      {9999, u"Unknown", u"Not supported"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(window.Answer(c.message, c.line), c.reply) << CStringA(c.line).GetString();
+  EXPECT_FALSE(window.CheckRegistration()) << "nothing registers without the hardware";
+}
+
+}  // namespace
+}  // namespace hostserver
