@@ -42,4 +42,12 @@ class CServerGeneralIo {
   virtual unsigned GetDOutQty() = 0;
 };
 
+// The fans of the general-IO board.
+class CServerFans {
+ public:
+  virtual ~CServerFans() = default;
+  virtual unsigned Count() = 0;
+  virtual void Set(unsigned fan, bool on) = 0;
+};
+
 }  // namespace hostserver

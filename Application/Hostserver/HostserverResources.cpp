@@ -1,8 +1,13 @@
 // The server's texts: start-up steps, version checks and driver call failures.
+#include "Application/Hostserver/CHostserverDlg.h"
 #include "Application/Hostserver/CServerHardware.h"
 #include "Application/Hostserver/ServerApplication.h"
 #include "Application/Hostserver/ServerWindow.h"
+#include "Platform/Controls/Resources.h"
+#include "Platform/Mfc.h"
 #include "Platform/Mfc/StringTable.h"
+
+#include <iterator>
 
 namespace {
 
@@ -38,5 +43,29 @@ const platform::StringTableEntry kStrings[] = {
     {kTextWrongComponent, u"%s component %s wong version"},
 };
 const platform::ModuleStringTable g_strings(kStrings);
+
+constexpr DWORD kHiddenText = WS_CHILD | SS_LEFT;
+const platform::DialogItemTemplate kWindowItems[] = {
+    {WC_LISTVIEW, u"List1", IDC_MESSAGES, WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_NOCOLUMNHEADER, 0, 8, 8, 446, 200},
+    {u"BUTTON", u"Pause", IDC_PAUSE, WS_VISIBLE | WS_TABSTOP, 0, 127, 262, 66, 35},
+    {u"BUTTON", u"Auto Startup Off", IDC_AUTOSTART, WS_VISIBLE | WS_TABSTOP, 0, 326, 262, 66, 35},
+    {u"STATIC", u"The screen will close in : %d s", IDC_COUNTDOWN, kHiddenText, 0, 8, 214, 220, 12},
+    {u"STATIC", u"Version", IDC_VERSION, kHiddenText, 0, 8, 228, 220, 12},
+    {u"STATIC", u"Temperature : ", IDC_TEMPERATURE, kHiddenText | WS_VISIBLE, 0, 234, 214, 220, 12},
+};
+const platform::DialogTemplate kDialogs[] = {
+    {IDD_HOSTSERVER, WS_POPUP | DS_SETFONT, 0, 0, 0, 462, 300, u"", u"System", 8, kWindowItems, std::size(kWindowItems),
+     nullptr},
+};
+const platform::ModuleDialogTable g_dialogs(kDialogs);
+
+const ACCEL kKeys[] = {
+    {FVIRTKEY, VK_F9, ID_PAUSE_KEY},   {FVIRTKEY, VK_F12, ID_AUTOSTART_KEY}, {FVIRTKEY, VK_F2, ID_SCREEN_KEY},
+    {FVIRTKEY, VK_F3, ID_SCREEN_KEY},  {FVIRTKEY, VK_F4, ID_SCREEN_KEY},     {FVIRTKEY, VK_F5, ID_SCREEN_KEY},
+    {FVIRTKEY, VK_F6, ID_SCREEN_KEY},  {FVIRTKEY, VK_F7, ID_SCREEN_KEY},     {FVIRTKEY, VK_F8, ID_SCREEN_KEY},
+    {FVIRTKEY, VK_F10, ID_SCREEN_KEY}, {FVIRTKEY, VK_F11, ID_SCREEN_KEY},
+};
+const platform::AcceleratorTemplate kAccelerators[] = {{IDR_HOSTSERVER_KEYS, kKeys, std::size(kKeys)}};
+const platform::ModuleAcceleratorTable g_accelerators(kAccelerators);
 
 }  // namespace

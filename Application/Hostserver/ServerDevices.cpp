@@ -84,6 +84,9 @@ void CBoardGeneralIo::SetSlowPace(uint8_t on) { ::SetSlowPace(on); }
 void CBoardGeneralIo::ResetEncoder(uint8_t encoder, uint8_t kind) { ::ResetEncoder(encoder, kind); }
 unsigned CBoardGeneralIo::GetDOutQty() { return ::GetDOutQty(); }
 
+unsigned CBoardFans::Count() { return GetFanQty(); }
+void CBoardFans::Set(unsigned fan, bool on) { SetFanState(static_cast<BYTE>(fan), on ? 1 : 0); }
+
 std::span<uint8_t> CHalAcquisitionBoard::AllocateCommonBuffer(uint32_t& physicalAddress) {
   if (!m_buffer) {
     DMA_ADAPTER_OBJECT adapter = PciAdapter();

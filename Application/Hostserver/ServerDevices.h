@@ -44,6 +44,13 @@ class CBoardGeneralIo : public CServerGeneralIo {
   unsigned GetDOutQty() override;
 };
 
+// The fans of the general-IO board.
+class CBoardFans : public CServerFans {
+ public:
+  unsigned Count() override;
+  void Set(unsigned fan, bool on) override;
+};
+
 // The common buffer on PCI bus 0, not cached, and the interrupt bound to the bank event; the
 // interrupt is given back with the buffer.
 class CHalAcquisitionBoard : public CAcquisitionBoard {

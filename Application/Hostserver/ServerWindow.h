@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Application/Hostserver/CIoControlSender.h"
 #include "Application/Hostserver/ServerApplication.h"
 #include "Platform/Kernel/CString.h"
 
@@ -35,14 +36,6 @@ class CKeyboardController {
   // The highest temperature allowed, in tenths of a kelvin; 0 when it cannot be read.
   virtual uint16_t ReadMaximum() = 0;
   virtual void SetScreen(uint32_t level) = 0;
-};
-
-// The fans of the general-IO board.
-class CServerFans {
- public:
-  virtual ~CServerFans() = default;
-  virtual unsigned Count() = 0;
-  virtual void Set(unsigned fan, bool on) = 0;
 };
 
 struct SWindowLine {

@@ -7,7 +7,9 @@
 
 #include "Application/Bootpanel/BootpanelSettings.h"
 #include "Application/Foundation/Basekit/CWindowsRegistry.h"
+#include "Application/Hostserver/CHostserverDlg.h"
 #include "Application/Hostserver/ServerWindow.h"
+#include "Platform/Mfc/tests/WndTestSupport.h"
 #include "Platform/Kernel/SystemRoot.h"
 
 namespace hostserver {
@@ -164,6 +166,47 @@ TEST_F(ServerWindow, RemoteCommandReplies) {
   };
   for (const Case& c : cases) EXPECT_EQ(window.Answer(c.message, c.line), c.reply) << CStringA(c.line).GetString();
   EXPECT_FALSE(window.CheckRegistration()) << "nothing registers without the hardware";
+}
+
+// The window itself: its texts follow the core, and the remote commands it is sent are answered.
+class ServerWindowOnScreen : public mfctest::WndTest {
+ protected:
+  CServerApplication server{u"\\Storage Card"};
+  FakeKeyboard keyboard;
+  FakeFans fans;
+};
+
+TEST_F(ServerWindowOnScreen, LinesButtonsAndRepliesFollowTheCore) {
+  CHostserverDlg window(server, &keyboard, fans);
+  ASSERT_TRUE(window.Create(IDD_HOSTSERVER));
+  auto text = [&](int id) {
+    CString value;
+    window.GetDlgItemText(id, value);
+    return value;
+  };
+  EXPECT_EQ(text(IDC_AUTOSTART), u"Auto Startup OFF");
+  EXPECT_EQ(text(IDC_PAUSE), u"Pause timer");
+  EXPECT_EQ(text(IDC_TEMPERATURE), u"Internal temperature (C): 0.0");
+  CRect pause;
+  window.GetDlgItem(IDC_PAUSE)->GetWindowRect(&pause);
+  EXPECT_EQ(pause, CRect(220, 525, 335, 595));
+
+  server.Messages().QueueText(u"Unable to find FPGA file", 2);
+  window.SendMessage(WM_TIMER, 1);
+  CListCtrl* list = static_cast<CListCtrl*>(window.GetDlgItem(IDC_MESSAGES));
+  ASSERT_EQ(list->GetItemCount(), 1);
+  EXPECT_EQ(list->GetItemText(0, 0), u"0) Unable to find FPGA file");
+  EXPECT_EQ(text(IDC_COUNTDOWN), u"An error occurred");
+  EXPECT_FALSE(window.GetDlgItem(IDC_PAUSE)->IsWindowEnabled());
+
+  window.SendMessage(WM_COMMAND, IDC_AUTOSTART);
+  EXPECT_EQ(text(IDC_AUTOSTART), u"Auto Startup ON");
+  const CString line = u"Remote";
+  const CString* reply =
+      reinterpret_cast<const CString*>(window.SendMessage(2104, reinterpret_cast<WPARAM>(&line), 0));
+  ASSERT_NE(reply, nullptr);
+  EXPECT_EQ(*reply, u"0");
+  window.DestroyWindow();
 }
 
 }  // namespace

@@ -1,0 +1,122 @@
+#include "Application/Hostserver/CHostserverDlg.h"
+
+#include "Application/Hostserver/CSocketConnectionThread.h"
+
+namespace hostserver {
+namespace {
+
+enum : UINT_PTR { kMessagesTimer = 1, kCountdownTimer = 2, kRegistrationTimer = 3, kTemperatureTimer = 4 };
+constexpr UINT kMessagesPeriod = 725, kCountdownPeriod = 1000, kRegistrationPeriod = 100, kTemperaturePeriod = 60000;
+
+// The remote commands the window answers (the manager forwards their whole line in wParam).
+bool IsRemoteCommand(UINT message) {
+  switch (message) {
+    case 2104: case 2114: case 2168: case 2184: case 2169: case 2174: case 2924: case 2615: case 3388: case 3394:
+    case 2124: case 2134: case 2144: case 2204: case 2205: case 2294: case 2344: case 2444: case 2454:
+    case 2464: case 2474: case 2524: case 2534: case 3340: case 3350: case 3351: case 3389: case 3499:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CHostserverDlg, CDialog)
+ON_WM_TIMER()
+ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+CHostserverDlg::CHostserverDlg(CServerApplication& server, CKeyboardController* keyboard, CServerFans& fans)
+    : CDialog(IDD_HOSTSERVER, nullptr), m_server(server), m_keyboard(keyboard), m_fans(fans) {}
+
+BOOL CHostserverDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  MoveWindow(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  // The buttons sit on the instrument's soft-key row.
+  if (CWnd* pause = GetDlgItem(IDC_PAUSE)) pause->MoveWindow(220, 525, 115, 70);
+  if (CWnd* autoStart = GetDlgItem(IDC_AUTOSTART)) autoStart->MoveWindow(565, 525, 115, 70);
+  m_accelerators = LoadAccelerators(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_HOSTSERVER_KEYS));
+  m_list.SubclassDlgItem(IDC_MESSAGES, this);
+  m_list.InsertColumn(0, u"", LVCFMT_LEFT, 600);
+  m_core = std::make_unique<CServerWindowCore>(m_server, m_keyboard, m_fans);
+  SetTimer(kMessagesTimer, kMessagesPeriod, nullptr);
+  SetTimer(kCountdownTimer, kCountdownPeriod, nullptr);
+  SetTimer(kRegistrationTimer, kRegistrationPeriod, nullptr);
+  SetTimer(kTemperatureTimer, kTemperaturePeriod, nullptr);
+  Refresh();
+  return TRUE;
+}
+
+BOOL CHostserverDlg::PreTranslateMessage(MSG* msg) {
+  if (msg->message == WM_KEYDOWN && m_accelerators && TranslateAccelerator(m_hWnd, m_accelerators, msg)) return TRUE;
+  // Escape and Enter would close the window, which ends the server.
+  if (msg->message == WM_KEYDOWN && (msg->wParam == VK_ESCAPE || msg->wParam == VK_RETURN)) return TRUE;
+  return CDialog::PreTranslateMessage(msg);
+}
+
+BOOL CHostserverDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (!m_core) return CDialog::OnCommand(wParam, lParam);
+  switch (LOWORD(wParam)) {
+    case IDC_PAUSE:
+    case ID_PAUSE_KEY: m_core->PauseOrRestart(); break;
+    case IDC_AUTOSTART:
+    case ID_AUTOSTART_KEY: m_core->ToggleAutoStart(); break;
+    case ID_SCREEN_KEY: m_core->ToggleScreen(); break;
+    case IDOK:
+    case IDCANCEL: return TRUE;
+    default: return CDialog::OnCommand(wParam, lParam);
+  }
+  Refresh();
+  return TRUE;
+}
+
+LRESULT CHostserverDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (m_core && IsRemoteCommand(message)) {
+    const CString* line = reinterpret_cast<const CString*>(wParam);
+    m_reply = m_core->Answer(message, line ? *line : CString());
+    Refresh();
+    return reinterpret_cast<LRESULT>(&m_reply);
+  }
+  return CDialog::WindowProc(message, wParam, lParam);
+}
+
+void CHostserverDlg::OnTimer(UINT_PTR id) {
+  if (!m_core) return;
+  switch (id) {
+    case kMessagesTimer:
+      m_core->TakeMessages();
+      if (!m_core->CountdownRunning()) {
+        KillTimer(kCountdownTimer);
+        if (CWnd* pause = GetDlgItem(IDC_PAUSE)) pause->EnableWindow(FALSE);
+      }
+      break;
+    case kCountdownTimer: m_core->CountDown(); break;
+    case kRegistrationTimer:
+      if (m_core->CheckRegistration()) KillTimer(kRegistrationTimer);
+      break;
+    case kTemperatureTimer: m_core->WatchTemperature(); break;
+    default: break;
+  }
+  Refresh();
+}
+
+void CHostserverDlg::OnDestroy() {
+  for (UINT_PTR timer : {kMessagesTimer, kCountdownTimer, kRegistrationTimer, kTemperatureTimer}) KillTimer(timer);
+  CDialog::OnDestroy();
+}
+
+void CHostserverDlg::Refresh() {
+  const std::vector<SWindowLine>& lines = m_core->Lines();
+  // New lines come first; the list takes them at its top.
+  for (size_t n = m_shownLines; n < lines.size(); ++n) m_list.InsertItem(0, lines[lines.size() - 1 - n].text);
+  if (lines.size() > m_shownLines) m_list.EnsureVisible(0, FALSE);
+  m_shownLines = lines.size();
+  SetDlgItemText(IDC_COUNTDOWN, m_core->StatusText());
+  SetDlgItemText(IDC_TEMPERATURE, m_core->TemperatureText());
+  SetDlgItemText(IDC_PAUSE, m_core->PauseLabel());
+  SetDlgItemText(IDC_AUTOSTART, m_core->AutoStartLabel());
+  if (CWnd* countdown = GetDlgItem(IDC_COUNTDOWN)) countdown->ShowWindow(m_core->StatusText().IsEmpty() ? SW_HIDE : SW_SHOW);
+}
+
+}  // namespace hostserver

@@ -1,0 +1,43 @@
+// The remote application server program: it takes the acquisition hardware up, shows its window
+// while it serves the PC, and ends with that window.
+#include "Application/Hostserver/CHostserverDlg.h"
+#include "Application/Hostserver/ServerApplication.h"
+#include "Application/Hostserver/ServerDevices.h"
+#include "Application/Hostserver/SystemRootSwitch.h"
+#include "Platform/Display/Display.h"
+#include "Platform/Kernel/Process.h"
+#include "Platform/Mfc.h"
+#include "System/Dspmailbox/Dspmailbox.h"
+#include "System/Videochip/Videochip.h"
+
+namespace {
+
+using namespace hostserver;
+
+class CHostserverApp : public CWinApp {
+ public:
+  BOOL InitInstance() override {
+    // Without the DSP link there is nothing to serve: the program ends before any window.
+    if (DspmailboxInit(nullptr) != 1) return FALSE;
+    GXVideoInit();
+    {
+      std::unique_ptr<platform::Display> screen = platform::Display::Open(platform::DisplayMode::Headless);
+      CServerApplication server(SystemRootFromCommandLine(CString(platform::CommandLine().c_str())));
+      if (server.Start()) {
+        CBoardFans fans;
+        CHostserverDlg window(server, nullptr, fans);
+        m_pMainWnd = &window;
+        window.DoModal();
+        m_pMainWnd = nullptr;
+      }
+      server.Shutdown();
+    }
+    DspmailboxDeInit();
+    GXVideoRelease();
+    return FALSE;
+  }
+};
+
+CHostserverApp g_app;
+
+}  // namespace
