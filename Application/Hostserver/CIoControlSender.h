@@ -2,6 +2,7 @@
 // with the driver's 32-bit status, 0 when it worked) and the calls of the general-IO board.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "Platform/Devices/AcqIoControls.h"
@@ -40,6 +41,17 @@ class CServerGeneralIo {
   virtual void SetSlowPace(uint8_t on) = 0;
   virtual void ResetEncoder(uint8_t encoder, uint8_t kind) = 0;
   virtual unsigned GetDOutQty() = 0;
+};
+
+// The keyboard controller's share: its temperatures and the screen.
+class CKeyboardController {
+ public:
+  virtual ~CKeyboardController() = default;
+  // Four readings in tenths of a kelvin; false when the call fails.
+  virtual bool ReadTemperatures(std::array<uint32_t, 4>& readings) = 0;
+  // The highest temperature allowed, in tenths of a kelvin; 0 when it cannot be read.
+  virtual uint16_t ReadMaximum() = 0;
+  virtual void SetScreen(uint32_t level) = 0;
 };
 
 // The fans of the general-IO board.

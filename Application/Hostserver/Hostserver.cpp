@@ -25,7 +25,10 @@ class CHostserverApp : public CWinApp {
       CServerApplication server(SystemRootFromCommandLine(CString(platform::CommandLine().c_str())));
       if (server.Start()) {
         CBoardFans fans;
-        CHostserverDlg window(server, nullptr, fans);
+        CString folder = server.Hardware().GetProgramFolder();
+        if (folder.Right(1) == u"\\") folder = folder.Left(folder.GetLength() - 1);
+        CFrontalKeyboardLink keyboard(folder, server.Messages());
+        CHostserverDlg window(server, keyboard.IsOpen() ? &keyboard : nullptr, fans);
         m_pMainWnd = &window;
         window.DoModal();
         m_pMainWnd = nullptr;

@@ -1,8 +1,12 @@
 #include "Application/Hostserver/ServerDevices.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "Application/Hostserver/StreamBanks.h"
 #include "Platform/Devices/DmaBuffers.h"
 #include "Platform/Devices/Interrupts.h"
+#include "Platform/Kernel/DeviceIo.h"
 #include "System/Boardio/Boardio.h"
 #include "System/Dspmailbox/DspUtCommands.h"
 
@@ -83,6 +87,40 @@ double CBoardGeneralIo::GetPaceLimiter() {
 void CBoardGeneralIo::SetSlowPace(uint8_t on) { ::SetSlowPace(on); }
 void CBoardGeneralIo::ResetEncoder(uint8_t encoder, uint8_t kind) { ::ResetEncoder(encoder, kind); }
 unsigned CBoardGeneralIo::GetDOutQty() { return ::GetDOutQty(); }
+
+CFrontalKeyboardLink::CFrontalKeyboardLink(const CString& folder, CServerMessages& messages) {
+  const CDriverInitialisationResult result = m_drivers.InitKeyboardDriver(folder);
+  if (!result) {
+    const CString text = m_drivers.GetKeyboardDriverErrorMessage(result.GetManagerError());
+    if (!text.IsEmpty()) messages.QueueText(std::u16string(text.GetString()), static_cast<int>(MessageKind::Error));
+    return;
+  }
+  m_open = m_keyboard.SetKeyboardHandle(m_drivers.GetKeyboardDriverIOControlHandle());
+}
+
+CFrontalKeyboardLink::~CFrontalKeyboardLink() {
+  if (m_open) m_drivers.UnInitKeyboardDriver(true);
+}
+
+bool CFrontalKeyboardLink::ReadTemperatures(std::array<uint32_t, 4>& readings) {
+  stTemperature temperature{};
+  if (!m_open || !m_keyboard.GetInternalTemperature(&temperature)) return false;
+  std::copy(std::begin(temperature.value), std::end(temperature.value), readings.begin());
+  return true;
+}
+
+uint16_t CFrontalKeyboardLink::ReadMaximum() {
+  short tenths = 0;
+  return m_open && m_keyboard.GetMaximumTemperature(&tenths) ? static_cast<uint16_t>(tenths) : 0;
+}
+
+void CFrontalKeyboardLink::SetScreen(uint32_t level) {
+  // The screen's control of the keyboard controller; a driver without it refuses the call.
+  constexpr DWORD kScreenControl = 17;
+  DWORD returned = 0;
+  if (m_open)
+    DeviceIoControl(m_keyboard.GetKeyboardHandle(), kScreenControl, &level, sizeof level, nullptr, 0, &returned, nullptr);
+}
 
 unsigned CBoardFans::Count() { return GetFanQty(); }
 void CBoardFans::Set(unsigned fan, bool on) { SetFanState(static_cast<BYTE>(fan), on ? 1 : 0); }

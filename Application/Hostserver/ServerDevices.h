@@ -5,6 +5,9 @@
 #include "Application/Hostserver/CIoControlSender.h"
 #include "Application/Hostserver/CPaEngine.h"
 #include "Application/Hostserver/CServerAcquisition.h"
+#include "Application/Hostserver/CServerMessages.h"
+#include "System/Boardservices/CDriverInitialisation.h"
+#include "System/Boardservices/CFrontalKeyboard.h"
 
 namespace hostserver {
 
@@ -42,6 +45,26 @@ class CBoardGeneralIo : public CServerGeneralIo {
   void SetSlowPace(uint8_t on) override;
   void ResetEncoder(uint8_t encoder, uint8_t kind) override;
   unsigned GetDOutQty() override;
+};
+
+// The keyboard controller's application driver, opened from the program's folder; a failure to
+// open it is queued as an error line and leaves every call without effect.
+class CFrontalKeyboardLink : public CKeyboardController {
+ public:
+  CFrontalKeyboardLink(const CString& folder, CServerMessages& messages);
+  ~CFrontalKeyboardLink() override;
+  CFrontalKeyboardLink(const CFrontalKeyboardLink&) = delete;
+  CFrontalKeyboardLink& operator=(const CFrontalKeyboardLink&) = delete;
+
+  bool IsOpen() const { return m_open; }
+  bool ReadTemperatures(std::array<uint32_t, 4>& readings) override;
+  uint16_t ReadMaximum() override;
+  void SetScreen(uint32_t level) override;
+
+ private:
+  CDriverInitialisation m_drivers;
+  CFrontalKeyboard m_keyboard;
+  bool m_open = false;
 };
 
 // The fans of the general-IO board.

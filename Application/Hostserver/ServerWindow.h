@@ -27,17 +27,6 @@ enum EWindowText : UINT {
   kTextDecreaseRate = 33126,
 };
 
-// The keyboard controller's share: its temperatures and the screen.
-class CKeyboardController {
- public:
-  virtual ~CKeyboardController() = default;
-  // Four readings in tenths of a kelvin; false when the call fails.
-  virtual bool ReadTemperatures(std::array<uint32_t, 4>& readings) = 0;
-  // The highest temperature allowed, in tenths of a kelvin; 0 when it cannot be read.
-  virtual uint16_t ReadMaximum() = 0;
-  virtual void SetScreen(uint32_t level) = 0;
-};
-
 struct SWindowLine {
   CString text;
   bool error = false;

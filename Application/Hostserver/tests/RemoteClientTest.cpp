@@ -21,7 +21,10 @@
 #include <rpc/rpc.h>
 
 #include "Application/Hostserver/ServerApplication.h"
+#include "Application/Hostserver/ServerDevices.h"
+#include "Application/Hostserver/tests/HostserverTestSupport.h"
 #include "Application/Hostserver/tests/PrivateNetwork.h"
+#include "Application/Hostserver/tests/RpcClient.h"
 #include "Application/Hostserver/tests/ServerFirmware.h"
 #include "Platform/Controls/Dialogs.h"
 #include "Platform/Kernel/Image.h"
@@ -34,9 +37,13 @@ namespace hostserver {
 namespace {
 
 using namespace std::chrono_literals;
-using Bytes = std::vector<uint8_t>;
-
-bool_t XdrNothing(XDR*, ...) { return TRUE; }
+using testing::Bytes;
+using testing::CallRecord;
+using testing::Client;
+using testing::GetRecord;
+using testing::PortOf;
+using testing::Receive;
+using testing::WaitForRegistration;
 
 int AnswerEveryBox(LPCWSTR, LPCWSTR, UINT, void*) { return IDOK; }
 
@@ -45,27 +52,9 @@ uint32_t Le32(const uint8_t* at) {
          static_cast<uint32_t>(at[3]) << 24;
 }
 
-// Exactly `size` bytes, waiting at most 5 s for each part; fewer when the stream ends or stalls.
-Bytes ReceiveExactly(int s, size_t size) {
-  Bytes bytes(size);
-  size_t got = 0;
-  while (got < size) {
-    pollfd wait{s, POLLIN, 0};
-    if (poll(&wait, 1, 5000) <= 0) break;
-    const ssize_t n = recv(s, bytes.data() + got, size - got, 0);
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
-  bytes.resize(got);
-  return bytes;
-}
-
 int ConnectTo(uint16_t port) {
   const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  sockaddr_in address = testing::Loopback(port);
   if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
     close(s);
     return -1;
@@ -138,50 +127,11 @@ class RemoteClient : public ::testing::Test {
     return lines;
   }
 
-  static uint16_t PortOf(uint32_t program, uint32_t version) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return pmap_getport(&address, program, version, IPPROTO_TCP);
-  }
-  static bool WaitForRegistration(uint32_t program, uint32_t version, bool present = true) {
-    const auto until = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < until) {
-      if ((PortOf(program, version) != 0) == present) return true;
-      std::this_thread::sleep_for(10ms);
-    }
-    return false;
-  }
   // Waits, bounded, until the server holds a client on the socket.
   static bool WaitForClient(CSocketConnectionThread& socket) {
     const auto until = std::chrono::steady_clock::now() + 10s;
     while (!socket.IsConnected() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(5ms);
     return socket.IsConnected();
-  }
-
-  struct ClientDeleter {
-    void operator()(CLIENT* client) const { clnt_destroy(client); }
-  };
-  using Client = std::unique_ptr<CLIENT, ClientDeleter>;
-  static Client Connect(uint32_t program, uint32_t version) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(PortOf(program, version));
-    int socket = RPC_ANYSOCK;
-    return Client(clnttcp_create(&address, program, version, &socket, 0, 0));
-  }
-  template <class Argument, class Result>
-  static clnt_stat Call(CLIENT* client, uint32_t procedure, Argument& argument, Result& result) {
-    timeval timeout{10, 0};
-    return clnt_call(client, procedure, XdrProcOf<Argument>(), reinterpret_cast<char*>(&argument),
-                     XdrProcOf<Result>(), reinterpret_cast<char*>(&result), timeout);
-  }
-  template <class Result>
-  static clnt_stat Get(CLIENT* client, uint32_t procedure, Result& result) {
-    timeval timeout{10, 0};
-    return clnt_call(client, procedure, &XdrNothing, nullptr, XdrProcOf<Result>(), reinterpret_cast<char*>(&result),
-                     timeout);
   }
 
   static inline std::string s_reason;
@@ -205,11 +155,11 @@ TEST_F(RemoteClient, ConfiguresStartsAndReceivesTheAcquiredScans) {
   CDataSockets& sockets = server->Sockets();
   CServerAcquisition* acquisition = server->Acquisition();
 
-  Client v1 = Connect(kMessageProgram, kMessageVersion1);
-  Client current = Connect(kMessageProgram, kMessageVersion);
+  Client v1 = testing::ConnectClient(kMessageProgram, kMessageVersion1);
+  Client current = testing::ConnectClient(kMessageProgram, kMessageVersion);
   ASSERT_TRUE(v1 && current);
   i32 connected = -1;
-  ASSERT_EQ(Get(v1.get(), 2, connected), RPC_SUCCESS);  // CONNECT, always answered 1
+  ASSERT_EQ(GetRecord(v1.get(), 2, connected), RPC_SUCCESS);  // CONNECT, always answered 1
   EXPECT_EQ(connected, 1);
   for (u16 number : {0, 1}) {
     OneContext context;
@@ -217,10 +167,10 @@ TEST_F(RemoteClient, ConfiguresStartsAndReceivesTheAcquiredScans) {
     context.context.grow = 1;
     context.context.enabled = 1;
     OneContext answer;
-    ASSERT_EQ(Call(current.get(), 5, context, answer), RPC_SUCCESS);  // SET_CONFIG_ONE_CONTEXT
+    ASSERT_EQ(CallRecord(current.get(), 5, context, answer), RPC_SUCCESS);  // SET_CONFIG_ONE_CONTEXT
   }
   Status status;
-  ASSERT_EQ(Get(v1.get(), 14, status), RPC_SUCCESS);  // INQUIRY
+  ASSERT_EQ(GetRecord(v1.get(), 14, status), RPC_SUCCESS);  // INQUIRY
   const uint32_t counter = status.configCounter;
   EXPECT_GT(counter, 0u);
 
@@ -233,11 +183,11 @@ TEST_F(RemoteClient, ConfiguresStartsAndReceivesTheAcquiredScans) {
   // A second client on a port that serves one is not taken while the first holds it.
   const int second = ConnectTo(6711);
   i32 started = -1;
-  ASSERT_EQ(Get(v1.get(), 12, started), RPC_SUCCESS);  // START, always answered 1
+  ASSERT_EQ(GetRecord(v1.get(), 12, started), RPC_SUCCESS);  // START, always answered 1
   EXPECT_EQ(started, 1);
   EXPECT_TRUE(acquisition->IsRunning());
 
-  const Bytes header = ReceiveExactly(ascan, 20);
+  const Bytes header = Receive(ascan, 20);
   ASSERT_EQ(header.size(), 20u) << "no A-scan record on 6711";
   EXPECT_EQ(header[0], 17);
   EXPECT_EQ(header[1], 1);
@@ -249,7 +199,7 @@ TEST_F(RemoteClient, ConfiguresStartsAndReceivesTheAcquiredScans) {
   EXPECT_EQ(Le32(&header[16]), 0u);
   ASSERT_GT(items, 0u);
   ASSERT_EQ(length % items, 0u);
-  const Bytes payload = ReceiveExactly(ascan, length);
+  const Bytes payload = Receive(ascan, length);
   ASSERT_EQ(payload.size(), length);
   // Every A-scan of the record is a cycle the DSP acquired.
   const size_t perCycle = length / items;
@@ -260,17 +210,17 @@ TEST_F(RemoteClient, ConfiguresStartsAndReceivesTheAcquiredScans) {
   EXPECT_TRUE(std::any_of(payload.begin(), payload.end(), [](uint8_t b) { return b != 0 && b != 0x80; }))
       << "the echoes are in the samples";
 
-  const Bytes cheader = ReceiveExactly(cscan, 20);
+  const Bytes cheader = Receive(cscan, 20);
   ASSERT_EQ(cheader.size(), 20u) << "no C-scan record on 6710";
   EXPECT_EQ(cheader[0], 16);
   EXPECT_EQ(cheader[2], 1);
   const uint32_t clength = Le32(&cheader[4]);
   EXPECT_GT(clength, 0u);
-  EXPECT_EQ(ReceiveExactly(cscan, clength).size(), clength);
+  EXPECT_EQ(Receive(cscan, clength).size(), clength);
 
   // The second client got nothing: not even a record header.
   pollfd wait{second, POLLIN, 0};
-  EXPECT_TRUE(poll(&wait, 1, 200) == 0 || ReceiveExactly(second, 1).empty());
+  EXPECT_TRUE(poll(&wait, 1, 200) == 0 || Receive(second, 1).empty());
 
   // The PC lets the A-scan connection go: the acquisition stops.
   close(ascan);
@@ -297,6 +247,20 @@ TEST_F(RemoteClient, AHardwareStartUpThatFailsLeavesNothingToServe) {
   EXPECT_EQ(PortOf(kMessageProgram, kMessageVersion), 0);
   const std::vector<std::u16string> lines = Lines();
   EXPECT_EQ(lines, (std::vector<std::u16string>{u"Socket initialization success", u"Unable to find FPGA file"}));
+}
+
+// The window's keyboard controller: the driver beside the program, its temperatures and limit.
+TEST_F(RemoteClient, TheKeyboardControllerGivesItsTemperatures) {
+  CServerMessages messages;
+  CFrontalKeyboardLink keyboard(u"\\Storage Card\\App\\LMCTRL", messages);
+  ASSERT_TRUE(keyboard.IsOpen()) << (messages.Count() ? "an error was queued" : "");
+  std::array<uint32_t, 4> readings{};
+  ASSERT_TRUE(keyboard.ReadTemperatures(readings));
+  // Tenths of a kelvin of a room the instrument could be in: 0 to 60 degrees.
+  const uint32_t highest = *std::max_element(readings.begin(), readings.end());
+  EXPECT_GT(highest, 2730u);
+  EXPECT_LT(highest, 3330u);
+  EXPECT_GT(keyboard.ReadMaximum(), 2730);
 }
 
 TEST(ServerPlatform, ClassFromTheType) {

@@ -19,6 +19,7 @@
 #include "Application/Hostserver/CRpcRequestHandler.h"
 #include "Application/Hostserver/CRpcServerThread.h"
 #include "Application/Hostserver/tests/PrivateNetwork.h"
+#include "Application/Hostserver/tests/RpcClient.h"
 
 namespace hostserver {
 namespace {
@@ -96,8 +97,6 @@ bool_t XdrRawWords(XDR* xdrs, ...) {
   return TRUE;
 }
 
-bool_t XdrNothing(XDR*, ...) { return TRUE; }
-
 class RpcServer : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -112,70 +111,32 @@ class RpcServer : public ::testing::Test {
     handler.Initialize(&engine, nullptr);
     message.Start("Server Thread", 25);
     pa.Start("Server Thread", 25);
-    ASSERT_TRUE(WaitForRegistration(kMessageProgram, kMessageVersion, true));
-    ASSERT_TRUE(WaitForRegistration(kPaProgram, kPaVersion2, true));
+    ASSERT_TRUE(testing::WaitForRegistration(kMessageProgram, kMessageVersion, true));
+    ASSERT_TRUE(testing::WaitForRegistration(kPaProgram, kPaVersion2, true));
   }
   void TearDown() override {
     if (!s_reason.empty()) return;
     message.Stop();
     pa.Stop();
     // Stopping withdraws every version from the port mapper.
-    EXPECT_TRUE(WaitForRegistration(kMessageProgram, kMessageVersion1, false));
-    EXPECT_TRUE(WaitForRegistration(kPaProgram, kPaVersion1, false));
+    EXPECT_TRUE(testing::WaitForRegistration(kMessageProgram, kMessageVersion1, false));
+    EXPECT_TRUE(testing::WaitForRegistration(kPaProgram, kPaVersion1, false));
   }
 
-  static uint16_t PortOf(uint32_t program, uint32_t version) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return pmap_getport(&address, program, version, IPPROTO_TCP);
-  }
-  static bool WaitForRegistration(uint32_t program, uint32_t version, bool present) {
-    const auto until = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < until) {
-      if ((PortOf(program, version) != 0) == present) return true;
-      std::this_thread::sleep_for(10ms);
-    }
-    return false;
-  }
-
-  struct ClientDeleter {
-    void operator()(CLIENT* client) const { clnt_destroy(client); }
-  };
-  using Client = std::unique_ptr<CLIENT, ClientDeleter>;
   // The client asks the port mapper for the program's port, as the PC does.
-  static Client Connect(uint32_t program, uint32_t version) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(PortOf(program, version));
-    EXPECT_NE(address.sin_port, 0) << "not registered: " << program << "/" << version;
-    int socket = RPC_ANYSOCK;
-    CLIENT* client = clnttcp_create(&address, program, version, &socket, 0, 0);
+  static testing::Client Connect(uint32_t program, uint32_t version) {
+    EXPECT_NE(testing::PortOf(program, version), 0) << "not registered: " << program << "/" << version;
+    testing::Client client = testing::ConnectClient(program, version);
     EXPECT_NE(client, nullptr) << clnt_spcreateerror("clnttcp_create");
-    return Client(client);
-  }
-
-  template <class Argument, class Result>
-  static clnt_stat CallRecord(CLIENT* client, uint32_t procedure, Argument& argument, Result& result,
-                              std::chrono::milliseconds wait = 5s) {
-    timeval timeout{static_cast<time_t>(wait.count() / 1000), static_cast<suseconds_t>(wait.count() % 1000 * 1000)};
-    return clnt_call(client, procedure, XdrProcOf<Argument>(), reinterpret_cast<char*>(&argument),
-                     XdrProcOf<Result>(), reinterpret_cast<char*>(&result), timeout);
-  }
-  template <class Result>
-  static clnt_stat Get(CLIENT* client, uint32_t procedure, Result& result) {
-    timeval timeout{5, 0};
-    return clnt_call(client, procedure, &XdrNothing, nullptr, XdrProcOf<Result>(), reinterpret_cast<char*>(&result),
-                     timeout);
+    return client;
   }
   static clnt_stat CallRaw(CLIENT* client, uint32_t procedure, RawWords& raw, std::chrono::milliseconds wait) {
-    timeval timeout{static_cast<time_t>(wait.count() / 1000), static_cast<suseconds_t>(wait.count() % 1000 * 1000)};
-    return clnt_call(client, procedure, &XdrRawWords, reinterpret_cast<char*>(&raw), &XdrNothing, nullptr, timeout);
+    return clnt_call(client, procedure, &XdrRawWords, reinterpret_cast<char*>(&raw), &testing::XdrNothing, nullptr,
+                     testing::Timeout(wait));
   }
   static clnt_stat Null(CLIENT* client) {
     timeval timeout{5, 0};
-    return clnt_call(client, 0, &XdrNothing, nullptr, &XdrNothing, nullptr, timeout);
+    return clnt_call(client, 0, &testing::XdrNothing, nullptr, &testing::XdrNothing, nullptr, timeout);
   }
 
   static inline std::string s_reason;
@@ -191,8 +152,8 @@ class RpcServer : public ::testing::Test {
 TEST_F(RpcServer, EveryVersionIsFoundThroughThePortMapper) {
   for (const ProgramVersion& version : ProgramVersions()) {
     const uint16_t expected = version.program == kMessageProgram ? message.GetPort() : pa.GetPort();
-    EXPECT_EQ(PortOf(version.program, version.version), expected) << version.versionName;
-    Client client = Connect(version.program, version.version);
+    EXPECT_EQ(testing::PortOf(version.program, version.version), expected) << version.versionName;
+    testing::Client client = Connect(version.program, version.version);
     ASSERT_TRUE(client);
     EXPECT_EQ(Null(client.get()), RPC_SUCCESS) << version.versionName;
   }
@@ -204,11 +165,11 @@ TEST_F(RpcServer, EveryVersionIsFoundThroughThePortMapper) {
 }
 
 TEST_F(RpcServer, PrintedMessagesReachTheWindowQueue) {
-  Client client = Connect(kMessageProgram, kMessageVersion1);
+  testing::Client client = Connect(kMessageProgram, kMessageVersion1);
   ASSERT_TRUE(client);
   Text text{"scan 12 ready"};
   i32 result = 0;
-  ASSERT_EQ(CallRecord(client.get(), 1, text, result), RPC_SUCCESS);
+  ASSERT_EQ(testing::CallRecord(client.get(), 1, text, result), RPC_SUCCESS);
   EXPECT_EQ(result, 1);
   std::optional<ServerMessage> queued = messages.PopFront();
   ASSERT_TRUE(queued);
@@ -217,7 +178,7 @@ TEST_F(RpcServer, PrintedMessagesReachTheWindowQueue) {
 }
 
 TEST_F(RpcServer, VersionOneContextIsAnsweredInItsOwnLayout) {
-  Client client = Connect(kMessageProgram, kMessageVersion1);
+  testing::Client client = Connect(kMessageProgram, kMessageVersion1);
   ASSERT_TRUE(client);
   OneContextV1 sent;
   sent.context.number = 5;
@@ -227,7 +188,7 @@ TEST_F(RpcServer, VersionOneContextIsAnsweredInItsOwnLayout) {
   sent.context.curve.count = 3;
   sent.context.curve.points[0] = -20;
   OneContextV1 answer;
-  ASSERT_EQ(CallRecord(client.get(), 5, sent, answer), RPC_SUCCESS);
+  ASSERT_EQ(testing::CallRecord(client.get(), 5, sent, answer), RPC_SUCCESS);
   // The engine saw the current layout...
   EXPECT_EQ(engine.lastContext.context.number, 5);
   ASSERT_EQ(engine.lastContext.context.curve.items.size(), 1u);
@@ -243,22 +204,22 @@ TEST_F(RpcServer, VersionOneContextIsAnsweredInItsOwnLayout) {
 }
 
 TEST_F(RpcServer, RunStatesAroundConfigurationCalls) {
-  Client client = Connect(kMessageProgram, kMessageVersion1);
+  testing::Client client = Connect(kMessageProgram, kMessageVersion1);
   ASSERT_TRUE(client);
   CurveSetting curve;
   CurveSetting answer;
   i32 result = 0;
 
-  ASSERT_EQ(CallRecord(client.get(), 11, curve, answer), RPC_SUCCESS);  // idle: configuring, then idle
+  ASSERT_EQ(testing::CallRecord(client.get(), 11, curve, answer), RPC_SUCCESS);  // idle: configuring, then idle
   EXPECT_EQ(handler.GetRunState(), kIdle);
-  ASSERT_EQ(Get(client.get(), 12, result), RPC_SUCCESS);  // START
+  ASSERT_EQ(testing::GetRecord(client.get(), 12, result), RPC_SUCCESS);  // START
   EXPECT_EQ(handler.GetRunState(), kRunning);
   engine.calls.clear();
-  ASSERT_EQ(CallRecord(client.get(), 11, curve, answer), RPC_SUCCESS);  // running: stopped around it
+  ASSERT_EQ(testing::CallRecord(client.get(), 11, curve, answer), RPC_SUCCESS);  // running: stopped around it
   EXPECT_EQ(engine.calls, (std::vector<std::string>{"Stop", "ApplyCurve", "Start"}));
   EXPECT_EQ(handler.GetRunState(), kRunning);
   i32 stopArgument = 0;
-  ASSERT_EQ(CallRecord(client.get(), 13, stopArgument, result), RPC_SUCCESS);  // STOP
+  ASSERT_EQ(testing::CallRecord(client.get(), 13, stopArgument, result), RPC_SUCCESS);  // STOP
   EXPECT_EQ(handler.GetRunState(), kIdle);
   EXPECT_EQ(engine.statesDuringWork, (std::vector<int>{kConfiguringIdle, kPausedForConfiguration}));
 }
@@ -268,31 +229,31 @@ TEST_F(RpcServer, OneParameterCoversEveryChannelFromTheFirst) {
     uint8_t first, last;
     size_t values;
   } cases[] = {{2, 5, 4}, {7, 7, 1}, {9, 3, 1}};
-  Client client = Connect(kMessageProgram, kMessageVersion1);
+  testing::Client client = Connect(kMessageProgram, kMessageVersion1);
   ASSERT_TRUE(client);
   for (const Case& c : cases) {
     OneParameter parameter{c.first, c.last, 0x1234};
     i32 result = 0;
-    ASSERT_EQ(CallRecord(client.get(), 10, parameter, result), RPC_SUCCESS);
+    ASSERT_EQ(testing::CallRecord(client.get(), 10, parameter, result), RPC_SUCCESS);
     EXPECT_EQ(engine.lastParameters.first, c.first);
     EXPECT_EQ(engine.lastParameters.values.items, std::vector<uint16_t>(c.values, 0x1234)) << int(c.first);
   }
 }
 
 TEST_F(RpcServer, StoredPhasedArraySettingsComeBackOnRequest) {
-  Client client = Connect(kPaProgram, kPaVersion1);
+  testing::Client client = Connect(kPaProgram, kPaVersion1);
   ASSERT_TRUE(client);
   PaSettings ask;
   ask.selector = -1;  // 0xFFFF
   ask.words = {9, 9, 9};
   PaSettings answer;
-  ASSERT_EQ(CallRecord(client.get(), 8, ask, answer), RPC_SUCCESS);
+  ASSERT_EQ(testing::CallRecord(client.get(), 8, ask, answer), RPC_SUCCESS);
   EXPECT_EQ(answer, PaSettings{});  // nothing stored yet
 
   PaSettings store{3, 1, 4, {1, 5, 9}, 2, 6, 5};
-  ASSERT_EQ(CallRecord(client.get(), 8, store, answer), RPC_SUCCESS);
+  ASSERT_EQ(testing::CallRecord(client.get(), 8, store, answer), RPC_SUCCESS);
   EXPECT_EQ(answer, store);
-  ASSERT_EQ(CallRecord(client.get(), 8, ask, answer), RPC_SUCCESS);
+  ASSERT_EQ(testing::CallRecord(client.get(), 8, ask, answer), RPC_SUCCESS);
   EXPECT_EQ(answer, store);
 }
 
@@ -317,7 +278,7 @@ TEST_F(RpcServer, RejectionsByProcedureAndArgument) {
       {kPaProgram, kPaVersion1, 32, {{1000001}}, RPC_CANTDECODEARGS},
   };
   for (const Case& c : cases) {
-    Client client = Connect(c.program, c.version);
+    testing::Client client = Connect(c.program, c.version);
     ASSERT_TRUE(client);
     RawWords argument = c.argument;
     EXPECT_EQ(CallRaw(client.get(), c.procedure, argument, 5s), c.expected)
@@ -326,13 +287,13 @@ TEST_F(RpcServer, RejectionsByProcedureAndArgument) {
 }
 
 TEST_F(RpcServer, NoReplyProceduresLeaveTheClientToItsTimeOut) {
-  Client client = Connect(kPaProgram, kPaVersion1);
+  testing::Client client = Connect(kPaProgram, kPaVersion1);
   ASSERT_TRUE(client);
   ElementMap map;
   ElementMap unused;
-  EXPECT_EQ(CallRecord(client.get(), 20, map, unused, 300ms), RPC_TIMEDOUT);
+  EXPECT_EQ(testing::CallRecord(client.get(), 20, map, unused, 300ms), RPC_TIMEDOUT);
   // The server went on serving.
-  Client next = Connect(kPaProgram, kPaVersion1);
+  testing::Client next = Connect(kPaProgram, kPaVersion1);
   ASSERT_TRUE(next);
   EXPECT_EQ(Null(next.get()), RPC_SUCCESS);
 }
@@ -343,7 +304,7 @@ TEST_F(RpcServer, MalformedCallsLeaveTheServerServing) {
   int calls = 0;
   for (int round = 0; round < 20; ++round) {
     const ProgramVersion& version = versions[random() % versions.size()];
-    Client client = Connect(version.program, version.version);
+    testing::Client client = Connect(version.program, version.version);
     ASSERT_TRUE(client);
     for (int i = 0; i < 45; ++i, ++calls) {
       uint32_t procedure = static_cast<uint32_t>(random() % 45);
@@ -378,7 +339,7 @@ TEST_F(RpcServer, MalformedCallsLeaveTheServerServing) {
   }
   EXPECT_GE(calls, 1000);
   for (const ProgramVersion& version : versions) {
-    Client client = Connect(version.program, version.version);
+    testing::Client client = Connect(version.program, version.version);
     ASSERT_TRUE(client);
     EXPECT_EQ(Null(client.get()), RPC_SUCCESS) << version.versionName;
   }
