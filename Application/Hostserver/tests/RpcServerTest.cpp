@@ -113,6 +113,13 @@ class RpcServer : public ::testing::Test {
     pa.Start("Server Thread", 25);
     ASSERT_TRUE(testing::WaitForRegistration(kMessageProgram, kMessageVersion, true));
     ASSERT_TRUE(testing::WaitForRegistration(kPaProgram, kPaVersion2, true));
+    // A thread knows its port only once its last version is registered: on a busy machine the
+    // test can see the registration first.
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while ((message.GetPort() == 0 || pa.GetPort() == 0) && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(1ms);
+    ASSERT_NE(message.GetPort(), 0);
+    ASSERT_NE(pa.GetPort(), 0);
   }
   void TearDown() override {
     if (!s_reason.empty()) return;
