@@ -517,6 +517,7 @@ void CVQDUTViewClass2::UpdateParam(const bool& describe) {
   if (GetCurrentMenu() == eMenu_User) return UpdateMenuUser(describe);
   if (GetCurrentMenu() == eMenu_Preferences && GetCurrentSubMenu() == 0) return UpdateMenu3SubMenu1Gate(describe);
   if (GetCurrentMenu() == eMenu_FileFD) return UpdateMenuFileFlaw(describe);
+  if (GetCurrentMenu() == eMenu_Measurements) return UpdateMenuMeasurement(describe);
   // The preferences entry has no page of its own: its list opens over the view.
   if (GetCurrentMenu() == eMenu_PreferencesFD) return;
   if (IsUltrasoundMenu(GetCurrentMenu())) {
@@ -539,6 +540,8 @@ void CVQDUTViewClass2::MenuSelectionChange(const eMenu& menu, const unsigned cha
   } else if (menu == eMenu_Display) {
     const unsigned int ids[kSubMenus] = {5286, 5287, 5288, 5289, 5291};
     for (int i = 0; i < kSubMenus; ++i) GetSubMenuControl(i)->SetSubMenu(GetString(ids[i]), 10434 + i);
+  } else if (menu == eMenu_Measurements) {
+    UpdateMenuMeasurementSubMenu();
   } else if (menu == eMenu_Wizard) {
     SetSubMenuControlWizard();
   } else if (menu == eMenu_UTSettings) {
@@ -619,6 +622,7 @@ void CVQDUTViewClass2::SelectionChange(unsigned char kind) {
     return;
   }
   if (GetCurrentMenu() == eMenu_FileFD) return OnMenuFileFlawSelectionChange(kind);
+  if (GetCurrentMenu() == eMenu_Measurements) return OnMenuMeasurementSelectionChange(kind);
   if (IsUltrasoundMenu(GetCurrentMenu())) return ReportNotBuilt(u"This page");
   CVQDUTViewClass::SelectionChange(kind);
 }
@@ -627,6 +631,7 @@ long CVQDUTViewClass2::TextChange(unsigned char kind) {
   if (GetCurrentMenu() == eMenu_UTSettings) return OnMenu4TextChange(kind);
   if (GetCurrentMenu() == eMenu_Scan) return OnMenuScanTextChange(kind);
   if (GetCurrentMenu() == eMenu_FileFD) return OnMenuFileFlawTextChange(kind);
+  if (GetCurrentMenu() == eMenu_Measurements) return OnMenuMeasurementTextChange(kind) ? 1 : 0;
   if (IsUltrasoundMenu(GetCurrentMenu())) {
     ReportNotBuilt(u"This page");
     return 0;
@@ -637,6 +642,7 @@ long CVQDUTViewClass2::TextChange(unsigned char kind) {
 void CVQDUTViewClass2::ParamClick() {
   if (GetCurrentMenu() == eMenu_UTSettings) return OnMenu4ParamClick();
   if (GetCurrentMenu() == eMenu_FileFD) return OnMenuFileFlawParamClick();
+  if (GetCurrentMenu() == eMenu_Measurements) return OnMenuMeasurementParamClick();
   if (IsUltrasoundMenu(GetCurrentMenu())) return ReportNotBuilt(u"This page");
   CVQDUTViewClass::ParamClick();
 }
@@ -645,6 +651,7 @@ void CVQDUTViewClass2::ToggleChange() {
   if (GetCurrentMenu() == eMenu_UTSettings) return OnMenu4ToggleChange();
   // The File menu's controls are buttons, a list and a text: no toggle.
   if (GetCurrentMenu() == eMenu_FileFD || GetCurrentMenu() == eMenu_PreferencesFD) return;
+  if (GetCurrentMenu() == eMenu_Measurements) return OnMenuMeasurementToggleChange();
   if (IsUltrasoundMenu(GetCurrentMenu())) return ReportNotBuilt(u"This page");
   CVQDUTViewClass::ToggleChange();
 }

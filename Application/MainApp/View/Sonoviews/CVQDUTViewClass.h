@@ -27,6 +27,7 @@ class CUTDrvLink;
 class CUTLimitsSource;
 class CStorageInformationUltrasound;
 class CAxis;
+class CReadingGroupUltrasound;
 
 enum EGuiGate : int32_t { eGuiGate_A = 0, eGuiGate_B = 1, eGuiGate_I = 2 };
 // How the acquisition's DSP measures a thickness gate.
@@ -1533,6 +1534,89 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   virtual void SendThicknessDefinition(const SThicknessDefinition& definition);
   // The group's probe-axis limits and S-scan cursor recomputed from the setup and the DSP.
   virtual void UpdateProbeAxisLimitsAndSScanCursor(const unsigned char& group);
+
+  // ---- The Measurements menu (menu 1): 0 Measurements, 1 Cursor, 2 Table, 3 Thickness ----
+  void UpdateMenuMeasurementSubMenu();
+  void UpdateMenuMeasurement(const bool& describe);
+  void OnMenuMeasurementParamClick();
+  void OnMenuMeasurementSelectionChange(const unsigned char& kind);
+  bool OnMenuMeasurementTextChange(const unsigned char& kind);
+  void OnMenuMeasurementToggleChange();
+  // The readings the four fields offer for the current group, in list order, None last.
+  void InitDisplayedReadings();
+  const std::vector<EReading>& GetDisplayedReadings() const { return m_offeredReadings; }
+  // The reading groups offered: TOFD (1) only to a conventional group.
+  static std::vector<uint32_t> FillReadingsGroupArray(const bool& conventional);
+  void FillReadingsGroup(CReadingGroupUltrasound& groups);
+  static long GetReadingsGroupIndexFromArray(const uint32_t& id, const std::vector<uint32_t>& ids);
+  virtual void UpdateMenu2SubMenu1(const bool& init);
+  void OnMenu2SubMenu1SelectionChange(const unsigned char& kind);
+  void SetReadingsListControl(CVQDControl* control);
+  void UpdateReadingsListControl(CVQDControl* control);
+  void SetReadingsGroupControl(CVQDControl* control);
+  void UpdateReadingsGroupControl(CVQDControl* control);
+  static CString GetReadingControlCaption(const int& position);
+  virtual void SetReadingControl(CVQDControl* control, const int& position, const CString& captions,
+                                 const CStringArray& details);
+  void UpdateReadingControl(CVQDControl* control, const unsigned long& list, const unsigned long& position);
+  void OnReadingsListSelectionChange(const unsigned char& kind, CVQDControl* control);
+  void OnReadingSelectionChange(const unsigned char& kind, CVQDControl* control, const unsigned long& list,
+                                const unsigned long& position);
+  void OnReadingsGroupToggleChange();
+  // The group dialog over the offered groups; IDOK with the chosen group in `groups`.
+  virtual INT_PTR ChooseReadingsGroup(CReadingGroupUltrasound& groups, const CArray<int32_t, int32_t>& readings,
+                                      const CUTReadingUtil::SGatesMeasurementMode& modes,
+                                      const CUTReadingUtil::SThicknessGates& gates);
+  // The shown list takes the readings in order; the fields left over show None.
+  void SetShownReadings(const CArray<int32_t, int32_t>& readings);
+  // The reading fields' captions and values from the shown list.
+  virtual void UpdateReadings();
+  // The gate detections of law 0 and the thickness gates of the current group.
+  void GetReadingGates(CUTReadingUtil::SGatesMeasurementMode& modes, CUTReadingUtil::SThicknessGates& gates);
+  // The second generation's Table submenu: Display, Add, Delete, Select, Comments, Export.
+  void UpdateMenuMeasurementSubMenuTable(const bool& init);
+
+  // ---- The Thickness submenu ----
+  enum EThicknessMode : int32_t {
+    eThicknessMode_A = 0,
+    eThicknessMode_AMinusI = 1,
+    eThicknessMode_B = 2,
+    eThicknessMode_BMinusI = 3,
+    eThicknessMode_BMinusA = 4,
+    eThicknessMode_I = 5,
+    eThicknessMode_Invalid = 6,
+  };
+  // False, the gates unchanged, for a mode outside the table.
+  static bool ConvertThicknessTo2Gates(const EThicknessMode& mode, EGate gates[2]);
+  static EThicknessMode Convert2GatesToThickness(const EGate& gate1, const EGate& gate2);
+  // The first of the four steps of the limits: 0.005 in, else 0.01 mm.
+  double GetThicknessFirstStep() const { return IsInchDisplay() ? 0.005 : 0.01; }
+  void UpdateMenuMeasurementsSubmenuThickness(const bool& init);
+  bool OnMenuMeasurementsSubmenuThicknessTextChange(const unsigned char& kind);
+  void OnMenuMeasurementsSubmenuThicknessSelectionChange(const unsigned char& kind);
+  void SetThicknessModeControl(CVQDControl* control);
+  void UpdateThicknessModeControl(CVQDControl* control);
+  void SetMinThicknessControl(CVQDControl* control);
+  void UpdateMinThicknessControl(CVQDControl* control);
+  void SetMaxThicknessControl(CVQDControl* control);
+  void UpdateMaxThicknessControl(CVQDControl* control);
+  void SetEchoQtyControl(CVQDControl* control);
+  void UpdateEchoQtyControl(CVQDControl* control);
+  void OnThicknessModeSelectionChange(const unsigned char& kind, CVQDControl* control);
+  // Displayed values.
+  void OnMinThicknessTextChange(const unsigned char& kind, const double& value);
+  void OnMaxThicknessTextChange(const unsigned char& kind, const double& value);
+  void OnEchoQtyTextChange(const unsigned char& kind, CVQDControl* control);
+  // Document values (m).
+  void MinThicknessTextChange(const double& thickness);
+  void MaxThicknessTextChange(const double& thickness);
+  virtual void SendThicknessInfoToStripChart();
+
+ private:
+  std::vector<EReading> m_offeredReadings;
+  unsigned char m_thicknessIncrement = 1;
+
+ public:
 
  private:
   enum class EGateValue { Start, Width, Level };

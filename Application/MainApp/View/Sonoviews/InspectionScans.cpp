@@ -43,4 +43,14 @@ int32_t GetScanGateEditionMode(CGViewScans* scans) {
   return ut ? ut->GetGateEditionMode() : -1;
 }
 
+bool SetScanCScanEchoQty(CGViewScans* scans, uint16_t quantity) {
+  CGViewScansUT* ut = Ultrasound(scans);
+  return !ut || ut->SetCScanEchoQty(quantity) >= 0;
+}
+
+bool SetScanStripChartThickness(CGViewScans* scans, double minimum, double maximum) {
+  CGViewScansUT* ut = Ultrasound(scans);
+  return !ut || !ut->IsStripChartOn() || ut->SetStripChartMinMaxThickness(minimum, maximum, 1) >= 0;
+}
+
 }  // namespace sonoviews
