@@ -518,6 +518,7 @@ void CVQDUTViewClass2::UpdateParam(const bool& describe) {
   if (GetCurrentMenu() == eMenu_Preferences && GetCurrentSubMenu() == 0) return UpdateMenu3SubMenu1Gate(describe);
   if (GetCurrentMenu() == eMenu_FileFD) return UpdateMenuFileFlaw(describe);
   if (GetCurrentMenu() == eMenu_Measurements) return UpdateMenuMeasurement(describe);
+  if (GetCurrentMenu() == eMenu_Display) return UpdateMenuDisplay(describe);
   // The preferences entry has no page of its own: its list opens over the view.
   if (GetCurrentMenu() == eMenu_PreferencesFD) return;
   if (IsUltrasoundMenu(GetCurrentMenu())) {
@@ -623,6 +624,7 @@ void CVQDUTViewClass2::SelectionChange(unsigned char kind) {
   }
   if (GetCurrentMenu() == eMenu_FileFD) return OnMenuFileFlawSelectionChange(kind);
   if (GetCurrentMenu() == eMenu_Measurements) return OnMenuMeasurementSelectionChange(kind);
+  if (GetCurrentMenu() == eMenu_Display) return OnMenuDisplaySelectionChange(kind);
   if (IsUltrasoundMenu(GetCurrentMenu())) return ReportNotBuilt(u"This page");
   CVQDUTViewClass::SelectionChange(kind);
 }
@@ -632,6 +634,7 @@ long CVQDUTViewClass2::TextChange(unsigned char kind) {
   if (GetCurrentMenu() == eMenu_Scan) return OnMenuScanTextChange(kind);
   if (GetCurrentMenu() == eMenu_FileFD) return OnMenuFileFlawTextChange(kind);
   if (GetCurrentMenu() == eMenu_Measurements) return OnMenuMeasurementTextChange(kind) ? 1 : 0;
+  if (GetCurrentMenu() == eMenu_Display) return OnMenuDisplayTextChange(kind) ? 1 : 0;
   if (IsUltrasoundMenu(GetCurrentMenu())) {
     ReportNotBuilt(u"This page");
     return 0;
@@ -652,6 +655,7 @@ void CVQDUTViewClass2::ToggleChange() {
   // The File menu's controls are buttons, a list and a text: no toggle.
   if (GetCurrentMenu() == eMenu_FileFD || GetCurrentMenu() == eMenu_PreferencesFD) return;
   if (GetCurrentMenu() == eMenu_Measurements) return OnMenuMeasurementToggleChange();
+  if (GetCurrentMenu() == eMenu_Display) return OnMenuDisplayToggleChange();
   if (IsUltrasoundMenu(GetCurrentMenu())) return ReportNotBuilt(u"This page");
   CVQDUTViewClass::ToggleChange();
 }

@@ -1612,6 +1612,48 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   void MaxThicknessTextChange(const double& thickness);
   virtual void SendThicknessInfoToStripChart();
 
+  // ---- The Display menu (menu 5): 0 Selection, 1 Overlay, 2 Zoom, 3 Color, 4 Properties ----
+  void UpdateMenuDisplay(const bool& describe);
+  virtual void UpdateMenuDisplaySubMenu1(const bool& rebuild);
+  void OnMenuDisplaySubMenu1SelectionChange(const unsigned char& kind);
+  bool OnMenuDisplaySubMenu1TextChange(const unsigned char& kind);
+  void OnMenuDisplaySubMenu1ToggleChange();
+  void OnMenuDisplaySelectionChange(const unsigned char& kind);
+  bool OnMenuDisplayTextChange(const unsigned char& kind);
+  void OnMenuDisplayToggleChange();
+  // The user chose a layout in the list.
+  void OnChangeLayout(const CUTIHMBaseLayoutManager::EGUILayout& layout);
+  // What the view derives from the layout: the scans' data flags, the sizing curves, the TOFD
+  // rulers and the frozen display.
+  virtual void UpdateMembersFromLayoutChange();
+  unsigned long GetDataDisplayNeeded() const { return m_dataDisplayNeeded; }
+  // The displays a setup layout needs: 1 A-scan, 2 B-scan, 4 C-scan, 8 D-scan, 16 S-scan, 32 FFT,
+  // 64 calibration scans, 128 strip chart.
+  static unsigned long GetDataDisplayNeededFromHXTIFFLayoutID(const long& layout);
+  void OnLayoutProperty1SelectionChange(CListSelectionEventArg event);
+  void OnLayoutProperty2SelectionChange(CListSelectionEventArg event);
+  void OnLayoutProperty3SelectionChange(CListSelectionEventArg event);
+  void OnLayoutProperty4SelectionChange(CListSelectionEventArg event);
+  void OnLayoutProperty5SelectionChange(CListSelectionEventArg event);
+  void OnChangeLayoutPropertySelection(const int& index, const unsigned char& item);
+  void OnChangeLayoutPropertyState(const int& index, const bool& state);
+  void OnChangeLayoutPropertyText(const int& index, const unsigned long& value);
+  void OnChangeLayoutPropertyText(const int& index, const double& value);
+  // Leaving the strip chart: the data cursors linked to reference and measure are unlinked.
+  void ResetStripChartCursorLinks();
+
+ private:
+  void ChangeLayoutProperty(const int& index, const CUTIHMBaseLayoutManager::SPropertyValue& value);
+  unsigned long m_dataDisplayNeeded = 0;
+  std::unique_ptr<TCallbackFunction1P<CListSelectionEventArg>> m_layoutPropertyCallback[5] = {
+      std::make_unique<TCallbackFunction1P<CListSelectionEventArg>>(this, &CVQDUTViewClass2::OnLayoutProperty1SelectionChange),
+      std::make_unique<TCallbackFunction1P<CListSelectionEventArg>>(this, &CVQDUTViewClass2::OnLayoutProperty2SelectionChange),
+      std::make_unique<TCallbackFunction1P<CListSelectionEventArg>>(this, &CVQDUTViewClass2::OnLayoutProperty3SelectionChange),
+      std::make_unique<TCallbackFunction1P<CListSelectionEventArg>>(this, &CVQDUTViewClass2::OnLayoutProperty4SelectionChange),
+      std::make_unique<TCallbackFunction1P<CListSelectionEventArg>>(this, &CVQDUTViewClass2::OnLayoutProperty5SelectionChange)};
+
+ public:
+
  private:
   std::vector<EReading> m_offeredReadings;
   unsigned char m_thicknessIncrement = 1;

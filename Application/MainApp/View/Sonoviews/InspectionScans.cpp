@@ -43,6 +43,11 @@ int32_t GetScanGateEditionMode(CGViewScans* scans) {
   return ut ? ut->GetGateEditionMode() : -1;
 }
 
+bool IsScanStripChartOn(CGViewScans* scans) {
+  CGViewScansUT* ut = Ultrasound(scans);
+  return ut && ut->IsStripChartOn();
+}
+
 bool SetScanCScanEchoQty(CGViewScans* scans, uint16_t quantity) {
   CGViewScansUT* ut = Ultrasound(scans);
   return !ut || ut->SetCScanEchoQty(quantity) >= 0;

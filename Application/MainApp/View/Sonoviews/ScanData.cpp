@@ -175,15 +175,20 @@ void CVQDUTViewClass2::UpdateMenuScanSubMenu4ForUserMenu() {
 
 // ---- Live and analysis ------------------------------------------------------------------------
 
+// True when the setup's layout changed.
 bool CVQDUTViewClass2::ChangeLayout(const long& layout) {
+  const bool stripChart = sonoviews::IsScanStripChartOn(m_scans);
   if (!m_layoutManager.SetCurrentLayout(static_cast<int>(layout), false)) return false;
-  std::string failure;
-  return m_scanGraphics.IsCreated() && m_scanGraphics.ApplyLayout(&failure);
+  UpdateFromLayoutChange();
+  if (stripChart && !sonoviews::IsScanStripChartOn(m_scans)) ResetStripChartCursorLinks();
+  return true;
 }
 
 bool CVQDUTViewClass2::UpdateFromLayoutChange() {
   std::string failure;
-  return m_scanGraphics.IsCreated() && m_scanGraphics.ApplyLayout(&failure);
+  const bool changed = m_scanGraphics.IsCreated() && m_scanGraphics.ApplyLayout(&failure);
+  if (changed) UpdateMembersFromLayoutChange();
+  return changed;
 }
 
 long CVQDUTViewClass2::GetCurrentLayout() { return m_layoutManager.GetCurrentLayout(); }

@@ -112,6 +112,7 @@ const platform::StringTableEntry kStrings[] = {
     {5777, u"Attenuation,5"},
     {5839, u"Wedge Delay"},
     {5286, u"Selection"},
+    {5297, u"Display,2,0"},
     {5287, u"Overlay"},
     {5288, u"Zoom"},
     {5289, u"Color"},

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "Application/Acqlink/tests/UltrasoundOnHost.h"
 #include "Application/Foundation/Dialogkit/ShowFatalError.h"
 #include "Application/Instrument/CInstrumentContainerUltrasound.h"
@@ -160,7 +162,8 @@ class MainViewOnHost : public acq_test::UltrasoundOnHost {
       EnableVideoCapture(1);
       driver->PumpUntilIdle();
     }
-    const std::string path = ::testing::TempDir() + "sonoviews-screen.png";
+    // One file a process: the suite runs several view programs at once.
+    const std::string path = ::testing::TempDir() + "sonoviews-screen-" + std::to_string(::getpid()) + ".png";
     if (!display->Snapshot(path)) return nullptr;
     platform::SurfacePtr shown = platform::LoadPng(path);
     std::remove(path.c_str());

@@ -288,7 +288,7 @@ TEST_F(PAMainViewOnHost, FocalLawsOfAGroupTheSetupHasNotAreAFatalError) {
 
 // A page whose feature is not built yet stays empty, and its events say so and change nothing.
 TEST_F(PAMainViewOnHost, PagesOfFeaturesNotBuiltSaySoAndChangeNothing) {
-  view->OnHotKey(eMenu_Display, eSubMenu_1, eParam_1, false);
+  view->OnHotKey(eMenu_Display, eSubMenu_2, eParam_1, false);
   driver->PumpUntilIdle();
   EXPECT_EQ(view->GetCurrentMenu(), eMenu_Display);
   const double gain = document->GetGroupUTPointerValue(0)->GetGainValue();
