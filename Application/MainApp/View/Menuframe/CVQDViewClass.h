@@ -556,6 +556,8 @@ class CVQDViewClass : public CView {
   void ValidNextAcquisitionSave();
   // True when the data file was saved; a failure is reported.
   bool OnSaveData();
+  // The inspection report of the open file; a view without reports says so.
+  virtual void OnBuildReportClick(const bool&) { ReportUnavailableCommand(u"Building a report"); }
   // The open document with its acquired data into the next data file, with the acquisition paused;
   // false when there is no name or no room, a failed write raises its COM error.
   bool SaveDataFile();

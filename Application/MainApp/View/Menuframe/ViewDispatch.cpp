@@ -377,6 +377,10 @@ void CVQDViewClass::ParamClick() {
     OnMenuAlarmParamClick();
     return;
   }
+  if (m_menu == eMenu_File && m_subMenu == 1 && m_param == 3) {
+    OnBuildReportClick(true);
+    return;
+  }
   if (m_menu == eMenu_Calibration && m_subMenu == 4 && m_param == 4) {
     if (m_scans && m_scans->ClearScans() < 0) ReportProblem(kSource, __LINE__, u"The scans could not be cleared.");
     return;
@@ -388,7 +392,7 @@ void CVQDViewClass::ParamClick() {
   };
   static constexpr SCommand kCommands[] = {
       {eMenu_File, 0, 1, u"Loading a setup"},        {eMenu_File, 0, 2, u"Saving a setup"},
-      {eMenu_File, 0, 3, u"Saving data"},            {eMenu_File, 1, 3, u"Building a report"},
+      {eMenu_File, 0, 3, u"Saving data"},
       {eMenu_File, 4, 0, u"Editing notes"},          {eMenu_File, 4, 1, u"Editing the header"},
       {eMenu_Preferences, 0, 2, u"The setup code"},  {eMenu_Preferences, 2, 0, u"System information"},
       {eMenu_Preferences, 2, 1, u"The desktop"},     {eMenu_Preferences, 2, 2, u"File management"},

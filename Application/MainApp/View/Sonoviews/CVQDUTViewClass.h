@@ -189,8 +189,23 @@ class CVQDUTViewClass : public CVQDViewClass {
   ESaveScreenShotError SaveScreenShotForIndication(CString* path);
   // The Save key, by save mode; raises kIndicationImageError or kScreenSaveError.
   void SaveData() override;
-  // The inspection report of the open document, under the next report name.
-  virtual void OnBuildReportClick(const bool& interactive);
+  // The inspection report of the open document, under the next report name; shown in the page
+  // viewer when the user asked for it from the menu.
+  void OnBuildReportClick(const bool& interactive) override;
+  // The report of the open document with the view's units; `path` receives the report's name
+  // whether or not it was built.
+  virtual bool BuildReport(CString& path);
+  bool BuildReport(IHXTIFF50Ptr document, const double& unitFactor, const CString& unitText,
+                   const double* usoundAxisFactors, const CString* unitTexts, CString& path,
+                   const double* soundPathFactors);
+  // The eight readings of the report: lists 0 and 1 of the current group's readings mode, four
+  // each, valued from the request (kNoReadingValue without a value).
+  void FillReadingStructForReport(CUTReadingUtil::SReadingInfo* readings, HDATA& request);
+  // The plugged acquisition module's model name, as files and setups name it; false when the
+  // module cannot be read or is of no known kind.
+  bool GetDeviceModelName(CString& name) override;
+  // The plugged module's model name into the document, so that the files saved say what made them.
+  void SetHXTIFFDeviceModel();
   bool IsOnInternalMemory();
   // A data file's stored cycles were read back by the last load.
   bool IsStoredDataPlayback() const { return m_storedDataPlayback; }

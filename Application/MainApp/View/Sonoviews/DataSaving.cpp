@@ -287,10 +287,9 @@ ESaveScreenShotError CVQDUTViewClass::SaveScreenShotForIndication(CString* path)
   return result;
 }
 
-void CVQDUTViewClass::OnBuildReportClick(const bool&) { ReportNotBuilt(u"Building a report"); }
-
 void CVQDUTViewClass::SaveData() {
   if (IsOnInternalMemory()) return;
+  SetHXTIFFDeviceModel();
   const HMODULE library = AfxGetStaticModuleState()->m_hCurrentInstanceHandle;
   switch (GetSaveMode()) {
     case eUltrasoundSaveMode_Indication: {

@@ -146,6 +146,7 @@ const platform::StringTableEntry kStrings[] = {
     {5437, u"Group"},
     {5442, u"VPA %d"},
     {5443, u"degree"},
+    {5790, u"The report could not be built. Check the report template and the storage device."},
     {5664, u"Only the following file types can be saved on the internal memory: probe, wedge, setup, palette and law (in Ultrasonic Phased Array mode)."},
     // The band-pass filters of the conventional view; on the UT module of a board with both.
     {5886, u"Velocity,1"},

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -238,6 +239,47 @@ TEST_F(DataSavingOnHost, ADataFileSavedFromTheLiveAcquisitionOpensWithItsAScans)
   EXPECT_TRUE(std::equal(records.begin(), records.end(), reloaded)) << "the C-scan records";
   EXPECT_TRUE(std::equal(ascans.begin(), ascans.end(), reloaded + columns * cBytes)) << "the A-scans";
   EXPECT_EQ(Utf8(instrument->GetInspectionFilePathAndFilename()), Utf8(saved));
+  EXPECT_EQ(Utf8(CString(static_cast<const WCHAR*>(
+                instrument->GetInspectionFile()->GetGeneralInformationGroupValue()->GetDeviceModelNameValue()))),
+            "TSVR-M-PA16128")
+      << "the file says which module made it";
+
+  // The report of the reopened file, from the File menu's Report page, in the page viewer.
+  ASSERT_EQ(Package()->SetReportFilenameTemplate(_bstr_t(u"Rep###")), S_OK);
+  // The templates the instrument's card provides, where this view's program looks for them.
+  const std::string provided = Utf8(storage->GetProvidedReportTemplatePath());
+  std::string host = root.path() + provided;
+  std::replace(host.begin(), host.end(), '\\', '/');
+  std::filesystem::copy(root.path() + "/Storage Card/App/ZPQ/Template/Report", host,
+                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  ASSERT_EQ(Utf8(CString(static_cast<const WCHAR*>(Package()->GetReportTemplateNameValue()))), "Complete");
+  view->messages.clear();
+  view->OnHotKey(eMenu_File, eSubMenu_2, eParam_4, false);
+  view->ParamClick();
+  EXPECT_TRUE(view->messages.empty()) << (view->messages.empty() ? "" : Utf8(view->messages[0]));
+  ASSERT_EQ(view->pagesShown.size(), 1u);
+  EXPECT_EQ(Utf8(view->pagesShown[0]), Utf8(Reports() + u"Rep001.htm"));
+  FILE* page = _wfopen(view->pagesShown[0], u"rb");
+  ASSERT_TRUE(page) << "the page is on the card";
+  std::string text;
+  for (char chunk[4096]; const size_t n = fread(chunk, 1, sizeof chunk, page);) text.append(chunk, n);
+  fclose(page);
+  EXPECT_NE(text.find("Live001"), std::string::npos) << "the page names the data file";
+
+  // The Save key in report mode builds the next report and shows nothing.
+  ASSERT_EQ(Package()->SetSaveMode(eUltrasoundSaveMode_Report), S_OK);
+  EXPECT_EQ(Save(), S_OK);
+  EXPECT_TRUE(CFilenameUtil::IsFileExist(Reports() + u"Rep002.htm"));
+  EXPECT_EQ(view->pagesShown.size(), 1u);
+
+  // A template set that would be looked for outside the template folders, as a crafted setup may
+  // name it: no page, and the failure said.
+  ASSERT_EQ(Package()->SetReportTemplateName(_bstr_t(u"..\\..\\User")), S_OK);
+  view->ParamClick();
+  EXPECT_EQ(view->pagesShown.size(), 1u);
+  EXPECT_FALSE(CFilenameUtil::IsFileExist(Reports() + u"Rep003.htm"));
+  ASSERT_EQ(view->messages.size(), 1u);
+  EXPECT_EQ(Utf8(view->messages[0]).rfind("The report could not be built", 0), 0u);
 }
 
 }  // namespace

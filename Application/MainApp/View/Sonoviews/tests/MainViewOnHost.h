@@ -77,6 +77,12 @@ class CReportingView : public View {
  public:
   std::vector<std::u16string> asked;
   void ShowOkMessage(const CString& text) override { messages.push_back(text); }
+  // The pages the modal viewer was asked to show, closed at once.
+  std::vector<CString> pagesShown;
+  int ShowPageviewerDialog(const CString& page, bool, bool, bool) override {
+    pagesShown.push_back(page);
+    return 1;
+  }
 };
 
 template <class View, Module kModule>
