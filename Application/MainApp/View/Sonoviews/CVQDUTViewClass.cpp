@@ -21,7 +21,10 @@ CVQDUTViewClass::CVQDUTViewClass() {
   }
 }
 
-CVQDUTViewClass::~CVQDUTViewClass() { ForgetDigitalInputFunctions(); }
+CVQDUTViewClass::~CVQDUTViewClass() {
+  DestroyIndicationTableWindow();
+  ForgetDigitalInputFunctions();
+}
 
 void CVQDUTViewClass::SetDataProcessors(CAScanDataProcessorUltrasound* ascans, CCScanDataProcessorUltrasound* cscans) {
   m_ascans = ascans;

@@ -22,6 +22,7 @@
 #include "Application/Signalworks/CCScanDataProcessorUltrasound.h"
 
 class CAScanDataProcessorUltrasound;
+class CColorListCtrl;
 class CCScanDataProcessorUltrasound;
 class CUTDrvLink;
 class CUTLimitsSource;
@@ -251,6 +252,21 @@ class CVQDUTViewClass : public CVQDViewClass {
   // so (5332). Nothing is written for an empty table.
   bool ExportIndicationTable(const CString& path);
   void OnExportIndicationTableClick();
+  // The table's window under the scans, made on its first showing and kept, hidden, afterwards.
+  static constexpr UINT kIndicationTableId = 5023;
+  static constexpr int kIndicationTableColumns = 9;
+  static constexpr RECT kScansBesideIndicationTable{109, 81, 799, 381};
+  static constexpr RECT kIndicationTableRect{109, 381, 799, 521};
+  void ShowIndicationTableControl();
+  void HideIndicationTableControl();
+  void UpdateIndicationTableHeader();
+  // A row chosen in the table: its entry selected, its group and law made current and, in
+  // analysis, the data cursor and the zoom taken to it.
+  long OnIndicationTableSelectionChange(unsigned row, long id);
+  bool IsIndicationTableShown() const;
+  int GetIndicationTableRowQty() const;
+  CString GetIndicationTableText(int row, int column) const;
+  CString GetIndicationTableTitle(int column) const;
   // Where the export goes: the file manager's choice; the default name in the indication-table
   // folder until that dialog is bound.
   virtual CString ChooseIndicationTableFile();
@@ -904,6 +920,11 @@ class CVQDUTViewClass : public CVQDViewClass {
                                                       eUltrasoundSaveMode_Report, eUltrasoundSaveMode_InspectionData};
   long m_nextReportNumber = 1;
   std::vector<CString> m_listedIndications;
+  CColorListCtrl* m_indicationTable = nullptr;
+  void DestroyIndicationTableWindow();
+  void FillIndicationTableRows();
+  // The scan display beside the table, or over the whole scan area.
+  void PlaceScanDisplay(bool withTable);
   std::unique_ptr<CStorageInformationUltrasound> m_ownStorage;
 
   double m_soundPathFactor[kMaxGroups] = {};

@@ -9,6 +9,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "Application/Control/Widgetkit/CColorListCtrl.h"
 #include "Application/Fileformats/CExportIndicationTableAscii.h"
 #include "Application/Foundation/Basekit/CFilenameUtil.h"
 #include "Application/Foundation/Dialogkit/CMessagesWrapper.h"
@@ -298,11 +299,10 @@ CString CVQDUTViewClass::IndicationChannelText(IDefectUT* entry, bool forExport)
 }
 
 void CVQDUTViewClass::ListIndications() {
-  // The rows are the table window's, which the indication display owns; without it there is
-  // nothing to list.
   m_listedIndications.clear();
   try {
     IUTPackagePtr package = GetInspectionFile()->GetUTPackagePointerValue();
+    FillIndicationTableRows();
     if (!package->GetDisplayDefectTableValue()) return;
     IDefectTableUTPtr table = package->GetDefectTableUTGroupValue();
     const ULONG count = table->GetDefectUTQtyValue();
@@ -547,9 +547,18 @@ void CVQDUTViewClass::UpdateSelectIndicationControl(CVQDControl* control) {
 void CVQDUTViewClass::OnDisplayIndicationTableToggleChange(CVQDControl* control) {
   if (!control) return;
   try {
-    Put(GetInspectionFile()->GetUTPackagePointerValue()->SetDisplayDefectTable(control->GetToggleValue() ? 1 : 0));
+    IUTPackagePtr package = GetInspectionFile()->GetUTPackagePointerValue();
+    const bool shown = control->GetToggleValue() != 0;
+    Put(package->SetDisplayDefectTable(shown ? 1 : 0));
     UpdateParam(true);
-    ListIndications();
+    if (!shown) {
+      HideIndicationTableControl();
+    } else {
+      ShowIndicationTableControl();
+      const long selected = package->GetSelectedDefectValue();
+      if (m_indicationTable && GetIndicationQty() > 0 && selected >= 1)
+        m_indicationTable->SetItemState(static_cast<int>(selected - 1), 1, 1);
+    }
   } catch (const _com_error&) {
     ShowFatalError(kSource, __LINE__, nullptr);
   }
@@ -601,7 +610,12 @@ void CVQDUTViewClass::OnDeleteIndicationClick() {
 void CVQDUTViewClass::OnSelectIndicationTextChange(CVQDControl* control) {
   if (!control) return;
   try {
-    Put(GetInspectionFile()->GetUTPackagePointerValue()->SetSelectedDefect(control->GetLongValue()));
+    const long selected = control->GetLongValue();
+    Put(GetInspectionFile()->GetUTPackagePointerValue()->SetSelectedDefect(selected));
+    if (selected < 1) return;
+    if (m_indicationTable && m_indicationTable->GetSafeHwnd())
+      m_indicationTable->SetItemState(static_cast<int>(selected - 1), 1, 1);
+    OnIndicationTableSelectionChange(static_cast<unsigned>(selected - 1), kIndicationTableId);
   } catch (const _com_error&) {
     ShowFatalError(kSource, __LINE__, nullptr);
   }

@@ -350,4 +350,10 @@ bool CScanGraphics::IsShown(char kind) const {
   }
 }
 
+bool AdjustScanLayout(CGViewScans* scans) {
+  auto* ultrasound = dynamic_cast<CGViewScansUT*>(scans);
+  if (!ultrasound) return true;
+  return !PlotcoreFailed(ultrasound->AdjustDSPLayout()) && !PlotcoreFailed(ultrasound->AdjustVIPHeight());
+}
+
 }  // namespace sonoviews

@@ -28,6 +28,8 @@ void SetScanGroupQty(CGViewScans* scans, uint8_t groups);
 bool GetCurrentCoderPos(CGViewScans* scans, uint8_t group, double& index, double& scan);
 // The patch cell under a scan-axis or index-axis position in the displayed unit.
 bool GetPatchCell(CGViewScans* scans, uint8_t group, bool scanAxis, double position, int32_t& cell);
+// The scans laid out again for a new size of their window; false when that failed.
+bool AdjustScanLayout(CGViewScans* scans);
 
 // A gate of the current context: start and range in seconds of sound path, level in percent.
 struct ScanGate {

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "Application/MainApp/View/Sonoviews/tests/MainViewOnHost.h"
+#include "Application/Plotcore/AxisContainer.h"
+#include "Application/Plotcore/GViewScans.h"
+#include "Application/Plotcore/Sonoplot/UltrasoundAxes.h"
 #include "Platform/Kernel/CStreams.h"
 #include "Platform/Kernel/Files.h"
 
@@ -254,6 +257,75 @@ TEST_F(IndicationTableOnHost, TheTableControlsFollowTheEntriesAndTheStorage) {
   EXPECT_TRUE(p[4]->IsReadOnly());
   view->OnAddIndicationClick();
   EXPECT_EQ(Table()->GetDefectUTQtyValue(), 2u);
+}
+
+TEST_F(IndicationTableOnHost, TheTableWindowShowsTheEntriesAndTakesTheDataCursorToTheChosenOne) {
+  IUTPackagePtr package = File()->GetUTPackagePointerValue();
+  ASSERT_EQ(package->SetDefectUTImage(0), S_OK);
+  view->ToggleAnalysisMode();
+  ASSERT_TRUE(run->engine.IsInAnalysisMode());
+  CGViewScans* scans = view->GetScans();
+  ASSERT_TRUE(scans);
+  CAxis* axis = scans->GetAxisPtr(sonoplot::axes::kScanAxis);
+  ASSERT_TRUE(axis);
+  const auto cursor = [&] {
+    PLOTCORE_STATUS status = kPlotcoreDone;
+    return axis->GetPos(ePlotcore_Axis_Base_Pos_Index_DataCursor, status, 0);
+  };
+  // Two entries at two places of the data cursor; the first one commented.
+  const double first = cursor();
+  ASSERT_EQ(view->AddIndication(0), eSaveScreenShotError_None);
+  double start = 0, end = 0;
+  ASSERT_FALSE(PlotcoreFailed(axis->GetAxisStart(start, 0)));
+  ASSERT_FALSE(PlotcoreFailed(axis->GetAxisEnd(end, 0)));
+  ASSERT_FALSE(PlotcoreFailed(axis->SetPos(ePlotcore_Axis_Base_Pos_Index_DataCursor, (start + end) / 2, false, true, 0)));
+  const double second = cursor();
+  ASSERT_NE(first, second);
+  ASSERT_EQ(view->AddIndication(0), eSaveScreenShotError_None);
+  ASSERT_EQ(Table()->GetDefectUTValue(0)->SetComments(_bstr_t(u"cracked")), S_OK);
+
+  // Shown: the scans make room for the window, which lists the entries under its titles.
+  const auto place = [&] {
+    CRect area;
+    scans->GetWindowRect(&area);
+    view->ScreenToClient(&area);
+    return area;
+  };
+  const CRect full = place();
+  CVQDControl* toggle = view->GetParamControl(0);
+  view->SetDisplayIndicationTableControl(toggle);
+  toggle->SetToggleValue(1);
+  view->OnDisplayIndicationTableToggleChange(toggle);
+  EXPECT_TRUE(view->IsIndicationTableShown());
+  const CRect beside = place();
+  EXPECT_EQ(beside.top, full.top);
+  EXPECT_LT(beside.bottom, full.bottom) << "the scans give the table the bottom of their area";
+  const char* titles[] = {"Entry", "Scan mm", "Index mm", "Group", "Channel"};
+  for (int c = 0; c < 5; ++c) EXPECT_EQ(Utf8(view->GetIndicationTableTitle(c)), titles[c]) << c;
+  ASSERT_EQ(view->GetIndicationTableRowQty(), 2);
+  EXPECT_EQ(Utf8(view->GetIndicationTableText(0, 0)), "1 *");
+  EXPECT_EQ(Utf8(view->GetIndicationTableText(1, 0)), "2");
+  EXPECT_EQ(Utf8(view->GetIndicationTableText(1, 3)), "1");
+  CString where;
+  where.Format(u"%.2f", second);
+  EXPECT_EQ(Utf8(view->GetIndicationTableText(1, 1)), Utf8(where));
+
+  // Choosing entry 1 takes the data cursor back to where it was made, and selects it.
+  CVQDControl* select = view->GetParamControl(2);
+  view->SetSelectIndicationControl(select);
+  select->SetValue(1L);
+  view->OnSelectIndicationTextChange(select);
+  EXPECT_EQ(package->GetSelectedDefectValue(), 1);
+  EXPECT_NEAR(cursor(), first, 1e-9);
+  view->OnIndicationTableSelectionChange(1, CVQDUTViewClass::kIndicationTableId);
+  EXPECT_EQ(package->GetSelectedDefectValue(), 2);
+  EXPECT_NEAR(cursor(), second, 1e-9);
+
+  // Hidden: the scans take their whole area again.
+  toggle->SetToggleValue(0);
+  view->OnDisplayIndicationTableToggleChange(toggle);
+  EXPECT_FALSE(view->IsIndicationTableShown());
+  EXPECT_EQ(place(), full);
 }
 
 TEST_F(IndicationTableOnHost, NoRoomOnTheCardMakesNoEntry) {

@@ -62,6 +62,7 @@ class CReportingView : public View {
   bool answer = true;
   std::vector<CString> messages;
   using View::m_menuList;
+  CGViewScans* GetScans() { return this->m_scans; }
 
  protected:
   void ReportProblem(const WCHAR*, unsigned long, const CString& text) override { reports.push_back(text); }
