@@ -8,6 +8,7 @@
 
 #include "Application/Acqengine/CUTAcquisition.h"
 #include "Application/Instrument/CInstrumentContainerUltrasound.h"
+#include "Application/MainApp/View/Menuframe/CStorageInformation.h"
 #include "Application/MainApp/View/Menuframe/tests/ScreenGolden.h"
 #include "Application/MainApp/View/Sonoviews/CMainViews.h"
 #include "Application/MainApp/View/Sonoviews/CUltrasoundDoc.h"
@@ -24,6 +25,7 @@ struct StartCase {
   Board board;
   eUltrasoundApplicationMode mode;
   const char* golden;
+  const char16_t* dataExtension;
 };
 
 class StartupOnHost : public ultrasound_test::UltrasoundAppOnHost, public testing::WithParamInterface<StartCase> {
@@ -64,13 +66,26 @@ TEST_P(StartupOnHost, TheModesViewStartsLiveOnTheModuleAndTheExitTakesItDown) {
   CUTAcquisition* engine = app.GetUTAcquisition();
   ASSERT_NE(engine, nullptr);
   EXPECT_EQ(app.GetAcquisition(), engine);
-  EXPECT_TRUE(container->GetInspectionFile()) << "the container made the setup document";
+  ASSERT_TRUE(container->GetInspectionFile()) << "the container made the setup document";
+  LONG modified = 1;
+  ASSERT_EQ(container->GetInspectionFile()->IsModified(&modified), S_OK);
+  EXPECT_EQ(modified, 0) << "nobody changed the default setup yet";
   // No extension manager on this image: said, and the start went on.
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, u"Addonhost.exe can not be started");
   // The view started the engine on the module, which acquires cycle after cycle.
   EXPECT_TRUE(engine->IsRunning());
   EXPECT_TRUE(Eventually([&] { return engine->GetAcquisitionQuantity() > 10u; }, 600));
+  // The view's files lie below the application's system root, named by its mode; the Save key
+  // writes the acquired data into the card's data folder under the default setup's template.
+  CStorageInformation* storage = view->GetStorageInformation();
+  ASSERT_NE(storage, nullptr);
+  EXPECT_EQ(platform::ToUtf8(static_cast<LPCTSTR>(storage->GetSamplePath())), "\\Storage Card\\App\\ZPQ\\Sample\\");
+  const CString saved = CString(u"\\Storage Card\\User\\Data\\Data0001") + c.dataExtension;
+  EXPECT_EQ(GetFileAttributes(saved), INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(view->OnSaveData());
+  EXPECT_NE(GetFileAttributes(saved), INVALID_FILE_ATTRIBUTES) << platform::ToUtf8(static_cast<LPCTSTR>(saved));
+  EXPECT_TRUE(engine->IsRunning()) << "the acquisition goes on after the save";
   screen->Advance(300);
   screen->PumpUntilIdle();
   EXPECT_TRUE(app.m_shown.empty()) << platform::ToUtf8(app.m_shown[0]);
@@ -115,10 +130,10 @@ TEST_P(StartupOnHost, TheExitTakesDownAHalfBuiltStart) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, StartupOnHost,
-    testing::Values(StartCase{"PhasedArray", Board::PhasedArray, eUltrasoundApplicationMode_PA, 
-                              "pa-start-up-screen.png"},
-                    StartCase{"Conventional", Board::Conventional, eUltrasoundApplicationMode_UT, 
-                              "ut-start-up-screen.png"}),
+    testing::Values(StartCase{"PhasedArray", Board::PhasedArray, eUltrasoundApplicationMode_PA,
+                              "pa-start-up-screen.png", u".tpd"},
+                    StartCase{"Conventional", Board::Conventional, eUltrasoundApplicationMode_UT,
+                              "ut-start-up-screen.png", u".tud"}),
     [](const testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "Application/Instrument/CInstrumentContainer.h"
 #include "Application/Foundation/Dialogkit/ShowFatalError.h"
 #include "Application/Instrument/CProbeDetection.h"
+#include "Application/MainApp/App/Appframe/CVQDAppClass.h"
 #include "Application/MainApp/View/Menuframe/CStorageInformationUltrasound.h"
 #include "Application/MainApp/View/Sonoviews/UserMenuShortcut.h"
 #include "Application/MainApp/View/Sonoviews/SonoviewsResources.h"
@@ -37,10 +38,12 @@ void CVQDUTViewClass::Init() {
   m_layoutManager.SetHXTIFF(GetInspectionFile());
   m_layoutManager.SetApplicationMode(m_applicationMode == 1 ? 1 : 0);
   SetMaximumGroupQty();
-  // The view names its files through the instrument's storage locations unless it was given
-  // others.
+  // The view names its files through the storage locations of the application's system root
+  // unless it was given others.
   if (!m_storageInformation) {
-    m_ownStorage = std::make_unique<CStorageInformationUltrasound>(CString(u"\\"));
+    const auto* app = dynamic_cast<const CVQDAppClass*>(AfxGetApp());
+    m_ownStorage = std::make_unique<CStorageInformationUltrasound>(app ? app->GetSystemRoot()
+                                                                       : CString(u"\\Storage Card"));
     m_ownStorage->SetApplicationMode(m_applicationMode == 1 ? eUltrasoundApplicationMode_PA
                                                             : eUltrasoundApplicationMode_UT);
     m_storageInformation = m_ownStorage.get();

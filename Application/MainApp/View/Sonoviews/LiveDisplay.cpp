@@ -194,5 +194,8 @@ bool CVQDUTViewClass::StartLiveDisplay() {
     ReportProblem(kSource, __LINE__, text);
     return false;
   }
+  // What the start wrote into the setup to fit the view and the module is no change of the
+  // user's: the setup stands as it was loaded.
+  if (FAILED(file->ResetModifiedFlag())) return fail(__LINE__, u"The setup's state could not be kept.");
   return true;
 }
