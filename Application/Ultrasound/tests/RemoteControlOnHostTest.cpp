@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Application/Acqengine/CUTAcquisition.h"
+#include "Application/Instrument/CInstrumentContainerUltrasound.h"
 #include "Application/Remoteconsole/RemoteControlSettings.h"
 #include "Application/Remoteconsole/tests/RemoteconsoleTestSupport.h"
 #include "Application/Ultrasound/tests/UltrasoundAppOnHost.h"
@@ -130,6 +131,26 @@ class RemoteControlOnHost : public UltrasoundAppOnHost {
     return sum;
   }
 
+  // The first group's gain in the data file at `path`, opened as the instrument opens it; NaN when
+  // it is no data file.
+  double SavedGain(const CString& path) {
+    IHXTIFF50Ptr file;
+    if (FAILED(file.CreateInstance(CLSID_HXTIFF50)) ||
+        FAILED(file->InitHXTIFF(CInstrumentContainerUltrasound::kFileVersion, E_HXTIFF_MODE_FILE_OPEN,
+                                E_HXTIFF_FILE_TYPE_UT, E_DONT_NOTIFY_ON_MODIFICATION, 0, 0)) ||
+        file->OpenFile(_bstr_t(path.GetString())) != S_OK)
+      return std::nan("");
+    double gain = std::nan("");
+    try {
+      LONG data = 0;
+      if (SUCCEEDED(file->IsADataFile(&data)) && data)
+        gain = file->GetSetupGroupValue()->GetGroupUTValue(0)->GetGainValue();
+    } catch (const _com_error&) {
+    }
+    file->CloseFile(0);
+    return gain;
+  }
+
   HMODULE console = nullptr;
   USHORT port = 0;
   SOCKET client = INVALID_SOCKET;
@@ -148,6 +169,12 @@ TEST_F(RemoteControlOnHost, GainCommandRaisesTheLiveEchoInGateA) {
   const std::vector<double> before = GateAAmplitudes(10);
   ASSERT_EQ(Command("setgeneralgain 26"), "0");
   EXPECT_EQ(Command("GetGeneralGain"), "0, 26.0");
+  // Saved from afar: the card's first data file of the default template, a data file that holds
+  // the gain the client set.
+  const CString saved = u"\\Storage Card\\User\\Data\\Data0001.tpd";
+  ASSERT_EQ(GetFileAttributes(saved), INVALID_FILE_ATTRIBUTES);
+  ASSERT_EQ(Command("SaveData"), "0");
+  EXPECT_EQ(SavedGain(saved), 26.0);
   GateAAmplitudes(3);  // the cycles under way when the gain changed
   const std::vector<double> after = GateAAmplitudes(10);
   ASSERT_EQ(after.size(), before.size());
