@@ -65,7 +65,8 @@ void CWinAppUltrasound::StartAddonhost() {
   const CString path = folder + kAddonhostRelativePath;
   PROCESS_INFORMATION process{};
   if (!CreateProcess(path, nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &process)) {
-    MessageBox(nullptr, u"Addonhost.exe can not be started", u"Error", MB_OK | MB_ICONERROR);
+    // Above the start-up's wait box, which stays on top until the start ends.
+    MessageBox(nullptr, u"Addonhost.exe can not be started", u"Error", MB_OK | MB_ICONERROR | MB_TOPMOST);
     return;
   }
   if (WaitForSingleObject(process.hProcess, kAddonhostWaitMs) == WAIT_TIMEOUT) {

@@ -80,6 +80,15 @@ class CRecordingPanel : public CBootpanelDlg {
     for (const Said& s : said) texts.push_back(s.text);
     return texts;
   }
+  // The texts without the keyboard controller's driver being unusable (which a driver of an
+  // earlier case in this process may be, each time the panel takes it back).
+  std::vector<std::u16string> TextsBesideTheKeyboard() {
+    std::vector<std::u16string> texts = Texts();
+    std::erase_if(texts, [](const std::u16string& text) {
+      return text.rfind(u"The Tessivor keyboard cannot be initialized.", 0) == 0;
+    });
+    return texts;
+  }
 
  protected:
   long ShowMessage(const CString& text, eMessageType type) override {

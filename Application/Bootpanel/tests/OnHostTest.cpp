@@ -154,8 +154,8 @@ class OnHostTest : public ::testing::Test {
 };
 
 TEST_F(OnHostTest, ThePanelStartsTheChosenApplicationAndComesBackAfterItsEnd) {
-  // The card carries no update program: the launcher says so in a box, which OK closes; then the
-  // panel shows the card's two applications.
+  // The card's update program is the one the platform last ran, so the launcher goes straight on
+  // (a box that came up all the same is closed); then the panel shows the card's two applications.
   platform::SurfacePtr panel;
   ASSERT_TRUE(Eventually(
       [&] {

@@ -83,17 +83,8 @@ class PanelTest : public BootpanelFixture {
     pressed = false;
     clock.join();
   }
-  // What the panel said, without the keyboard controller's driver being unusable (which a driver
-  // of an earlier case in this process may be, each time the panel takes it back).
-  std::vector<std::u16string> Said() {
-    std::vector<std::u16string> said = panel.Texts();
-    said.erase(std::remove_if(said.begin(), said.end(),
-                              [](const std::u16string& text) {
-                                return text.rfind(u"The Tessivor keyboard cannot be initialized.", 0) == 0;
-                              }),
-               said.end());
-    return said;
-  }
+  // What the panel said, without the keyboard controller's driver being unusable.
+  std::vector<std::u16string> Said() { return panel.TextsBesideTheKeyboard(); }
   HWND Control(int id) { return ::GetDlgItem(panel.m_hWnd, id); }
   std::u16string TextOf(int id) {
     WCHAR text[128] = {};

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "Application/Bootpanel/Descriptors/CFileVersionReader.h"
 #include "Application/Bootpanel/tests/BootpanelTestSupport.h"
 
 namespace bootpanel_test {
@@ -70,17 +71,19 @@ TEST_F(StartupRoadTest, TheSystemIsJudgedAgainstThePlatform) {
   const std::u16string incompatible =
       u"The system software is not compatible with the current platform.\n\nA compatible system software is required "
       u"in order to work with the platform.";
+  // An accepted system goes on to the update check, which says nothing: the card's update program
+  // is the one the platform last ran.
   const Case cases[] = {
       {"no check file", nullptr, nullptr, 100,
        {u"Unable to read  file \"SYSTEM.CHK.\"\n\nThis file is required to check if the system software is compatible "
         u"with the hardware.\n\nThe platform will shut down."}},
-      {"format 5 on model 0", "FileFormatVersion=5\r\n", nullptr, 0, {kUpdateMissing}},
+      {"format 5 on model 0", "FileFormatVersion=5\r\n", nullptr, 0, {}},
       {"format 4 without the platform's dependency", "FileFormatVersion=4\r\n", nullptr, 100, {incompatible}},
       {"format 4 within the platform's range",
        "FileFormatVersion=4\r\nCompatibilityVersionDependencyOnTessivorZP=0;1;0.0R0;31.255R255\r\n", nullptr, 0,
-       {kUpdateMissing}},
+       {}},
       {"model 0 is not among the accepted models", "FileFormatVersion=5\r\n", u"3", 100, {incompatible}},
-      {"model 0 among several", "FileFormatVersion=5\r\n", u"3, 0", 0, {kUpdateMissing}},
+      {"model 0 among several", "FileFormatVersion=5\r\n", u"3, 0", 0, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -101,6 +104,63 @@ TEST_F(StartupRoadTest, TheSystemIsJudgedAgainstThePlatform) {
     EXPECT_EQ(GetText(kStartup, u"AcceptedPlatformModels"), c.acceptedModels ? c.acceptedModels : u"<absent>")
         << "the setting is read, never created";
   }
+}
+
+// The card's update program runs when the platform last ran an older one, or none it knows of;
+// a missing program is said and the start goes on.
+TEST_F(StartupRoadTest, TheUpdateProgramRunsOnlyWhenNewerThanTheOneLastRun) {
+  const CString program = kRoot + u"\\System\\Startup\\Update.exe";
+  const CString marker = u"\\System\\System\\Update.sys";
+  const CString launched = u"\\Storage Card\\launched.txt";
+  // A program that only notes its start stands for the update program.
+  ASSERT_TRUE(CopyFile(u"\\Windows\\LaunchProbe.exe", program, FALSE)) << GetLastError();
+  VS_FIXEDFILEINFO version{};
+  ASSERT_TRUE(CFileVersionReader(program).GetFixedFileInfo(version));
+  ASSERT_GT(version.dwFileVersionMS, 0u) << "room for an older version";
+  const auto withFileVersion = [&](DWORD ms, DWORD ls) {
+    VS_FIXEDFILEINFO block = version;
+    block.dwFileVersionMS = ms;
+    block.dwFileVersionLS = ls;
+    return std::string(reinterpret_cast<const char*>(&block), sizeof block);
+  };
+  const DWORD ms = version.dwFileVersionMS, ls = version.dwFileVersionLS;
+  struct Case {
+    const char* name;
+    std::optional<std::string> marker;  // absent: no marker
+    bool runs;
+  };
+  const Case cases[] = {
+      {"no marker", std::nullopt, true},
+      {"a marker cut short", withFileVersion(ms, ls).substr(0, 51), true},
+      {"the same version", withFileVersion(ms, ls), false},
+      {"an older minor version, a larger build", withFileVersion(ms - 1, 0xFFFFFFFF), true},
+      {"a newer build", withFileVersion(ms, ls + 1), false},
+      {"a newer major version", withFileVersion(ms + 0x10000, 0), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeleteFile(launched);
+    if (c.marker) {
+      PutFile(marker, *c.marker);
+    } else {
+      DeleteFile(marker);
+    }
+    CRecordingPanel panel;
+    bool completed = true;
+    panel.RunUpdateIfNewer(completed);
+    EXPECT_FALSE(completed) << "the program ended with 0, not with a restart under way";
+    EXPECT_EQ(panel.TextsBesideTheKeyboard(), std::vector<std::u16string>{});
+    EXPECT_EQ(GetFileAttributes(launched) != INVALID_FILE_ATTRIBUTES, c.runs);
+  }
+
+  ASSERT_TRUE(DeleteFile(program));
+  DeleteFile(launched);
+  CRecordingPanel panel;
+  bool completed = true;
+  panel.RunUpdateIfNewer(completed);
+  EXPECT_FALSE(completed);
+  EXPECT_EQ(panel.Texts(), std::vector<std::u16string>{kUpdateMissing});
+  EXPECT_EQ(GetFileAttributes(launched), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(StartupRoadTest, TheApplicationIsChosen) {

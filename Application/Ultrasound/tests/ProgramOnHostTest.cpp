@@ -132,23 +132,21 @@ class ProgramOnHost : public ::testing::Test {
   }
 
   // Watches the start-up road of a board just powered until the application's view `view` is
-  // seen, answering the launcher's and the application's reports of the programs the card lacks
-  // with OK; `other` sees each screen first (for any other box on the road).
+  // seen, answering the application's report of the extension manager the card lacks (above its
+  // wait box) with OK; `other` sees each screen first (for any other box on the road). The card's
+  // update program is the one the platform last ran, so the launcher goes on without it.
   void BootToView(const std::string& view, const std::function<void(const platform::Surface&)>& other = {}) {
-    const platform::SurfacePtr noUpdate = Golden("boot-update-missing.png");
     const platform::SurfacePtr noExtensions = Golden("boot-extension-manager-missing.png");
     const platform::SurfacePtr booted = Golden(view);
-    bool updateAnswered = false, extensionsAnswered = false, seen = false;
+    bool extensionsAnswered = false, seen = false;
     EXPECT_TRUE(Watch(
         [&](const platform::Surface& now) {
           if (other) other(now);
-          if (!updateAnswered && Same(noUpdate, now)) updateAnswered = Press("enter");
           if (!extensionsAnswered && Same(noExtensions, now)) extensionsAnswered = Press("enter");
           seen = seen || Same(booted, now);
         },
         [&] { return seen; }, 300))
         << view << " did not come up; the last screen is in " << ::testing::TempDir();
-    EXPECT_TRUE(updateAnswered) << "the launcher's report was not seen";
     EXPECT_TRUE(extensionsAnswered) << "the application's report was not seen";
   }
 
@@ -189,15 +187,15 @@ TEST_F(ProgramOnHost, TheInstrumentBootsToTheUltrasoundApplication) {
   ASSERT_TRUE(platform::StageSystemRoot(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
   ASSERT_NO_FATAL_FAILURE(PowerOn(root.path() + "/.platform/board/profile.txt"));
 
-  // The card carries no update program, nor the extension manager that the application starts:
-  // the launcher and then the application say so, and OK goes on each time. The view shows the
-  // live scans of the default scene: in the S-scan the holes at 10 and 18 mm and the back wall.
+  // The card carries no extension manager: the application says so, and OK goes on. The view
+  // shows the live scans of the default scene: in the S-scan the holes at 10 and 18 mm and the
+  // back wall.
   ASSERT_NO_FATAL_FAILURE(BootToView("boot-phased-array.png"));
   EXPECT_EQ(GetFileAttributes(u"\\System\\Bin\\Ultrasound.exe") & FILE_ATTRIBUTE_DIRECTORY, 0u)
       << "the application runs from the internal disk";
 
   // On battery power with both batteries empty the application shuts the platform down at once: it
-  // records why, keeps its modified setup as an emergency copy, and the board goes off.
+  // records why, and the board goes off; the setup is as it started, so no emergency copy is kept.
   {
     sim::Control control;
     ASSERT_TRUE(control.Connected());
@@ -208,8 +206,7 @@ TEST_F(ProgramOnHost, TheInstrumentBootsToTheUltrasoundApplication) {
   ASSERT_TRUE(host_test::Eventually([] { return !PowerIsOn(); }, 120)) << "the power stayed on";
   EXPECT_EQ(InstrumentDword(u"EmergencyShutdown"), 4u) << "the reason for empty batteries";
   const std::u16string copy = InstrumentText(u"EmergencySetup");
-  EXPECT_NE(copy.find(u"EmergencySave["), std::u16string::npos) << platform::ToUtf8(copy);
-  EXPECT_NE(GetFileAttributes(copy.c_str()), INVALID_FILE_ATTRIBUTES) << "no emergency copy";
+  EXPECT_EQ(copy.find(u"EmergencySave["), std::u16string::npos) << platform::ToUtf8(copy);
 
   // Powered again, the launcher reports the emergency shutdown first and forgets it once it is
   // answered; the road goes on to the application's view.
@@ -223,19 +220,11 @@ TEST_F(ProgramOnHost, TheInstrumentBootsToTheUltrasoundApplication) {
   EXPECT_TRUE(reported) << "the emergency shutdown was not reported";
   EXPECT_EQ(InstrumentDword(u"EmergencyShutdown"), 0u);
   EXPECT_EQ(InstrumentText(u"EmergencySetup"), u"");
-  EXPECT_NE(GetFileAttributes(copy.c_str()), INVALID_FILE_ATTRIBUTES) << "the copy is kept";
 
-  // The application asks whether to keep its setup before it goes; Escape answers No.
-  const platform::SurfacePtr question = Golden("boot-save-question.png");
-  bool asked = false;
+  // Nobody changed the setup the application started with: the power key switches the platform
+  // off without a question.
   ASSERT_TRUE(Press("power"));
-  EXPECT_TRUE(Watch(
-      [&](const platform::Surface& now) {
-        if (!asked && Same(question, now)) asked = Press("escape");
-      },
-      [] { return !PowerIsOn(); }, 120))
-      << "the power stayed on";
-  EXPECT_TRUE(asked) << "the question was not seen";
+  EXPECT_TRUE(Watch([](const platform::Surface&) {}, [] { return !PowerIsOn(); }, 120)) << "the power stayed on";
 }
 
 // The conventional module boots the same road to the application in UT mode: its view shows the

@@ -197,8 +197,9 @@ class PlatformUpdateTest : public ::testing::Test {
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
-    ASSERT_TRUE(CreateDirectory(u"\\Storage Card\\System\\Startup", nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
-    ASSERT_TRUE(CopyFile(u"\\Windows\\Update.exe", kProgram, FALSE));
+    ASSERT_NE(GetFileAttributes(kProgram), INVALID_FILE_ATTRIBUTES) << "the card's update program";
+    // The image's platform was installed by this very program; here it has not run yet.
+    ASSERT_TRUE(DeleteFile(u"\\System\\System\\Update.sys")) << "the image's update marker";
     const std::u16string hardware = std::u16string(kSource) + u"\\Hardware";
     LayComponent(hardware + u"\\bios.bin", 2, "bios");
     LayComponent(hardware + u"\\start16.com", 3, "ipl");
