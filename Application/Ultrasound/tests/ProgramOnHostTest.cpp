@@ -28,6 +28,12 @@ namespace {
 
 constexpr const char* kPhasedArray =
     "platform = Mainboard\nmodule = PhasedArray16x128\nmainboard.fpgas = absent\nplatform.type = 0\n";
+constexpr const char16_t* kApplicationKey = u"SOFTWARE\\KestrixNDT\\Tessivor\\Application\\";
+
+// The phased-array module with its conventional board beside it: both modes are offered.
+constexpr const char* kBothModes =
+    "platform = Mainboard\nmodule = PhasedArray16x128\nmodule.conventional_board = 1\nmainboard.fpgas = absent\n"
+    "platform.type = 0\n";
 // A board without an acquisition module: the ultrasound program cannot program its hardware.
 constexpr const char* kNoModule = "platform = Mainboard\nmodule = none\nmainboard.fpgas = absent\nplatform.type = 0\n";
 
@@ -100,6 +106,14 @@ class ProgramOnHost : public ::testing::Test {
     const LONG read = RegQueryValueEx(key, name, nullptr, &type, reinterpret_cast<BYTE*>(text), &size);
     RegCloseKey(key);
     return read == ERROR_SUCCESS && type == REG_SZ ? std::u16string(text) : u"<absent>";
+  }
+  // Whether `a` and `b` agree on every pixel inside `part`.
+  static bool SameIn(const platform::SurfacePtr& a, const platform::Surface& b, const RECT& part) {
+    if (!a || a->Width() != b.Width() || a->Height() != b.Height()) return false;
+    for (int y = part.top; y < part.bottom; ++y)
+      for (int x = part.left; x < part.right; ++x)
+        if (a->ColorOf(a->Value(x, y)) != b.ColorOf(b.Value(x, y))) return false;
+    return true;
   }
   static bool Same(const platform::SurfacePtr& a, const platform::Surface& b) {
     if (!a) return false;
@@ -234,6 +248,56 @@ TEST_F(ProgramOnHost, TheConventionalModuleBootsToItsAScanAndBScan) {
   ASSERT_TRUE(platform::StageSystemRoot(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
   ASSERT_NO_FATAL_FAILURE(PowerOn(root.path() + "/.platform/board/profile-ut.txt"));
   ASSERT_NO_FATAL_FAILURE(BootToView("boot-conventional.png"));
+}
+
+// The program started by hand with its mode and its system root, on a board with both modes
+// whose registry last recorded the conventional one: the command line wins, the program programs
+// the board and shows its phased-array view, records the mode it started, and the power key ends
+// it and switches the board off.
+TEST_F(ProgramOnHost, TheCommandLineChoosesTheModeAndTheSystemRoot) {
+  std::string error;
+  ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
+  // The diagnostic service the program registers from its own folder.
+  ASSERT_TRUE(host_test::WriteServiceKey(u"TestWatchkeeper", u"\\Windows\\Watchkeeper.dll"));
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, kApplicationKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const DWORD conventional = 1;
+  RegSetValueEx(key, u"LastUltrasoundAppModeUsed", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&conventional),
+                sizeof conventional);
+  RegCloseKey(key);
+  ASSERT_NO_FATAL_FAILURE(PowerOn(WriteProfile(kBothModes)));
+
+  std::u16string line = u"-MODE:PA -SYSROOT:\"\\Storage Card\"";
+  PROCESS_INFORMATION process{};
+  ASSERT_TRUE(CreateProcess(u"\\Windows\\Ultrasound.exe", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                            nullptr, &process))
+      << GetLastError();
+  CloseHandle(process.hThread);
+  // The view's menu column, which the live scans beside it leave as it is.
+  const RECT menus{0, 0, 112, 600};
+  const platform::SurfacePtr noExtensions = Golden("boot-extension-manager-missing.png");
+  const platform::SurfacePtr view = Golden("boot-phased-array.png");
+  bool extensionsAnswered = false, seen = false;
+  EXPECT_TRUE(Watch(
+      [&](const platform::Surface& now) {
+        if (!extensionsAnswered && Same(noExtensions, now)) extensionsAnswered = Press("enter");
+        seen = seen || SameIn(view, now, menus);
+      },
+      [&] { return seen; }, 240))
+      << "the phased-array view did not come up; the last screen is in " << ::testing::TempDir();
+  EXPECT_TRUE(extensionsAnswered) << "the program's report was not seen";
+  DWORD mode = 2, size = sizeof mode;
+  ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, kApplicationKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+  EXPECT_EQ(RegQueryValueEx(key, u"LastUltrasoundAppModeUsed", nullptr, nullptr, reinterpret_cast<BYTE*>(&mode), &size),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_EQ(mode, 0u) << "the phased-array mode recorded";
+
+  ASSERT_TRUE(Press("power"));
+  EXPECT_TRUE(Watch([](const platform::Surface&) {}, [] { return !PowerIsOn(); }, 120)) << "the power stayed on";
+  EXPECT_EQ(WaitForSingleObject(process.hProcess, 30000), static_cast<DWORD>(WAIT_OBJECT_0)) << "the program is left";
+  CloseHandle(process.hProcess);
 }
 
 }  // namespace
