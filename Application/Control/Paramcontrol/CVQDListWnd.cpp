@@ -84,8 +84,11 @@ void CVQDListWnd::SetCurSel(unsigned char index) {
 
 void CVQDListWnd::SetDetails(const CString* details, const unsigned char* count) {
   if (!m_binding.items) return;
-  m_binding.items->details.clear();
-  if (details && count) m_binding.items->details.assign(details, details + *count);
+  // The texts may be the bound items' own (the list control passes its own copy): copied before
+  // the old ones go.
+  std::vector<CString> copy;
+  if (details && count) copy.assign(details, details + *count);
+  m_binding.items->details = std::move(copy);
   m_delayEvents = 0;
 }
 
