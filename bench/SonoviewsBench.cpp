@@ -3,8 +3,7 @@
 // The computation alone beside it, to tell the two costs apart.
 // The readings of one refresh: four fields of gate readings and the cursor readings, each read
 // from the setup and the C-scan datum of the current cell and made into its text. Goal: 50 us.
-// A gate start typed on the Gate submenu of the phased-array view on the device host, up to the
-// gate drawn again on the A-scan, the module and the DSP told and the view idle. Goal: 2 ms.
+// The views on the device host are measured in SonoviewsOnHostBench.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -18,12 +17,6 @@
 #include "bench/ServedRoot.h"
 #include "Hxtiff.h"
 #include "Platform/Com.h"
-#ifdef SONOVIEWS_BENCH_ON_HOST
-#include "Application/HXTiff/Objident/tests/TestSupport.h"
-#include "Application/MainApp/View/Sonoviews/tests/MainViewOnHost.h"
-#include "OBJIDENTLib.h"
-#include "OBJLISTLib.h"
-#endif
 
 namespace {
 
@@ -171,84 +164,5 @@ void ReadingsOfOneRefresh(benchmark::State& state) {
   platform::ThisModule().RevokeClassObjects();
 }
 BENCHMARK(ReadingsOfOneRefresh)->Unit(benchmark::kMicrosecond);
-
-#ifdef SONOVIEWS_BENCH_ON_HOST
-// The view's tests' footing: the board in the device host, the acquisition running, the view
-// on the manual clock.
-class CGateOnHost : public sonoviewstest::MainViewOnHost<CPAMainView, sonoviewstest::Module::PhasedArray> {
- public:
-  bool Start() {
-    SetUp();
-    return view && initialised && !::testing::Test::HasFailure();
-  }
-  void Stop() { TearDown(); }
-  void TestBody() override {}
-  using MainViewOnHost::driver;
-  using MainViewOnHost::view;
-};
-
-// The object containers the setup objects create through COM, served from a root of the test
-// image and offered by the process itself, so that the view's root of its own reaches them too.
-class CProcessServers {
- public:
-  CProcessServers()
-      : m_servers({{u"Objident.dll", {&CLSID_ItemIdentity, &CLSID_IdentityProperty}},
-                   {u"Objlist.dll", {&CLSID_ObjectsList, &CLSID_IndexableObjectsList}}}) {
-    m_servers.SetUp();
-    for (const CLSID* clsid : {&CLSID_ItemIdentity, &CLSID_IdentityProperty, &CLSID_ObjectsList,
-                               &CLSID_IndexableObjectsList}) {
-      IUnknown* factory = nullptr;
-      DWORD cookie = 0;
-      if (CoGetClassObject(*clsid, CLSCTX_INPROC_SERVER, nullptr, IID_IUnknown, reinterpret_cast<void**>(&factory)) !=
-              S_OK ||
-          CoRegisterClassObject(*clsid, factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie) != S_OK) {
-        m_ready = false;
-      }
-      if (factory) m_factories.push_back(factory);
-      if (cookie) m_cookies.push_back(cookie);
-    }
-  }
-  ~CProcessServers() {
-    for (DWORD cookie : m_cookies) CoRevokeClassObject(cookie);
-    for (IUnknown* factory : m_factories) factory->Release();
-    m_servers.TearDown();
-  }
-  bool Ready() const { return m_ready && !::testing::Test::HasFailure(); }
-
- private:
-  ComServers m_servers;
-  std::vector<IUnknown*> m_factories;
-  std::vector<DWORD> m_cookies;
-  bool m_ready = true;
-};
-
-void GateStartToTheScreen(benchmark::State& state) {
-  CProcessServers servers;
-  if (!servers.Ready()) {
-    state.SkipWithError("the object containers are not served");
-    return;
-  }
-  CGateOnHost host;
-  if (!host.Start()) {
-    state.SkipWithError("the view did not start on the device host");
-    host.Stop();
-    return;
-  }
-  host.view->UTCurrentGateChange(eGuiGate_A);
-  host.view->SetSelectedGatePage(0);
-  host.view->OnHotKey(eMenu_GateAlarm, eSubMenu_1, eParam_1, false);
-  host.driver->PumpUntilIdle();
-  CVQDControl* start = host.view->GetParamControl(2);
-  const double starts[2] = {10.0, 12.0};
-  int turn = 0;
-  for (auto _ : state) {
-    start->SetValue(starts[turn ^= 1]);
-    host.view->OnMenuAlarmSubmenu1TextChange(2);
-    host.driver->PumpUntilIdle();
-  }
-  host.Stop();
-}
-BENCHMARK(GateStartToTheScreen)->Unit(benchmark::kMillisecond);
-#endif
 
 }  // namespace

@@ -1,14 +1,20 @@
+// The views of the ultrasound application on the board in the device host, as their tests run
+// them: the acquisition running, the view on the manual clock.
 // A gain step on the UT Settings menu's gain control as the operator makes it on the conventional
 // UT module's view: one notch of the front-panel wheel through the keyboard driver in the device
 // host, the view's change through the module's driver link, up to the stepped gain in the setup
-// and the control repainted. Goal: 1 ms. "cycles_to_echo" counts the cycles the engine acquired
-// after a 6 dB step until gate A's echo of its newest cycle had changed by it (goal: the next
-// displayed cycle).
-// The view runs in its tests' own fixture, so the program is a test program that runs the
-// benchmarks from inside its one test.
+// and the control repainted. Goal: 1 ms. The time splits into "delivery_us" (the simulated
+// keyboard controller, its driver in the device host and the injection into the view's queue)
+// and "view_us" (from the notch waiting in the view's queue to the view idle again).
+// "cycles_to_echo" counts the cycles the engine acquired after a 6 dB step until gate A's echo of
+// its newest cycle had changed by it (goal: the next displayed cycle).
+// A gate start typed on the Gate submenu of the phased-array view, up to the gate drawn again on
+// the A-scan, the module and the DSP told and the view idle. Goal: 2 ms.
+// The fixture is the tests' own, so the program runs the benchmarks from inside its one test.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -20,30 +26,75 @@
 
 namespace {
 
-class GainStepOnHost : public sonoviewstest::MainViewOnHost<CUTMainView, sonoviewstest::Module::Conventional> {
+using Clock = std::chrono::steady_clock;
+
+// The tests' fixture, started and stopped by a benchmark.
+template <class View, sonoviewstest::Module kModule>
+class OnHost : public sonoviewstest::MainViewOnHost<View, kModule> {
  public:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(MainViewOnHost::SetUp());
+  using Base = sonoviewstest::MainViewOnHost<View, kModule>;
+  using Base::driver;
+  using Base::view;
+  bool Start() {
+    Base::SetUp();
+    return this->view && this->initialised && !::testing::Test::HasFailure();
+  }
+  void Stop() {
+    Base::TearDown();
+    for (const std::u16string& where : this->fatal) ADD_FAILURE() << "fatal error at " << platform::ToUtf8(where);
+  }
+  void TestBody() override {}
+};
+
+class GainStepOnHost : public OnHost<CUTMainView, sonoviewstest::Module::Conventional> {
+ public:
+  bool Start() {
+    if (!OnHost::Start()) return false;
     keys = std::make_unique<sim::Control>();
-    ASSERT_TRUE(keys->Connected()) << keys->Error();
+    if (!keys->Connected()) return false;
     view->SetDrvLink(link.get());
     view->SetUTLimitsSource(limits.get());
+    return true;
   }
-  void TearDown() override {
+  void Stop() {
     if (run) run->engine.Stop();
     keys.reset();
-    MainViewOnHost::TearDown();
+    OnHost::Stop();
   }
 
-  IGroupUTPtr Group() { return document->GetGroupUTPointerValue(0); }
-
-  // A key or a wheel notch sent to the keyboard, the view's messages pumped until `done`.
+  // A key sent to the keyboard, the view's messages pumped until `done`.
   template <class Done>
   bool Key(const char* name, const char* value, Done done) {
     if (!keys->Set(name, value)) return false;
     for (int i = 0; i < 200000; ++i) {
       driver->PumpUntilIdle();
       if (done()) return true;
+      std::this_thread::yield();
+    }
+    return false;
+  }
+
+  // One notch: the view idle, the wheel turned, the notch waited for in the view's queue without
+  // pumping (as the view's thread would wait in its loop), then pumped until `done`.
+  template <class Done>
+  bool Notch(const char* steps, Done done, double* delivery, double* handling) {
+    driver->PumpUntilIdle();
+    const Clock::time_point turned = Clock::now();
+    if (!keys->Set("keyboard.wheel", steps)) return false;
+    MSG waiting{};
+    int spins = 0;
+    while (!::PeekMessage(&waiting, nullptr, WM_MOUSEWHEEL, WM_MOUSEWHEEL, PM_NOREMOVE)) {
+      if (++spins > 2000000) return false;
+      std::this_thread::yield();
+    }
+    const Clock::time_point queued = Clock::now();
+    for (int i = 0; i < 200000; ++i) {
+      driver->PumpUntilIdle();
+      if (done()) {
+        *delivery += std::chrono::duration<double, std::micro>(queued - turned).count();
+        *handling += std::chrono::duration<double, std::micro>(Clock::now() - queued).count();
+        return true;
+      }
       std::this_thread::yield();
     }
     return false;
@@ -64,7 +115,7 @@ class GainStepOnHost : public sonoviewstest::MainViewOnHost<CUTMainView, sonovie
 
   // The notches, then the 6 dB step and the cycles until its echo.
   void Measure(benchmark::State& state) {
-    IGroupUTPtr group = Group();
+    IGroupUTPtr group = document->GetGroupUTPointerValue(0);
     if (!acq_test::WaitFor([&] { return run->engine.GetAcquisitionQuantity() >= 5; }, 10000)) {
       state.SkipWithError("nothing acquired");
       return;
@@ -80,14 +131,17 @@ class GainStepOnHost : public sonoviewstest::MainViewOnHost<CUTMainView, sonovie
       return;
     }
     bool up = true;
+    double delivery = 0, handling = 0;
     for (auto _ : state) {
       const double before = group->GetGainValue();
-      if (!Key("keyboard.wheel", up ? "1" : "-1", [&] { return group->GetGainValue() != before; })) {
+      if (!Notch(up ? "1" : "-1", [&] { return group->GetGainValue() != before; }, &delivery, &handling)) {
         state.SkipWithError("the notch did not reach the gain");
         return;
       }
       up = !up;
     }
+    state.counters["delivery_us"] = benchmark::Counter(delivery, benchmark::Counter::kAvgIterations);
+    state.counters["view_us"] = benchmark::Counter(handling, benchmark::Counter::kAvgIterations);
     // From 20 dB, where the echo is well inside the screen, 6 dB down.
     view->ChangeGeneralGain(20);
     const unsigned long settled = run->engine.GetAcquisitionQuantity() + 10;
@@ -105,17 +159,41 @@ class GainStepOnHost : public sonoviewstest::MainViewOnHost<CUTMainView, sonovie
   std::unique_ptr<sim::Control> keys;
 };
 
-GainStepOnHost* g_host = nullptr;
-
-void GainStepToTheModule(benchmark::State& state) { g_host->Measure(state); }
+void GainStepToTheModule(benchmark::State& state) {
+  GainStepOnHost host;
+  if (host.Start()) {
+    host.Measure(state);
+  } else {
+    state.SkipWithError("the view did not start on the device host");
+  }
+  host.Stop();
+}
 BENCHMARK(GainStepToTheModule)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-TEST_F(GainStepOnHost, Benchmarks) {
-  g_host = this;
-  benchmark::RunSpecifiedBenchmarks();
-  g_host = nullptr;
-  EXPECT_TRUE(fatal.empty());
+void GateStartToTheScreen(benchmark::State& state) {
+  OnHost<CPAMainView, sonoviewstest::Module::PhasedArray> host;
+  if (!host.Start()) {
+    state.SkipWithError("the view did not start on the device host");
+    host.Stop();
+    return;
+  }
+  host.view->UTCurrentGateChange(eGuiGate_A);
+  host.view->SetSelectedGatePage(0);
+  host.view->OnHotKey(eMenu_GateAlarm, eSubMenu_1, eParam_1, false);
+  host.driver->PumpUntilIdle();
+  CVQDControl* start = host.view->GetParamControl(2);
+  const double starts[2] = {10.0, 12.0};
+  int turn = 0;
+  for (auto _ : state) {
+    start->SetValue(starts[turn ^= 1]);
+    host.view->OnMenuAlarmSubmenu1TextChange(2);
+    host.driver->PumpUntilIdle();
+  }
+  host.Stop();
 }
+BENCHMARK(GateStartToTheScreen)->Unit(benchmark::kMillisecond);
+
+TEST(SonoviewsOnHost, Benchmarks) { benchmark::RunSpecifiedBenchmarks(); }
 
 }  // namespace
 
