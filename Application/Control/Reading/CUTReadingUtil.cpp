@@ -320,7 +320,7 @@ void CUTReadingUtil::FormatValueForDisplay(double value, EReading reading, bool 
                                            bool relativeThickness, ePathID path,
                                            const SReferenceSource references[3], E_AWSD_WeldType weldType,
                                            double partThickness, CString& text) const {
-  text.Empty();
+  text.Truncate(0);  // keeps its buffer: the display pump reuses it at every tick
   if (reading == eReading_None) return;
   if (IsNoValue(value) || (reading == eReading_AWS_D_C && std::trunc(value) == static_cast<double>(INT32_MAX))) {
     text = u"---";

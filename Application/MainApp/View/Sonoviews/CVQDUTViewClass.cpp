@@ -292,7 +292,7 @@ void CVQDUTViewClass::ResumeUpdateSizingCurve() {
 CString CVQDUTViewClass::ValidateReadingValue(int state, const CString&) {
   if (state == 1) return u"ND";
   if (state == 2) return u"NS";
-  return u"---";
+  return kNoReadingText;
 }
 
 long CVQDUTViewClass::ReadAndApplyProbeID(const unsigned char& connector, const unsigned long& group) {

@@ -371,6 +371,8 @@ class CVQDUTViewClass : public CVQDViewClass {
 
   // Readings.
   static CString ValidateReadingValue(int state, const CString& text);
+  // A reading's text when nothing more is known of it.
+  static constexpr const char16_t* kNoReadingText = u"---";
   // The reading fields: the view's reading controls kFirstReadingField on.
   static constexpr ULONG kReadingFields = 4;
   static constexpr int kFirstReadingField = 4;
@@ -968,6 +970,8 @@ class CVQDUTViewClass : public CVQDViewClass {
   std::unique_ptr<TCallbackFunction1P<CListSelectionEventArg>> m_gateMeasurementModeCallback;
   std::unique_ptr<TCallbackFunction1P<CListSelectionEventArg>> m_gateRFModeCallback;
   unsigned long m_notBuilt = 0;
+  // The text of a reading field being made: kept, so that a display tick allocates nothing.
+  CString m_readingText;
 };
 
 // The second-generation menu set over the core.

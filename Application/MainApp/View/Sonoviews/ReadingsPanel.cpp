@@ -46,9 +46,12 @@ void CVQDUTViewClass::UpdateReadingsValue() {
     for (ULONG position = 0; position < kReadingFields; ++position) {
       CReadingControl* field = GetReading(static_cast<EReadingControl>(kFirstReadingField + position));
       if (!field) continue;
-      CString text = ValidateReadingValue(0, CString());
-      if (data) GetFormatedReadingValue(static_cast<EReading>(list->GetReadingValue(position)->GetIDValue()), request, &text);
-      field->SetValue(text);
+      m_readingText = kNoReadingText;
+      if (data) {
+        GetFormatedReadingValue(static_cast<EReading>(list->GetReadingValue(position)->GetIDValue()), request,
+                                &m_readingText);
+      }
+      field->SetValue(m_readingText);
     }
   } catch (const _com_error&) {
   }
