@@ -10,6 +10,10 @@
 // its newest cycle had changed by it (goal: the next displayed cycle).
 // A gate start typed on the Gate submenu of the phased-array view, up to the gate drawn again on
 // the A-scan, the module and the DSP told and the view idle. Goal: 2 ms.
+// One tick of the 30 ms display pump of the phased-array view in its default layout (A-scan,
+// S-scan, four readings) with the acquisition running: the timer message through the view's
+// window procedure to the live scans and readings repainted. Goal: 3 ms of the user-interface
+// thread ("CPU"), no heap allocation of that thread per tick.
 // The fixture is the tests' own, so the program runs the benchmarks from inside its one test.
 #include <benchmark/benchmark.h>
 
@@ -23,6 +27,7 @@
 #include "Application/Acqengine/tests/UTAcquisitionTestSupport.h"
 #include "Application/MainApp/View/Sonoviews/tests/MainViewOnHost.h"
 #include "Platform/Devices/Control.h"
+#include "bench/AllocationCount.h"
 
 namespace {
 
@@ -34,6 +39,7 @@ class OnHost : public sonoviewstest::MainViewOnHost<View, kModule> {
  public:
   using Base = sonoviewstest::MainViewOnHost<View, kModule>;
   using Base::driver;
+  using Base::run;
   using Base::view;
   bool Start() {
     Base::SetUp();
@@ -192,6 +198,32 @@ void GateStartToTheScreen(benchmark::State& state) {
   host.Stop();
 }
 BENCHMARK(GateStartToTheScreen)->Unit(benchmark::kMillisecond);
+
+void DisplayPumpTickOnThePhasedArrayLayout(benchmark::State& state) {
+  OnHost<CPAMainView, sonoviewstest::Module::PhasedArray> host;
+  if (!host.Start()) {
+    state.SkipWithError("the view did not start on the device host");
+    host.Stop();
+    return;
+  }
+  if (!acq_test::WaitFor([&] { return host.run->engine.GetAcquisitionQuantity() >= 5; }, 10000)) {
+    state.SkipWithError("nothing acquired");
+    host.Stop();
+    return;
+  }
+  // The first ticks make what the later ones reuse.
+  auto tick = [&] {
+    host.view->SendMessage(WM_TIMER, CVQDViewClass::kTimerDisplay, 0);
+    host.driver->PumpUntilIdle();
+  };
+  for (int i = 0; i < 4; ++i) tick();
+  const unsigned long long before = HeapAllocationsOfThisThread();
+  for (auto _ : state) tick();
+  state.counters["allocations_per_tick"] =
+      static_cast<double>(HeapAllocationsOfThisThread() - before) / static_cast<double>(state.iterations());
+  host.Stop();
+}
+BENCHMARK(DisplayPumpTickOnThePhasedArrayLayout)->Unit(benchmark::kMicrosecond);
 
 TEST(SonoviewsOnHost, Benchmarks) { benchmark::RunSpecifiedBenchmarks(); }
 
