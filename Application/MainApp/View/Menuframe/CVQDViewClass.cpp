@@ -269,6 +269,7 @@ void CVQDViewClass::Init() {
     keyboard->SetAutomaticShutdown(false);
     keyboard->IgnoreShutdownRequest(false);
   }
+  ChangeMouseMode(m_mouseMode);
   FactoryMaximumTemperatureRaw();
   ResetEncoders();
   UpdateReadingSoftwareVersion();
@@ -463,6 +464,13 @@ bool CVQDViewClass::LockKeyboardShutdown(bool lock) {
 bool CVQDViewClass::SetAutomaticShutdown(bool automatic) {
   CFrontalKeyboard* keyboard = Keyboard();
   return keyboard && keyboard->SetAutomaticShutdown(automatic);
+}
+
+bool CVQDViewClass::ChangeMouseMode(EMouseMode mode) {
+  if (mode != eMouseMode_Ignored && mode != eMouseMode_Normal && mode != eMouseMode_EnterEscape) return false;
+  m_mouseMode = mode;
+  if (m_app) m_app->SetMouseControl(mode);
+  return true;
 }
 
 bool CVQDViewClass::IsHardHelpButtonPresent() {

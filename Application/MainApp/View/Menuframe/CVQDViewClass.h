@@ -405,6 +405,10 @@ class CVQDViewClass : public CView {
   // a heat or battery failure; false when the controller did not take the setting.
   bool LockKeyboardShutdown(bool lock);
   bool SetAutomaticShutdown(bool automatic);
+  // The mouse mode of the view's smart controls (they read it where the view keeps it) and of the
+  // application's handling of the pointer's buttons; a mode outside the three changes nothing.
+  bool ChangeMouseMode(EMouseMode mode);
+  EMouseMode GetMouseMode() const { return m_mouseMode; }
 
   // Help: the page of the open inspection file in the modal viewer, then the contextual page of
   // the focused control in the embedded viewer over the scans, while the acquisition is paused.
@@ -831,7 +835,9 @@ class CVQDViewClass : public CView {
   virtual void UpdateReadingSoftwareVersion();
   virtual void CheckForHighTemperature();
   // What the file menu of the derived view knows: saving a setup under a name, the name proposed
-  // for the open setup (and whether its file is read-only), the last setup remembered.
+  // for the open setup (its own, else the default one; when the file of that name in the user
+  // setup folder is read-only, a name of the current minute, and `readOnly` set), the last setup
+  // remembered.
   virtual bool SaveSetupFile(const CString& path);
   virtual CString GetValidSetupName(bool& readOnly);
   virtual void SetLastSetupName(const CString&) {}

@@ -145,9 +145,19 @@ bool CVQDViewClass::SaveSetupFile(const CString& path) {
 
 CString CVQDViewClass::GetValidSetupName(bool& readOnly) {
   const CString path = m_instrument ? m_instrument->GetInspectionFilePathAndFilename() : CString();
-  readOnly = IsReadOnlyFile(path);
   CString name = path.Mid(path.ReverseFind(u'\\') + 1);
   if (name.IsEmpty() && m_storageInformation) name = m_storageInformation->GetSetupDefaultFilename();
+  // What the name would replace is the file of that name where setups are saved; a read-only one
+  // stays, and a name of the current minute is proposed instead.
+  const CString folder =
+      m_storageInformation ? m_storageInformation->GetUserSetupPath(CStorageInformation::eCurrentStorageDevice) : CString();
+  readOnly = !name.IsEmpty() && IsReadOnlyFile(folder + name);
+  if (readOnly) {
+    SYSTEMTIME now{};
+    ::GetLocalTime(&now);
+    name.Format(u"Setup_%04d-%02d-%02d_%02dh%02d", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute);
+    if (m_storageInformation) name += m_storageInformation->GetSetupFileExtension();
+  }
   return name;
 }
 

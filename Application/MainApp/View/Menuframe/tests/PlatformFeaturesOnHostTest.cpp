@@ -58,5 +58,33 @@ TEST_F(PowerButtonOnHost, ALockedShutdownIgnoresThePowerButton) {
   EXPECT_FALSE(view->SetAutomaticShutdown(true));
 }
 
+// The mouse mode reaches the application's handling of the buttons: 0 consumes every button
+// message, 2 turns the releases into Enter and Escape and consumes them, 1 lets them pass.
+TEST_F(PowerButtonOnHost, TheMouseModeReachesTheApplication) {
+  EXPECT_EQ(view->GetMouseMode(), eMouseMode_Normal);
+  EXPECT_EQ(*app.GetMouseMode(), eMouseMode_Normal) << "the view's mode is applied at Init";
+  struct Case {
+    int mode;
+    bool accepted;
+    EMouseMode kept;
+    bool consumed;
+  };
+  const Case cases[] = {
+      {0, true, eMouseMode_Ignored, true},
+      {2, true, eMouseMode_EnterEscape, true},
+      {1, true, eMouseMode_Normal, false},
+      {3, false, eMouseMode_Normal, false},
+      {-1, false, eMouseMode_Normal, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(view->ChangeMouseMode(static_cast<EMouseMode>(c.mode)), c.accepted) << c.mode;
+    EXPECT_EQ(view->GetMouseMode(), c.kept) << c.mode;
+    EXPECT_EQ(*app.GetMouseMode(), c.kept) << c.mode;
+    MSG release{view->GetParamControl(0)->GetSafeHwnd(), WM_LBUTTONUP, 0, 0, 0, {}};
+    EXPECT_EQ(app.PreTranslateMessage(&release) != FALSE, c.consumed) << c.mode;
+    driver->PumpUntilIdle();
+  }
+}
+
 }  // namespace
 }  // namespace menuframetest

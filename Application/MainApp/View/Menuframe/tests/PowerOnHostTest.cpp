@@ -241,6 +241,26 @@ TEST_F(PowerOnHost, AModifiedSetupIsOfferedForSavingBeforeClosing) {
   EXPECT_TRUE(copy);
   EXPECT_FALSE(Modified());
   ::DeleteFileW(u"\\Temp\\FatalError.msg");
+
+  // The open setup's name is that of a read-only file where setups are saved: the question for a
+  // new name comes with a name of the current minute, and the read-only file stays.
+  ASSERT_TRUE(::SetFileAttributesW(folder + u"Weld1.tus", FILE_ATTRIBUTE_READONLY));
+  instrument->SetInspectionFilePathAndFilename(u"\\Storage Card\\Elsewhere\\Weld1.tus");
+  Modify();
+  view->asked.clear();
+  view->answers.clear();
+  SYSTEMTIME before{};
+  ::GetLocalTime(&before);
+  view->SaveSetupBeforeClosingOrSwitching();
+  ASSERT_EQ(view->asked.size(), 1u);
+  EXPECT_EQ(view->asked[0].first, 565u);
+  const std::string proposed = platform::ToUtf8(view->asked[0].second);
+  std::smatch parts;
+  ASSERT_TRUE(std::regex_match(proposed, parts, std::regex(R"(Setup_(\d{4})-(\d{2})-(\d{2})_(\d{2})h(\d{2})\.tus)")))
+      << proposed;
+  EXPECT_EQ(std::stoi(parts[1]), before.wYear);
+  EXPECT_EQ(std::stoi(parts[2]), before.wMonth);
+  EXPECT_NE(::GetFileAttributes(folder + u"Weld1.tus") & FILE_ATTRIBUTE_READONLY, 0u);
 }
 
 // Before the application closes or switches its mode the acquisition lets the open file go: its
