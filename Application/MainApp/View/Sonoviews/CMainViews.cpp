@@ -91,9 +91,14 @@ void CUTMainView::Uninit() { CVQDUTViewClass2::Uninit(); }
 void CUTMainView::InitMenuID() { m_menuList = MenuList(kUTMenus); }
 void CUTMainView::SetMenuControl(CVQDControl* menu) { DescribeMenu(menu, kUTMenus); }
 
+void CUTMainView::UpdateMenuUltrasoundSettingsSubMenu() {
+  CVQDUTViewClass2::UpdateMenuUltrasoundSettingsSubMenu();
+  SetSubMenuControlUltrasoundSettingsBeam(GetSubMenuControl(4));
+}
+
 void CUTMainView::SetSubMenuControlWizard() {
-  GetSubMenuControl(0)->SetSubMenu(GetString(10186), 10186);
-  GetSubMenuControl(1)->SetSubMenu(GetString(10187), 10187);
+  SetSubMenuControlWizardGroup(GetSubMenuControl(0));
+  SetSubMenuControlWizardCalibration(GetSubMenuControl(1));
   for (int i = 2; i < kSubMenus; ++i) SetEmptySubMenu(GetSubMenuControl(i));
 }
 
@@ -150,9 +155,9 @@ void CPAMainView::InitMenuID() { m_menuList = MenuList(kPAMenus); }
 void CPAMainView::SetMenuControl(CVQDControl* menu) { DescribeMenu(menu, kPAMenus); }
 
 void CPAMainView::SetSubMenuControlWizard() {
-  GetSubMenuControl(0)->SetSubMenu(GetString(15278), 15278);
+  SetSubMenuControlWizardGroup(GetSubMenuControl(0));
   GetSubMenuControl(1)->SetSubMenu(GetString(15276), 15276);
-  GetSubMenuControl(2)->SetSubMenu(GetString(15279), 15279);
+  SetSubMenuControlWizardCalibration(GetSubMenuControl(2));
   for (int i = 3; i < kSubMenus; ++i) SetEmptySubMenu(GetSubMenuControl(i));
 }
 

@@ -35,6 +35,9 @@ class CUTMainView : public CVQDUTViewClass2 {
   void SetMenuControl(CVQDControl* menu) override;
   // Group and Calibration, then three empty buttons.
   void SetSubMenuControlWizard() override;
+  int GetWizardCalibrationSubMenu() const override { return 1; }
+  // The compact settings menu's fifth button is the Beam submenu.
+  void UpdateMenuUltrasoundSettingsSubMenu() override;
 
  private:
   bool m_dualBoard = false;
@@ -75,6 +78,7 @@ class CPAMainView : public CVQDUTViewClass2 {
   void SetMenuControl(CVQDControl* menu) override;
   // Group, Focal Law and Calibration, then two empty buttons.
   void SetSubMenuControlWizard() override;
+  int GetWizardCalibrationSubMenu() const override { return 2; }
 
  private:
   CString m_lastLawFailure;

@@ -92,7 +92,13 @@ void CVQDUTViewClass::InitializeGUI() {
   m_gateRFModeCallback = std::make_unique<Callback>(this, &CVQDUTViewClass::OnGateRFModeSelectionChange);
 }
 
-void CVQDUTViewClass::InitDisplayedCalibrationType() { m_offeredCalibrationTypes = {0, 1, 2}; }
+void CVQDUTViewClass::InitDisplayedCalibrationType() {
+  m_offeredCalibrationTypes = {0, 1, 2};
+  // A type no longer offered becomes the first one that is.
+  if (std::find(m_offeredCalibrationTypes.begin(), m_offeredCalibrationTypes.end(), m_calibrationType) ==
+      m_offeredCalibrationTypes.end())
+    m_calibrationType = m_offeredCalibrationTypes.front();
+}
 
 void CVQDUTViewClass::OnGateSynchroSelectionChange(CListSelectionEventArg) { ReportNotBuilt(u"The gate page"); }
 void CVQDUTViewClass::OnGateMeasurementModeSelectionChange(CListSelectionEventArg) {
@@ -519,6 +525,8 @@ bool CVQDUTViewClass2::IsUltrasoundMenu(eMenu menu) const {
 void CVQDUTViewClass2::UpdateParam(const bool& describe) {
   if (IsUpdateParamSuspended()) return;
   if (GetCurrentMenu() == eMenu_UTSettings) return UpdateMenu4(describe);
+  if (GetCurrentMenu() == eMenu_UltrasoundSettings) return UpdateMenuUltrasoundSettings(describe);
+  if (GetCurrentMenu() == eMenu_Wizard) return UpdateMenuWizard(describe);
   if (GetCurrentMenu() == eMenu_Scan) return UpdateMenuScan(describe);
   if (GetCurrentMenu() == eMenu_User) return UpdateMenuUser(describe);
   if (GetCurrentMenu() == eMenu_Preferences && GetCurrentSubMenu() == 0) return UpdateMenu3SubMenu1Gate(describe);
@@ -550,7 +558,9 @@ void CVQDUTViewClass2::MenuSelectionChange(const eMenu& menu, const unsigned cha
   } else if (menu == eMenu_Measurements) {
     UpdateMenuMeasurementSubMenu();
   } else if (menu == eMenu_Wizard) {
-    SetSubMenuControlWizard();
+    UpdateMenuWizardSubMenu();
+  } else if (menu == eMenu_UltrasoundSettings) {
+    UpdateMenuUltrasoundSettingsSubMenu();
   } else if (menu == eMenu_UTSettings) {
     const unsigned int ids[kSubMenus] = {5280, 5281, 5282, 5292, 5285};
     for (int i = 0; i < kSubMenus; ++i) GetSubMenuControl(i)->SetSubMenu(GetString(ids[i]), 10428 + i);
@@ -622,6 +632,8 @@ void CVQDUTViewClass2::SetUserSubMenu() {
 
 void CVQDUTViewClass2::SelectionChange(unsigned char kind) {
   if (GetCurrentMenu() == eMenu_UTSettings) return OnMenu4SelectionChange(kind);
+  if (GetCurrentMenu() == eMenu_UltrasoundSettings) return OnMenuUltrasoundSettingsSelectionChange(kind);
+  if (GetCurrentMenu() == eMenu_Wizard) return OnMenuWizardSelectionChange(kind);
   if (GetCurrentMenu() == eMenu_Scan) return OnMenuScanSelectionChange(kind);
   if (GetCurrentMenu() == eMenu_Preferences && GetCurrentSubMenu() == 0 && GetCurrentParam() == 4) {
     // A refused change shows group 0's mode again.
@@ -637,6 +649,8 @@ void CVQDUTViewClass2::SelectionChange(unsigned char kind) {
 
 long CVQDUTViewClass2::TextChange(unsigned char kind) {
   if (GetCurrentMenu() == eMenu_UTSettings) return OnMenu4TextChange(kind);
+  if (GetCurrentMenu() == eMenu_UltrasoundSettings) return OnMenuUltrasoundSettingsTextChange(kind);
+  if (GetCurrentMenu() == eMenu_Wizard) return OnMenuWizardTextChange(kind);
   if (GetCurrentMenu() == eMenu_Scan) return OnMenuScanTextChange(kind);
   if (GetCurrentMenu() == eMenu_FileFD) return OnMenuFileFlawTextChange(kind);
   if (GetCurrentMenu() == eMenu_Measurements) return OnMenuMeasurementTextChange(kind) ? 1 : 0;
@@ -650,6 +664,8 @@ long CVQDUTViewClass2::TextChange(unsigned char kind) {
 
 void CVQDUTViewClass2::ParamClick() {
   if (GetCurrentMenu() == eMenu_UTSettings) return OnMenu4ParamClick();
+  if (GetCurrentMenu() == eMenu_UltrasoundSettings) return OnMenuUltrasoundSettingsParamClick();
+  if (GetCurrentMenu() == eMenu_Wizard) return OnMenuWizardParamClick();
   if (GetCurrentMenu() == eMenu_FileFD) return OnMenuFileFlawParamClick();
   if (GetCurrentMenu() == eMenu_Measurements) return OnMenuMeasurementParamClick();
   if (IsUltrasoundMenu(GetCurrentMenu())) return ReportNotBuilt(u"This page");
@@ -658,12 +674,20 @@ void CVQDUTViewClass2::ParamClick() {
 
 void CVQDUTViewClass2::ToggleChange() {
   if (GetCurrentMenu() == eMenu_UTSettings) return OnMenu4ToggleChange();
+  if (GetCurrentMenu() == eMenu_UltrasoundSettings) return OnMenuUltrasoundSettingsToggleChange();
+  // The Wizard menu's pages have no toggle of their own.
+  if (GetCurrentMenu() == eMenu_Wizard) return;
   // The File menu's controls are buttons, a list and a text: no toggle.
   if (GetCurrentMenu() == eMenu_FileFD || GetCurrentMenu() == eMenu_PreferencesFD) return;
   if (GetCurrentMenu() == eMenu_Measurements) return OnMenuMeasurementToggleChange();
   if (GetCurrentMenu() == eMenu_Display) return OnMenuDisplayToggleChange();
   if (IsUltrasoundMenu(GetCurrentMenu())) return ReportNotBuilt(u"This page");
   CVQDUTViewClass::ToggleChange();
+}
+
+long CVQDUTViewClass2::OnControlCancelEvent(WPARAM, LPARAM) {
+  if (GetCurrentMenu() == eMenu_Wizard) OnMenuWizardControlCancelEvent();
+  return 1;
 }
 
 bool CVQDUTViewClass2::CancelWizard() {

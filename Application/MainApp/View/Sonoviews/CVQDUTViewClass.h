@@ -959,6 +959,8 @@ class CVQDUTViewClass : public CVQDViewClass {
   // The pace stops this view made and has not restarted.
   int32_t m_paceStops = 0;
   long m_txRxDefinition = 0;
+  // The Wizard menu's calibration type (ECalibrationType).
+  int m_calibrationType = 0;
 
  private:
   int32_t m_sizingCurveSuspend = 0;
@@ -985,6 +987,7 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   void ToggleChange() override;
   bool CancelWizard() override;
   bool IsUserMenuShown() const { return m_userMenu; }
+  long OnControlCancelEvent(WPARAM wParam, LPARAM lParam) override;
 
  protected:
   CVQDUTViewClass2();
@@ -1145,6 +1148,112 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   // ---- The User menu (menu 10): submenu n shows the place of shortcut n ----
   void UpdateMenuUser(const bool& full);
   void UpdateMenuUserSubMenu();
+
+  // ---- The compact ultrasound settings menu (menu 24): 0 General, 1 Pulser, 2 Receiver, 3 Gate,
+  // 4 Beam. It arranges the controls of the UT Settings, gate and beam pages; three of them under
+  // other captions. ----
+  // General to Gate on the first four buttons; the fifth is the main view's.
+  virtual void UpdateMenuUltrasoundSettingsSubMenu();
+  void UpdateMenuUltrasoundSettings(const bool& full);
+  void UpdateMenuUltrasoundSettingsSubMenuGeneral(const bool& full);
+  void UpdateMenuUltrasoundSettingsSubMenuPulser(const bool& full);
+  void UpdateMenuUltrasoundSettingsSubMenuReceiver(const bool& full);
+  void UpdateMenuUltrasoundSettingsSubMenuGate(const bool& full);
+  void UpdateMenuUltrasoundSettingsSubMenuBeam(const bool& full);
+  void SetSubMenuControlUltrasoundSettingsGeneral(CVQDControl* control);
+  void SetSubMenuControlUltrasoundSettingsPulser(CVQDControl* control);
+  void SetSubMenuControlUltrasoundSettingsReceiver(CVQDControl* control);
+  void SetSubMenuControlUltrasoundSettingsGate(CVQDControl* control);
+  void SetSubMenuControlUltrasoundSettingsBeam(CVQDControl* control);
+  // The A-scan start, the wedge delay and the beam's index offset under their captions here.
+  void SetDisplayOffsetControl(CVQDControl* control);
+  void UpdateDisplayOffsetControl(CVQDControl* control) { UpdateStartControl(control); }
+  void SetZeroOffsetControl(CVQDControl* control);
+  void UpdateZeroOffsetControl(CVQDControl* control) { UpdateWedgeDelayControl(control); }
+  void SetBeamReferencePointControl(CVQDControl* control);
+  void UpdateBeamReferencePointControl(CVQDControl* control) { UpdateControlBeamIndexOffset(control); }
+  void OnDisplayOffsetTextChange(const unsigned char& kind, CVQDControl* control) { OnStartTextChange(kind, control); }
+  void OnZeroOffsetTextChange(const unsigned char& kind, CVQDControl* control) { OnWedgeDelayTextChange(kind, control); }
+  void OnBeamReferencePointTextChange(const unsigned char& kind, CVQDControl* control) {
+    OnUTBeamIndexOffsetChange(kind, control);
+  }
+  void OnMenuUltrasoundSettingsParamClick();
+  void OnMenuUltrasoundSettingsSelectionChange(const unsigned char& kind);
+  long OnMenuUltrasoundSettingsTextChange(const unsigned char& kind);
+  void OnMenuUltrasoundSettingsToggleChange();
+  void OnMenuUltrasoundSettingsSubMenuGeneralParamClick();
+  void OnMenuUltrasoundSettingsSubMenuReceiverParamClick();
+  void OnMenuUltrasoundSettingsSubMenuPulserSelectionChange(const unsigned char& kind);
+  void OnMenuUltrasoundSettingsSubMenuReceiverSelectionChange(const unsigned char& kind);
+  void OnMenuUltrasoundSettingsSubMenuGateSelectionChange(const unsigned char& kind);
+  void OnMenuUltrasoundSettingsSubMenuBeamSelectionChange(const unsigned char& kind);
+  long OnMenuUltrasoundSettingsSubMenuGeneralTextChange(const unsigned char& kind);
+  long OnMenuUltrasoundSettingsSubMenuPulserTextChange(const unsigned char& kind);
+  long OnMenuUltrasoundSettingsSubMenuGateTextChange(const unsigned char& kind);
+  long OnMenuUltrasoundSettingsSubMenuBeamTextChange(const unsigned char& kind);
+  void OnMenuUltrasoundSettingsSubMenuReceiverToggleChange();
+  // The band-pass filter list of the Receiver pages: its position names a filter number.
+  void OnFilterSelectionChange(const unsigned char& kind, CVQDControl* control);
+
+  // ---- The Wizard menu (menu 26): the group wizard and the calibration wizards ----
+  // The calibration types: 0 encoder, 1 ultrasound, 2 code.
+  enum ECalibrationType : int { eCalibrationType_Encoder = 0, eCalibrationType_Ultrasound = 1, eCalibrationType_Code = 2 };
+  int GetCalibrationType() const { return m_calibrationType; }
+  void UpdateMenuWizardSubMenu();
+  void UpdateMenuWizard(const bool& full);
+  void OnMenuWizardParamClick();
+  void OnMenuWizardSelectionChange(const unsigned char& kind);
+  long OnMenuWizardTextChange(const unsigned char& kind);
+  void OnMenuWizardControlCancelEvent();
+  void SetSubMenuControlWizardGroup(CVQDControl* control);
+  void SetSubMenuControlWizardCalibration(CVQDControl* control);
+  // The submenu position of each page on this main view; -1 where it has none.
+  virtual int GetWizardGroupSubMenu() const { return 0; }
+  virtual int GetWizardCalibrationSubMenu() const = 0;
+  void UpdateMenuWizardSubMenuGroup(const bool& full);
+  void OnMenuWizardSubMenuGroupParamClick();
+  void OnMenuWizardSubMenuGroupSelectionChange(const unsigned char& kind);
+  long OnMenuWizardSubMenuGroupTextChange(const unsigned char& kind);
+  void UpdateMenuWizardSubMenuCalibration(const bool& full);
+  void OnMenuWizardSubMenuCalibrationParamClick();
+  void OnMenuWizardSubMenuCalibrationSelectionChange(const unsigned char& kind);
+  long OnMenuWizardSubMenuCalibrationTextChange(const unsigned char& kind);
+  void OnMenuWizardSubMenuCalibrationControlCancelEvent();
+  void SetCalibrationTypeControl(CVQDControl* control);
+  void UpdateCalibrationTypeControl(CVQDControl* control);
+  void OnCalibrationTypeSelectionChange(const unsigned char& kind, CVQDControl* control);
+  void OnStartCalibrationClick();
+  void OnStartEncoderCalibrationClick();
+  void OnStartUltrasoundCalibrationClick();
+  void OnStartCodeCalibrationClick();
+  void SetUltrasoundSelectCalibrationParam6(CVQDControl* control);
+  // The group wizard of the Probe/Part menu and the ultrasound and code calibration wizards of
+  // the calibration menus: until those are built they say so and change nothing.
+  virtual void UpdateMenu7SubMenu5(const bool& full);
+  virtual void OnMenu7SubMenu5ParamClick();
+  virtual void OnMenu7Submenu5SelectionChange(const unsigned char& kind);
+  virtual long OnMenu7SubMenu5TextChange(const unsigned char& kind);
+  virtual void InitDisplayedUltrasoundCalibrationMode() {}
+  virtual void SetUltrasoundCalibrationModeControl(CVQDControl* control);
+  virtual void UpdateUltrasoundCalibrationModeControl(CVQDControl*) {}
+  virtual void OnUltrasoundCalibrationModeSelectionChange(const unsigned char& kind, CVQDControl* control);
+  virtual void SetCodeCalibrationCodeControl(CVQDControl* control);
+  virtual void UpdateCodeCalibrationCodeControl(CVQDControl*) {}
+  virtual void OnCodeCalibrationCodeSelectionChange(const unsigned char& kind, CVQDControl* control);
+  virtual void SetSensitivityClearCalibrationControl(CVQDControl* control);
+  virtual void OnUltrasoundNextClick();
+  virtual void OnCodeWizardNextClick();
+  virtual void UpdateCalibrationUltrasoundGUI(const bool& full);
+  virtual void UpdateCalibrationCodeGUI(const bool& full);
+  virtual void OnCalibrationUltrasoundParamClick();
+  virtual void OnCalibrationCodeParamClick();
+  virtual void OnCalibrationUltrasoundSelectionChange(const unsigned char& kind);
+  virtual void OnCalibrationCodeSelectionChange(const unsigned char& kind);
+  virtual long OnCalibrationUltrasoundTextChange(const unsigned char& kind);
+  virtual long OnCalibrationCodeTextChange(const unsigned char& kind);
+  virtual void OnCalibrationUltrasoundControlCancelEvent();
+  virtual void OnCalibrationCodeControlCancelEvent();
+
 
   // The Beam submenu: offsets (display length unit), angle and the skew shown only. The offsets
   // reach every context of a MultiGain or MultiGate link, the angle of any link, in the

@@ -54,6 +54,16 @@ const platform::StringTableEntry kStrings[] = {
     {6151, u"Save Data"},
     {6152, u"Clear All"},
     {6153, u"Top Turn"},
+    // The compact ultrasound settings menu and the Wizard menu.
+    {6400, u"Display Offset"},
+    {6401, u"Zero Offset"},
+    {6402, u"Ref. Point"},
+    {6403, u"Encoder"},
+    {6404, u"Ultrasound"},
+    {6405, u"Code"},
+    {6406, u"Select Calibration"},
+    {6407, u"Start"},
+    {6408, u"Type,2"},
     // The UT Settings menu.
     {5102, u"Pitch-and-Catch"},
     {5103, u"Pulse-Echo"},

@@ -192,6 +192,13 @@ void CVQDUTViewClass2::OnMenu4ParamClick() {
   if (GetCurrentParam() == 1) OnSetReferenceClick(eAScanToUse_Acquired, false);
 }
 
+void CVQDUTViewClass2::OnFilterSelectionChange(const unsigned char& kind, CVQDControl* control) {
+  if (kind != kEventAccept) return;
+  static constexpr unsigned char kFilterOfPosition[] = {0, 1, 2, 3, 13, 4, 14, 5, 6, 7, 8, 9, 10, 11, 12};
+  const unsigned char position = control ? control->GetListSelection() : 0xFF;
+  if (position < sizeof(kFilterOfPosition) && BPFilter(kFilterOfPosition[position])) UpdateParam(false);
+}
+
 void CVQDUTViewClass2::OnMenu4SelectionChange(const unsigned char& kind) {
   CVQDControl* control = GetParamControl(GetCurrentParam());
   switch (GetCurrentSubMenu()) {
@@ -211,12 +218,7 @@ void CVQDUTViewClass2::OnMenu4SelectionChange(const unsigned char& kind) {
       if (GetCurrentParam() == 0) OnReceiverSelectionChange(kind, control);
       if (GetCurrentParam() == 2) OnRectificationSelectionChange(kind, control);
       if (GetCurrentParam() == 4) OnAveragingSelectionChange(kind, control);
-      if (GetCurrentParam() == 1) {
-        // The band-pass filter: the list position names a filter number.
-        static constexpr unsigned char kFilterOfPosition[] = {0, 1, 2, 3, 13, 4, 14, 5, 6, 7, 8, 9, 10, 11, 12};
-        const unsigned char position = control ? control->GetListSelection() : 0xFF;
-        if (position < sizeof(kFilterOfPosition) && BPFilter(kFilterOfPosition[position])) UpdateParam(false);
-      }
+      if (GetCurrentParam() == 1) OnFilterSelectionChange(kind, control);
       return;
     case 3:
       if (GetCurrentParam() == 2) OnBeamAngleSelectionChange(kind, control);
