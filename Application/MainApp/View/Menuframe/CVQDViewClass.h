@@ -10,6 +10,7 @@
 
 #include "Application/Control/Paramcontrol/CVQDControl.h"
 #include "Application/Control/Reading/CReadingControl.h"
+#include "Application/Filedesk/CImportExportDlg.h"
 #include "Application/Foundation/Basekit/CFilenameUtil.h"
 #include "Application/Foundation/Drawlayer/CViewportManager.h"
 #include "Application/MainApp/View/Menuframe/CStorageInformation.h"
@@ -474,6 +475,15 @@ class CVQDViewClass : public CView {
   virtual unsigned long GetAcquisitionRate();
   virtual double GetInspectionRate() { return 0.0; }
   virtual void RegionalPreferenceChange();
+  // The Preferences menu's service commands: the desktop shell and the file manager are not
+  // built here and say so.
+  virtual void OnWinCe();
+  virtual void OnFiledesk();
+  // The import and export operations the dialog offers, made by the view; the dialog runs them
+  // and they are deleted after it.
+  using CImportExportItems = CArray<CImportExportDlg::CImportExportItem*, CImportExportDlg::CImportExportItem*>;
+  virtual void GetImportExportItems(CImportExportItems& items);
+  void OnImportExport();
   bool IsEncoderUsed();
   double GetEncoderResolution(int encoder) const { return encoder == 0 || encoder == 1 ? m_encoderResolution[encoder] : 0; }
   uint32_t GetEncoderPolarity(int encoder) const { return encoder == 0 || encoder == 1 ? m_encoderPolarity[encoder] : 0; }
@@ -546,6 +556,8 @@ class CVQDViewClass : public CView {
   // 0 millimetres, 1 inches: the regional preference switched, and every display with a distance
   // refreshed, only when it differs from the unit in force.
   virtual void RegionalPreferenceValidation(int unit);
+  // The unit every program of the instrument reads: inches or millimetres.
+  static void StoreUnitPreference(bool inch);
   virtual bool LoadSetup(CString name, const bool& first, const bool& second);
 
   // Saving. Kinds of file: a data file, a report or a screen capture (0); a setup (1).

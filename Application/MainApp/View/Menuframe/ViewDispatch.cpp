@@ -381,6 +381,12 @@ void CVQDViewClass::ParamClick() {
     OnBuildReportClick(true);
     return;
   }
+  if (m_menu == eMenu_Preferences && m_subMenu == 2 && m_param >= 1 && m_param <= 3) {
+    if (m_param == 1) OnWinCe();
+    if (m_param == 2) OnFiledesk();
+    if (m_param == 3) OnImportExport();
+    return;
+  }
   if (m_menu == eMenu_Calibration && m_subMenu == 4 && m_param == 4) {
     if (m_scans && m_scans->ClearScans() < 0) ReportProblem(kSource, __LINE__, u"The scans could not be cleared.");
     return;
@@ -395,8 +401,7 @@ void CVQDViewClass::ParamClick() {
       {eMenu_File, 0, 3, u"Saving data"},
       {eMenu_File, 4, 0, u"Editing notes"},          {eMenu_File, 4, 1, u"Editing the header"},
       {eMenu_Preferences, 0, 2, u"The setup code"},  {eMenu_Preferences, 2, 0, u"System information"},
-      {eMenu_Preferences, 2, 1, u"The desktop"},     {eMenu_Preferences, 2, 2, u"File management"},
-      {eMenu_Preferences, 2, 3, u"Import and export"}, {eMenu_Preferences, 4, 3, u"Network settings"},
+      {eMenu_Preferences, 4, 3, u"Network settings"},
       {eMenu_Preferences, 4, 5, u"The network share"}, {eMenu_Scan, 0, 5, u"The encoder preset"},
   };
   for (const SCommand& command : kCommands)

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Application/Foundation/Basekit/CFilenameUtil.h"
+#include "Application/Filedesk/FiledeskEntries.h"
 #include "Application/Foundation/Basekit/CWindowsRegistry.h"
 #include "Application/MainApp/View/Menuframe/CVQDViewClass.h"
 #include "InstrumentUltrasound.h"
@@ -211,4 +212,26 @@ long CVQDViewClass::OnViewbrokerLoadSetup(WPARAM name, LPARAM flag) {
   } catch (...) {
   }
   return 0;
+}
+
+// ---- the Preferences menu's service commands ----
+
+void CVQDViewClass::OnWinCe() { ReportUnavailableCommand(u"The desktop"); }
+
+void CVQDViewClass::OnFiledesk() { ReportUnavailableCommand(u"File management"); }
+
+void CVQDViewClass::GetImportExportItems(CImportExportItems&) {}
+
+void CVQDViewClass::OnImportExport() {
+  CImportExportItems items;
+  GetImportExportItems(items);
+  // The dialog only runs the operations: they are ours to delete, whatever it answered.
+  struct SDeleteItems {
+    CImportExportItems& items;
+    ~SDeleteItems() {
+      for (INT_PTR i = 0; i < items.GetSize(); ++i) delete items[i];
+      items.RemoveAll();
+    }
+  } owner{items};
+  filedesk_DisplayImportExport_Dlg(items);
 }

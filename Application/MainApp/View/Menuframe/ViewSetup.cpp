@@ -41,11 +41,15 @@ void CVQDViewClass::RegionalPreferenceChange() {
   UpdateSpeedAndPositionsReadings();
 }
 
+void CVQDViewClass::StoreUnitPreference(bool inch) {
+  CWindowsRegistry registry;
+  registry.Write(HKEY_LOCAL_MACHINE, kSystemKey, u"Unit", DWORD{inch ? 1u : 0u});
+}
+
 void CVQDViewClass::RegionalPreferenceValidation(int unit) {
   const bool inch = unit == 1;
   if (inch == m_inch) return;
-  CWindowsRegistry registry;
-  registry.Write(HKEY_LOCAL_MACHINE, kSystemKey, u"Unit", DWORD{inch ? 1u : 0u});
+  StoreUnitPreference(inch);
   RegionalPreferenceChange();
   UpdateParam(true);
 }

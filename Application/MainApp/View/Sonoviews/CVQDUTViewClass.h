@@ -259,7 +259,7 @@ class CVQDUTViewClass : public CVQDViewClass {
   static constexpr RECT kIndicationTableRect{109, 381, 799, 521};
   void ShowIndicationTableControl();
   void HideIndicationTableControl();
-  void UpdateIndicationTableHeader();
+  virtual void UpdateIndicationTableHeader();
   // A row chosen in the table: its entry selected, its group and law made current and, in
   // analysis, the data cursor and the zoom taken to it.
   long OnIndicationTableSelectionChange(unsigned row, long id);
@@ -961,6 +961,8 @@ class CVQDUTViewClass : public CVQDViewClass {
   long m_txRxDefinition = 0;
   // The Wizard menu's calibration type (ECalibrationType).
   int m_calibrationType = 0;
+  // The desktop command paused the acquisition.
+  bool m_pausedByShell = false;
 
  private:
   int32_t m_sizingCurveSuspend = 0;
@@ -1254,6 +1256,20 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   virtual void OnCalibrationUltrasoundControlCancelEvent();
   virtual void OnCalibrationCodeControlCancelEvent();
 
+  // ---- The unit system, the desktop, the file manager and import/export ----
+  // 1 imperial, anything else metric: every display with a distance follows a change.
+  void RegionalPreferenceValidation(int unit) override;
+  void RegionalPreferenceChange() override;
+  // The acquisition is paused while the desktop is open, probe detection while the file manager.
+  void OnWinCe() override;
+  void OnFiledesk() override;
+  bool IsPausedByShell() const { return m_pausedByShell; }
+  void GetImportExportItems(CImportExportItems& items) override;
+  // Refreshes of displays drawn by other features of the view; their features override them.
+  virtual void DisplayedReboundNumberChange(const unsigned char&, const double&, const double*) {}
+  virtual void UpdateReadingsCursorValue(const unsigned char&) {}
+  virtual void UpdateReadingsUnit() {}
+  virtual void ComputeTOFDRuler(const unsigned char&) {}
 
   // The Beam submenu: offsets (display length unit), angle and the skew shown only. The offsets
   // reach every context of a MultiGain or MultiGate link, the angle of any link, in the

@@ -1,13 +1,19 @@
 // The actions a user-menu key and a digital input can be given on the phased-array view, their
-// numbering, and a digital input on the simulated main board running the action it was given.
+// numbering, and a digital input on the simulated main board running the action it was given; the
+// displays a change of the unit system refreshes, the pauses around the desktop and the file
+// manager, and the import and export operations of the storage locations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Application/Filedesk/FiledeskResources.h"
+#include "Application/Foundation/Basekit/CWindowsRegistry.h"
 #include "Application/Instrument/CDigitalInput.h"
+#include "Application/Instrument/CSpecimenManager.h"
 #include "Application/MainApp/View/Sonoviews/tests/MainViewOnHost.h"
 #include "Platform/Devices/Control.h"
 
@@ -20,11 +26,49 @@ std::vector<std::u16string> Texts(const std::vector<CString>& captions) {
   return texts;
 }
 
-// A view whose data saves are counted.
+// A view whose data saves are counted, and whose refreshes of the displays with a distance are
+// named in their order.
 class CKeyView : public CPAMainView {
  public:
   int saves = 0;
   void SaveData() override { ++saves; }
+
+  std::vector<std::string> refreshes;
+  double reboundThickness = 0;
+  bool sizingSuspendedAtRebound = false;
+  void Note(const std::string& name, unsigned char group) { refreshes.push_back(name + " " + std::to_string(group)); }
+  void UpdateGDIPatchInformationsFromHXTIFF() override {
+    refreshes.push_back("patch");
+    CPAMainView::UpdateGDIPatchInformationsFromHXTIFF();
+  }
+  void UpdateIndicationTableHeader() override { refreshes.push_back("indication header"); }
+  void DisplayedReboundNumberChange(const unsigned char& group, const double& thickness, const double*) override {
+    Note("rebounds", group);
+    reboundThickness = thickness;
+    sizingSuspendedAtRebound = IsUpdateSizingCurveSuspended();
+  }
+  void UpdateReadingsCursorValue(const unsigned char& group) override { Note("cursor readings", group); }
+  void UpdateReadingsUnit() override { refreshes.push_back("reading units"); }
+  // The gates' own redraws are not this sequence's: the frozen scans of all kinds only.
+  void OnUpdateFreezedDisplay(unsigned char first, unsigned char last, int mask, long, long) override {
+    if (mask == 0x7F) refreshes.push_back("frozen " + std::to_string(first) + "-" + std::to_string(last));
+  }
+  void UpdateGDITOFDHyperbolicCursors(const unsigned char& group, const bool& full) override {
+    if (full) Note("TOFD cursors", group);
+  }
+  void ComputeTOFDRuler(const unsigned char& group) override { Note("TOFD ruler", group); }
+  void UpdateStripChartReadingsValue() override { refreshes.push_back("strip chart"); }
+
+  // What the view base's desktop and file-manager commands found when they ran.
+  struct SAtCommand {
+    std::u16string command;
+    int paused;
+    bool byShell, detectionSuspended;
+  };
+  std::vector<SAtCommand> atCommand;
+  void ReportUnavailableCommand(const WCHAR* name) override {
+    atCommand.push_back({name, IsAcquisitionPaused(), IsPausedByShell(), IsProbeDetectionSuspended()});
+  }
 };
 
 class KeyAssignmentOnHost : public MainViewOnHost<CKeyView, Module::PhasedArray> {
@@ -123,6 +167,104 @@ TEST_F(KeyAssignmentOnHost, ADigitalInputSavesTheDataThroughTheView) {
   EXPECT_EQ(view->saves, 1);
   EXPECT_EQ(log->Count(3624), 1u) << "the save-data message, sent";
   inputs->Configure(0, false, false, nullptr);
+}
+
+// Metric again changes nothing; imperial refreshes every display with a distance in the order the
+// sizing curves, indications, readings and TOFD aids need, in inches.
+TEST_F(KeyAssignmentOnHost, AnotherUnitSystemRefreshesEveryDistanceDisplay) {
+  ASSERT_FALSE(view->IsInchDisplay());
+  view->RegionalPreferenceValidation(0);
+  view->RegionalPreferenceValidation(2);
+  EXPECT_TRUE(view->refreshes.empty()) << "anything but 1 is metric";
+
+  view->RegionalPreferenceValidation(1);
+  EXPECT_TRUE(view->IsInchDisplay());
+  EXPECT_NEAR(view->GetDistanceFactor(), 39.37, 0.01) << "inches in a metre";
+  CWindowsRegistry registry;
+  EXPECT_EQ(registry.Read(HKEY_LOCAL_MACHINE, u"SOFTWARE\\KestrixNDT\\Tessivor\\System", u"Unit", DWORD{7}), 1u);
+  EXPECT_EQ(view->refreshes,
+            (std::vector<std::string>{"patch", "indication header", "rebounds 0", "cursor readings 0", "reading units",
+                                      "TOFD cursors 0", "TOFD ruler 0", "strip chart"}));
+  EXPECT_TRUE(view->sizingSuspendedAtRebound);
+  EXPECT_FALSE(view->IsUpdateSizingCurveSuspended());
+  EXPECT_NEAR(view->reboundThickness, instrument->GetSpecimenManager()->GetThickness() * 39.37, 1e-3);
+
+  // Back to metric on stored data: the frozen scans of every group are drawn again too.
+  view->refreshes.clear();
+  view->ChangeAcquisitionMode();
+  ASSERT_TRUE(run->engine.IsInAnalysisMode());
+  view->refreshes.clear();
+  view->RegionalPreferenceValidation(0);
+  EXPECT_FALSE(view->IsInchDisplay());
+  EXPECT_NEAR(view->GetDistanceFactor(), 1000.0, 1e-9);
+  EXPECT_NE(std::find(view->refreshes.begin(), view->refreshes.end(), "frozen 0-0"), view->refreshes.end());
+  view->ChangeAcquisitionMode();
+  EXPECT_TRUE(fatal.empty());
+}
+
+// The desktop pauses a running acquisition while it is open and only that; the file manager
+// suspends the probe detection and leaves a suspension it found.
+TEST_F(KeyAssignmentOnHost, TheDesktopAndTheFileManagerPauseWhatTheyMust) {
+  ASSERT_EQ(view->IsAcquisitionPaused(), 0);
+  view->SetCurrentPlace(eMenu_Preferences, 2, 1);
+  view->ParamClick();
+  ASSERT_EQ(view->atCommand.size(), 1u) << "the Service submenu's second position";
+  EXPECT_EQ(view->atCommand[0].command, u"The desktop");
+  EXPECT_EQ(view->atCommand[0].paused, 1);
+  EXPECT_TRUE(view->atCommand[0].byShell);
+  EXPECT_EQ(view->IsAcquisitionPaused(), 0) << "running again";
+  EXPECT_FALSE(view->IsPausedByShell());
+
+  view->PauseResume();
+  ASSERT_EQ(view->IsAcquisitionPaused(), 1);
+  view->OnWinCe();
+  ASSERT_EQ(view->atCommand.size(), 2u);
+  EXPECT_EQ(view->atCommand[1].paused, 1);
+  EXPECT_FALSE(view->atCommand[1].byShell);
+  EXPECT_EQ(view->IsAcquisitionPaused(), 1) << "the user's pause stays";
+  view->PauseResume();
+
+  for (bool before : {false, true}) {
+    view->SuspendProbeDetection(before);
+    view->atCommand.clear();
+    view->SetCurrentPlace(eMenu_Preferences, 2, 2);
+    view->ParamClick();
+    ASSERT_EQ(view->atCommand.size(), 1u);
+    EXPECT_EQ(view->atCommand[0].command, u"File management");
+    EXPECT_TRUE(view->atCommand[0].detectionSuspended);
+    EXPECT_EQ(view->IsProbeDetectionSuspended(), before);
+  }
+  view->SuspendProbeDetection(false);
+  EXPECT_TRUE(fatal.empty());
+}
+
+// On a storage device the user files go both ways between it and the internal memory; the three
+// imports of the previous version are always offered, in this order.
+TEST_F(KeyAssignmentOnHost, TheImportAndExportOperationsOfTheCurrentDevice) {
+  CStorageInformation* storage = view->GetStorageInformation();
+  ASSERT_TRUE(storage);
+  const struct {
+    CStorageInformation::TStorageDevice device;
+    std::vector<UINT> names;
+  } cases[] = {
+      {CStorageInformation::eStorageCard,
+       {IDS_FILEDESK_IE_20062, IDS_FILEDESK_IE_20064, IDS_FILEDESK_IE_20068, IDS_FILEDESK_IE_20074,
+        IDS_FILEDESK_IE_20080}},
+      {CStorageInformation::eInternalMemory, {IDS_FILEDESK_IE_20068, IDS_FILEDESK_IE_20074, IDS_FILEDESK_IE_20080}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(storage->SelectStorageDevice(c.device)) << c.device;
+    CVQDViewClass::CImportExportItems items;
+    view->GetImportExportItems(items);
+    std::vector<UINT> names;
+    for (INT_PTR i = 0; i < items.GetSize(); ++i) names.push_back(items[i]->GetItemName());
+    EXPECT_EQ(names, c.names) << c.device;
+    if (c.device == CStorageInformation::eStorageCard && items.GetSize() > 0) {
+      EXPECT_NE(items[0]->GetItemDescription().Find(u"Storage Card"), -1) << "the device is named";
+    }
+    for (INT_PTR i = 0; i < items.GetSize(); ++i) delete items[i];
+  }
+  EXPECT_TRUE(fatal.empty());
 }
 
 }  // namespace
