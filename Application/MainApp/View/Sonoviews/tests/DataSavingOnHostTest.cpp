@@ -246,12 +246,8 @@ TEST_F(DataSavingOnHost, ADataFileSavedFromTheLiveAcquisitionOpensWithItsAScans)
 
   // The report of the reopened file, from the File menu's Report page, in the page viewer.
   ASSERT_EQ(Package()->SetReportFilenameTemplate(_bstr_t(u"Rep###")), S_OK);
-  // The templates the instrument's card provides, where this view's program looks for them.
-  const std::string provided = Utf8(storage->GetProvidedReportTemplatePath());
-  std::string host = root.path() + provided;
-  std::replace(host.begin(), host.end(), '\\', '/');
-  std::filesystem::copy(root.path() + "/Storage Card/App/ZPQ/Template/Report", host,
-                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  // The view looks for the templates where the instrument's card provides them.
+  ASSERT_EQ(Utf8(storage->GetProvidedReportTemplatePath()), "\\Storage Card\\App\\ZPQ\\Template\\Report\\");
   ASSERT_EQ(Utf8(CString(static_cast<const WCHAR*>(Package()->GetReportTemplateNameValue()))), "Complete");
   view->messages.clear();
   view->OnHotKey(eMenu_File, eSubMenu_2, eParam_4, false);
