@@ -78,14 +78,18 @@ class ProgramOnHost : public ::testing::Test {
   static platform::SurfacePtr Golden(const std::string& name) {
     return platform::LoadPng(std::string(ULTRASOUND_GOLDEN_DIR) + "/" + name);
   }
-  // Whether a message box is up: most of the screen's middle row has the boxes' colour.
+  // Whether a message box is up: most of a row about the screen's middle has the boxes' colour
+  // (one row may cross a line of the box's text, the rows between its lines do not).
   static bool BoxUp(const platform::Surface& screen) {
     static const platform::SurfacePtr box = Golden("boot-update-missing.png");
     if (!box) return false;
     const COLORREF colour = box->ColorOf(box->Value(260, 250));
-    int inBox = 0;
-    for (int x = 250; x < 550; ++x) inBox += screen.ColorOf(screen.Value(x, 300)) == colour;
-    return inBox > 150;
+    for (int y = 280; y <= 320; y += 2) {
+      int inBox = 0;
+      for (int x = 250; x < 550; ++x) inBox += screen.ColorOf(screen.Value(x, y)) == colour;
+      if (inBox > 250) return true;
+    }
+    return false;
   }
   // A value of the instrument's registry key, or `absent`.
   static DWORD InstrumentDword(const char16_t* name, DWORD absent = 0xDEAD) {
