@@ -25,6 +25,9 @@ struct StartCase {
   Board board;
   eUltrasoundApplicationMode mode;
   const char* golden;
+  // The part of the screen compared: the B-scan's newest lines, whose number depends on the
+  // machine's speed, are left out.
+  RECT part;
   const char16_t* dataExtension;
 };
 
@@ -92,9 +95,8 @@ TEST_P(StartupOnHost, TheModesViewStartsLiveOnTheModuleAndTheExitTakesItDown) {
   ASSERT_EQ(engine->Pause(), 1);
   platform::SurfacePtr shown = Screen();
   ASSERT_TRUE(shown);
-  // Above the scans: the menus and the readings; the scans' area left of the B-scan's newest lines.
-  menuframetest::ExpectScreenPartMatchesGolden(*shown, RECT{0, 0, 700, 600}, ULTRASOUND_GOLDEN_DIR,
-                                               "ULTRASOUND_UPDATE_GOLDEN", c.golden);
+  menuframetest::ExpectScreenPartMatchesGolden(*shown, c.part, ULTRASOUND_GOLDEN_DIR, "ULTRASOUND_UPDATE_GOLDEN",
+                                               c.golden);
 
   app.ReleaseApplication();
   EXPECT_EQ(app.GetMainView(), nullptr);
@@ -131,9 +133,10 @@ TEST_P(StartupOnHost, TheExitTakesDownAHalfBuiltStart) {
 INSTANTIATE_TEST_SUITE_P(
     Modes, StartupOnHost,
     testing::Values(StartCase{"PhasedArray", Board::PhasedArray, eUltrasoundApplicationMode_PA,
-                              "pa-start-up-screen.png", u".tpd"},
+                              "pa-start-up-screen.png", RECT{0, 0, 700, 600}, u".tpd"},
+                    // The menus, the readings, the A-scan and the B-scan's title, above its lines.
                     StartCase{"Conventional", Board::Conventional, eUltrasoundApplicationMode_UT,
-                              "ut-start-up-screen.png", u".tud"}),
+                              "ut-start-up-screen.png", RECT{0, 0, 700, 250}, u".tud"}),
     [](const testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
