@@ -11,6 +11,7 @@
 #include "Application/Foundation/Dialogkit/ShowFatalError.h"
 #include "Application/Instrument/CInstrumentContainer.h"
 #include "Application/MainApp/View/Sonoviews/CVQDUTViewClass.h"
+#include "Application/MainApp/View/Sonoviews/IndicationTexts.h"
 #include "Application/Plotcore/AxisContainer.h"
 #include "Application/Plotcore/GViewScans.h"
 #include "Application/Plotcore/Sonoplot/UltrasoundAxes.h"
@@ -22,11 +23,10 @@ namespace {
 constexpr WCHAR kSource[] = u"UTViewReading";
 constexpr UINT kTableStyle = 0x50008589;
 constexpr int kColumnWidths[CVQDUTViewClass::kIndicationTableColumns] = {54, 81, 81, 60, 70, 81, 81, 81, 81};
-constexpr UINT kEntryText = 5249, kScanText = 5251, kIndexText = 5253, kGroupText = 5437, kChannelText = 5255;
+using namespace sonoviews::indications;
 constexpr UINT kNotAvailableText = 5317;
 constexpr uint32_t kIndexAxisId = sonoplot::axes::kIndexAxis;
 constexpr uint32_t kScanAxisId = sonoplot::axes::kScanAxis;
-constexpr UINT kEnsureVisible = 0x1013;
 constexpr int kFrozenDisplays = 0x7F;
 
 void Put(HRESULT hr) {
@@ -243,7 +243,7 @@ long CVQDUTViewClass::OnIndicationTableSelectionChange(unsigned row, long) {
       }
     }
     if (m_indicationTable && m_indicationTable->GetSafeHwnd())
-      m_indicationTable->SendMessage(kEnsureVisible, row, FALSE);
+      m_indicationTable->EnsureVisible(row, FALSE);
     if (analysis) OnUpdateFreezedDisplay(g8, g8, kFrozenDisplays, 0, 0);
   } catch (const _com_error&) {
     ShowFatalError(kSource, __LINE__, nullptr);

@@ -17,6 +17,7 @@
 #include "Application/Instrument/CInstrumentContainer.h"
 #include "Application/MainApp/View/Menuframe/CStorageInformation.h"
 #include "Application/MainApp/View/Sonoviews/CVQDUTViewClass.h"
+#include "Application/MainApp/View/Sonoviews/IndicationTexts.h"
 #include "Application/Plotcore/AxisContainer.h"
 #include "Application/Plotcore/GViewScans.h"
 #include "Application/Plotcore/Sonoplot/UltrasoundAxes.h"
@@ -29,7 +30,7 @@ constexpr WCHAR kSource[] = u"UTViewReading";
 constexpr const char16_t* kNoImage = u"&#&NO_DEFECT_IMAGE&#&";
 constexpr uint32_t kIndexAxisId = sonoplot::axes::kIndexAxis;
 constexpr uint32_t kScanAxisId = sonoplot::axes::kScanAxis;
-constexpr UINT kEntryText = 5249, kScanText = 5251, kIndexText = 5253, kGroupText = 5437, kChannelText = 5255;
+using namespace sonoviews::indications;
 constexpr UINT kCommentsText = 5262, kVpaText = 5442, kDegreeText = 5443, kExportFailedText = 5332;
 constexpr UINT kNotEnoughSpace = 501;
 constexpr unsigned long kExportSpace = 1000000;

@@ -12,6 +12,7 @@
 #include "Application/MainApp/View/Sonoviews/InspectionScans.h"
 #include "Application/MainApp/View/Sonoviews/ReadingHelpers.h"
 #include "Application/Plotcore/GViewScans.h"
+#include "Application/Plotcore/Sonoplot/UltrasoundAxes.h"
 #include "Application/TOFD/CTOFDManager.h"
 #include "System/Dspmailbox/DspUtCommands.h"
 
@@ -24,7 +25,7 @@ constexpr unsigned char kAccept = 2, kDelay = 1;
 constexpr unsigned int kSourceText = 5352, kMinText = 5311, kMaxText = 5312, kEchoQtyText = 5313;
 constexpr unsigned long kSourceHelp = 10132, kMinHelp = 10133, kMaxHelp = 10134, kEchoQtyHelp = 10135;
 // The depth palette axis of the scans: one start and range per group, displayed unit.
-constexpr uint32_t kDepthPaletteAxisId = 3006;
+constexpr uint32_t kDepthPaletteAxisId = sonoplot::axes::kDepthPaletteAxis;
 constexpr unsigned long kLargestEchoQty = 10;
 
 struct SThicknessPair {
