@@ -1824,6 +1824,127 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   unsigned char m_thicknessIncrement = 1;
 
  public:
+  // ---- Sensitivity and TCG calibration against a reference reflector ----
+  static constexpr unsigned short kNoAddedTCGPoint = 0xFFFF;
+  // The amplitudes (%) and gate-A peak times (s, from each context's A-scan reference) of the
+  // reflector, one per context of an array group, one for a conventional group; either output
+  // may be null. False once a message has said why nothing can be read.
+  virtual bool GetSensitivityAndPositionEnvelopeArray(const double** amplitudes, const double** positions);
+  // The contexts the running calibration works on; the whole group while no section is set.
+  virtual void GetCalibrationSection(unsigned short* first, unsigned short* last);
+  bool ValidIfSensitivityOrTCGCalibrationCanBeProcessed(const unsigned char& group, const unsigned short& first,
+                                                        const unsigned short& last, const double* amplitudes,
+                                                        const double* positions, const double& reference,
+                                                        const bool& sensitivity);
+  // The group gain and every beam's gain offset as they were when the calibration started.
+  void KeepSensitivityCalibrationStart();
+  bool CalibrateSensitivity();
+  bool ClearSensitivityCalibration(const bool& notifyLoss);
+  void ResetSensitivityCalibration();
+  void InitDefaultCompensationGain();
+  bool ValidIfGainCompensationCanBeDone(const unsigned short& first, const unsigned short& last,
+                                        double* smallestCompensation);
+  void OnApplyCompensationGainClick();
+  unsigned short GetSensitivityCalibratedContextQty();
+  double GetSmallestCalibratedBeamGainOffsetIndB();
+  double GetSmallestBeamGainOffsetIndB(const unsigned short& from, const unsigned short& to);
+  // A gain typed while calibrating: contexts of earlier sections keep their total gain.
+  void SensitivityCalibrationGainChange(const unsigned char& kind, const double& gain);
+  bool TCGCalibrationAddPoint();
+  void UndoTCGCalibrationPoint(const unsigned short& first, const unsigned short& last);
+  void ResetAddedTCGPointIndexArray();
+  bool FindTCGPointIndexBeforeAPosition(const double& time, IVqdUT_TCG* tcg, const unsigned short& context,
+                                        unsigned short* index);
+  void AddAScanReferenceInSecond(const double& position, const unsigned char& group, const unsigned short& context,
+                                 double* time);
+  bool GetApplyedTCGGainAtPosition(const unsigned char& group, const unsigned short& context, const double& position,
+                                   double* gain);
+  double GetMaximumAppliedTCGGain(const unsigned char& group);
+  unsigned short GetMaxActiveTCGPointQty(const unsigned char& group);
+  bool IsAllLawsHave1TCGPoint();
+  void ResetCalibrationGainOffset();
+  void CalibrationGainOffsetChange(const unsigned char& kind, const double& offset);
+  unsigned short GetAddedTCGPointIndex(const unsigned short& context) const {
+    return context < m_addedTCGPoint.size() ? m_addedTCGPoint[context] : kNoAddedTCGPoint;
+  }
+  bool IsTCGPointAdded() const { return m_tcgPointAdded; }
+  double GetSensitivityReferenceAmplitude() const { return m_sensitivityReference; }
+  void SetSensitivityReferenceAmplitude(const double& percent) { m_sensitivityReference = percent; }
+  double GetCompensationGain() const { return m_compensationGain; }
+  void SetCompensationGain(const double& dBPerSecond) { m_compensationGain = dBPerSecond; }
+  double GetTCGGainOffset() const { return m_tcgGainOffset; }
+  bool IsCalibratedInThisStep() const { return m_calibratedInThisStep; }
+
+  // ---- TOFD velocity and wedge delay from cursor times and depths; lateral synchronisation ----
+  // The TOFD calibration modes: 5 wedge delay, 6 velocity and wedge delay, 7 lateral synchro.
+  enum ETOFDCalibrationMode : int { eTOFDWedgeDelay = 5, eTOFDVelocityAndWedgeDelay = 6, eTOFDLateralSynchro = 7 };
+  virtual int GetTOFDCalibrationMode() const { return m_ultrasoundCalibrationMode; }
+  // The reference (2) or measure (3) ultrasound cursor's time, s; false without the axis.
+  virtual bool GetTOFDCursorTime(const int& cursor, double* seconds);
+  bool TOFDCalibrationValidCursorsDepth();
+  bool TOFDCalibrationValidCursorsPosition();
+  bool TOFDCalibrationComputeVelocity();
+  bool TOFDCalibrationComputeWedgeDelay();
+  void ResetTOFDCalibration();
+  void AdjustTOFDCursorDepthDistanceForMinMax(const unsigned long& group, double* depth);
+  double GetTOFDReferenceCursorDepth() const { return m_tofdReferenceDepth; }
+  double GetTOFDMeasureCursorDepth() const { return m_tofdMeasureDepth; }
+  void SetTOFDReferenceCursorDepth(const double& metres) { m_tofdReferenceDepth = metres; }
+  void SetTOFDMeasureCursorDepth(const double& metres) { m_tofdMeasureDepth = metres; }
+  // The velocity and every context's delay in wedge when the TOFD calibration started.
+  void KeepTOFDCalibrationStart();
+  bool TOFDLateralSynchroValidAScansForLateralSynchro(const unsigned long& fromSample, const unsigned long& toSample);
+  // The A-scan window's samples from two cursor times (us) of the group's current context.
+  bool TOFDLateralSynchroWindow(const double& firstMicroseconds, const double& secondMicroseconds,
+                                unsigned long* fromSample, unsigned long* toSample);
+  void SetTOFDLateralSynchroReference(const unsigned long& scan, const unsigned long& index) {
+    m_lateralReferenceScan = scan;
+    m_lateralReferenceIndex = index;
+  }
+  void SetTOFDLateralSynchroArea(const unsigned long& startScan, const unsigned long& endScan) {
+    m_lateralAreaStart = startScan;
+    m_lateralAreaEnd = endScan;
+  }
+  // The scan columns an area covers: from its start to the column before its end, through the
+  // last column of the patch when the area wraps.
+  static std::vector<unsigned long> TOFDLateralSynchroScans(const unsigned long& start, const unsigned long& end,
+                                                            const unsigned long& columns);
+  bool TOFDLateralSynchroSynchronize(const unsigned long& fromSample, const unsigned long& toSample);
+  void ResetTOFDLateralSynchro();
+  // The stored A-scan of a cell as currently synchronised, and the shift added to it.
+  virtual bool ReadLateralSynchroAScan(const unsigned long& hardwareContext, const unsigned long& scan,
+                                       const unsigned long& index, unsigned char* buffer);
+  virtual void AddLateralSynchroShift(const unsigned char& group, const unsigned long& context,
+                                      const unsigned long& scan, const unsigned long& index, const short& shift);
+
+  // ---- Code calibrations: API-DL factor K, AWS-D1.5 reference gain ----
+  enum ECodeCalibrationStep : int32_t {
+    eCodeStepSelectCode = 0, eAPIDLStepSetReferenceLength, eAPIDLStepSetGain, eAPIDLStepSetGate, eAPIDLStepAccept,
+    eAWSStepSetWeldType, eAWSStepSetGate, eAWSStepAdjustGainAndThickness, eAWSStepAccept
+  };
+  static constexpr unsigned char kCodeCalibrationWizard = 4;
+  static constexpr uint32_t kNoKeptEnvelope = 0x7FFFFFFF;
+  int32_t GetCodeCalibrationStep() const { return m_codeStep; }
+  int32_t GetSelectedCalibrationCode() const { return m_selectedCode; }
+  double GetAPIDLReferenceLength() const { return m_apiDLReferenceLength; }
+  bool EnterCodeWizard();
+  bool Enter_API_DL_CodeCalibration();
+  bool Enter_AWS_D_CodeCalibration();
+  bool Leave_API_DL_CodeCalibrationStepSetGate(const EWizardEvent& event);
+  bool Leave_AWS_D_CodeCalibrationStepAdjustGainAndThickness(const EWizardEvent& event);
+  void Reset_API_DL_CodeCalibration();
+  void Reset_AWS_D_CodeCalibration();
+  void Leave_API_DL_CodeCalibration();
+  void Leave_AWS_D_CodeCalibration();
+  void LeaveCodeWizard();
+  bool CancelCodeWizard();
+  double GetAPIDLDefectLength();
+  // The A-scan view's envelope kind of the current group, and a new one accepted.
+  virtual uint32_t GetAScanEnvelopeKind();
+  virtual void SetAScanEnvelopeKind(const uint32_t& kind);
+  // The wait between bringing gate A to 80 % and taking the gain as reference.
+  virtual void WaitForSettledGain() { ::Sleep(200); }
+
 
  private:
   enum class EGateValue { Start, Width, Level };
@@ -1897,4 +2018,28 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
     double value = 0;
   } m_lastGainEntry;
   void ResetLastSizingGainEntry();
+
+  // The sensitivity and TCG calibrations' values, kept between calibrations.
+  double m_sensitivityReference = 80, m_sensitivityTolerance = 5;
+  double m_compensationGain = 300000;
+  bool m_calibratedInThisStep = false;
+  double m_keptSensitivityGain = 0;
+  std::vector<double> m_keptGainOffsets;
+  std::vector<double> m_amplitudeEnvelope, m_positionEnvelope;
+  double m_calibrationGain = 0, m_tcgGainOffset = 0, m_tcgTolerance = 5;
+  std::vector<unsigned short> m_addedTCGPoint;
+  bool m_tcgPointAdded = false;
+  // The TOFD calibration's depths (m; the measure depth unset at the largest double), the kept
+  // velocity and delays, and the lateral synchronisation's reference A-scan and area.
+  double m_tofdReferenceDepth = 0, m_tofdMeasureDepth = 1.7976931348623157e308;
+  double m_keptTOFDVelocity = 0;
+  std::vector<double> m_keptWedgeDelays;
+  unsigned long m_lateralReferenceScan = 0, m_lateralReferenceIndex = 0, m_lateralAreaStart = 0, m_lateralAreaEnd = 0,
+                m_lateralAreaIndex = 0;
+  // The code calibrations.
+  int32_t m_codeStep = eCodeStepSelectCode, m_selectedCode = 0;
+  double m_apiDLReferenceLength = 0.005;
+  uint32_t m_apiDLKeptEnvelope = kNoKeptEnvelope, m_awsKeptEnvelope = kNoKeptEnvelope;
+  double m_keptFactorK = 0, m_awsKeptGain = 0, m_awsKeptReferenceGain = 0;
+  bool m_awsKeptReferenceActive = false;
 };

@@ -263,6 +263,28 @@ const platform::StringTableEntry kStrings[] = {
     {5872, u"The current DAC cannot be edited manually.\n\nDo you want to apply the first law's DAC to all laws and edit the DAC manually?"},
     {5873, u"The current TCG cannot be edited manually.\n\nDo you want to apply the first law's TCG to all laws and edit the TCG manually?"},
     {5874, u"Delay,1"},
+    // The sensitivity, TCG, TOFD and code calibrations.
+    {5447, u"Cannot add TCG point. The maximum has been reached."},
+    {5468, u"Before performing the API-DL code calibration, you must perform a wedge delay and a velocity calibration."},
+    {5469, u"The API-DL code has already been calibrated. Do you want to override this calibration? "},
+    {5470, u"To perform the API-DL code calibration, you must have a rectified signal."},
+    {5471, u"Unable to compute factor K. The amplitude peak or the half-width length is null."},
+    {5507, u"%.*f %s is an invalid velocity. The velocity must be between %.*f %s and %.*f %s."},
+    {5517, u"%.2f \u00b5s is an invalid wedge delay."},
+    {5524, u"The measure-cursor depth must be greater than the reference-cursor depth."},
+    {5525, u"The measure-cursor time must be greater than reference-cursor time."},
+    {5526, u"The computed velocity is %.*f %s.\n%.2f \u00b5s is an invalid wedge delay."},
+    {5527, u"There is not enough space between U(r) and U(m) to do a lateral synchronization."},
+    {5561, u"There is at least one signal context that is too high. The gain cannot be sufficiently decreased. The calibration cannot be performed."},
+    {5562, u"There is at least one signal context that is too low. The gain cannot be sufficiently increased. The calibration cannot be performed."},
+    {5563, u"At least one context has an amplitude peak of 0%%. The calibration cannot be performed."},
+    {5564, u"At least one context has an amplitude peak greater than 100%%. The calibration cannot be performed."},
+    {5566, u"Cannot add a TCG point before the first one."},
+    {5655, u"TCG point cannot be added because at least 1 context needs a negative TCG gain. Increase the gain offset, and then retry."},
+    {5695, u"TCG point cannot be added because at least 1 context needs a negative TCG gain. Decrease the gain, and then retry."},
+    {5819, u"The compensation cannot be done.  The signal is too high."},
+    {5821, u"Do you really want to lose the sensitivity calibration?"},
+    {5827, u"The envelope is invalid. The calibration cannot be done."},
 };
 const platform::ModuleStringTable g_strings(kStrings);
 
