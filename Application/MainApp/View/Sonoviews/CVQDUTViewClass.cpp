@@ -696,6 +696,7 @@ bool CVQDUTViewClass2::CancelWizard() {
     ReportNotBuilt(u"The group wizard");
     return false;
   }
+  if (m_wizardKind == kCodeCalibrationWizard) return CancelCodeWizard();
   return CVQDUTViewClass::CancelWizard();
 }
 

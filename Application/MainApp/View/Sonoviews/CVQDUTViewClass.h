@@ -1240,7 +1240,7 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   virtual void UpdateUltrasoundCalibrationModeControl(CVQDControl*) {}
   virtual void OnUltrasoundCalibrationModeSelectionChange(const unsigned char& kind, CVQDControl* control);
   virtual void SetCodeCalibrationCodeControl(CVQDControl* control);
-  virtual void UpdateCodeCalibrationCodeControl(CVQDControl*) {}
+  virtual void UpdateCodeCalibrationCodeControl(CVQDControl* control);
   virtual void OnCodeCalibrationCodeSelectionChange(const unsigned char& kind, CVQDControl* control);
   virtual void SetSensitivityClearCalibrationControl(CVQDControl* control);
   virtual void OnUltrasoundNextClick();
@@ -1932,6 +1932,13 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   bool Enter_AWS_D_CodeCalibration();
   bool Leave_API_DL_CodeCalibrationStepSetGate(const EWizardEvent& event);
   bool Leave_AWS_D_CodeCalibrationStepAdjustGainAndThickness(const EWizardEvent& event);
+  // The wizard's step entered (its page described and shown), refreshed and left by an event;
+  // false keeps the user on the step.
+  void EnterCodeStep(const int32_t& step);
+  void RefreshCodeStep();
+  bool LeaveCodeStep(const EWizardEvent& event);
+  void OnCodeWizardBackClick();
+  void SetClearEnvelopeControl(CVQDControl* control);
   void Reset_API_DL_CodeCalibration();
   void Reset_AWS_D_CodeCalibration();
   void Leave_API_DL_CodeCalibration();

@@ -249,7 +249,7 @@ void CVQDUTViewClass2::SetUltrasoundSelectCalibrationParam6(CVQDControl* control
   SetEmptyParam(control);
 }
 
-// ---- the calibration menus' wizards, until they are built ----
+// ---- the ultrasound calibration wizard, until it is built ----
 
 void CVQDUTViewClass2::SetUltrasoundCalibrationModeControl(CVQDControl* control) {
   if (control) SetEmptyParam(control);
@@ -257,32 +257,17 @@ void CVQDUTViewClass2::SetUltrasoundCalibrationModeControl(CVQDControl* control)
 void CVQDUTViewClass2::OnUltrasoundCalibrationModeSelectionChange(const unsigned char&, CVQDControl*) {
   ReportNotBuilt(u"The ultrasound calibration");
 }
-void CVQDUTViewClass2::SetCodeCalibrationCodeControl(CVQDControl* control) {
-  if (control) SetEmptyParam(control);
-}
-void CVQDUTViewClass2::OnCodeCalibrationCodeSelectionChange(const unsigned char&, CVQDControl*) {
-  ReportNotBuilt(u"The code calibration");
-}
 void CVQDUTViewClass2::SetSensitivityClearCalibrationControl(CVQDControl* control) {
   if (control) SetEmptyParam(control);
 }
 void CVQDUTViewClass2::OnUltrasoundNextClick() { ReportNotBuilt(u"The ultrasound calibration"); }
-void CVQDUTViewClass2::OnCodeWizardNextClick() { ReportNotBuilt(u"The code calibration"); }
 void CVQDUTViewClass2::UpdateCalibrationUltrasoundGUI(const bool& full) { UpdateUltrasoundMenu(full); }
-void CVQDUTViewClass2::UpdateCalibrationCodeGUI(const bool& full) { UpdateUltrasoundMenu(full); }
 void CVQDUTViewClass2::OnCalibrationUltrasoundParamClick() { ReportNotBuilt(u"The ultrasound calibration"); }
-void CVQDUTViewClass2::OnCalibrationCodeParamClick() { ReportNotBuilt(u"The code calibration"); }
 void CVQDUTViewClass2::OnCalibrationUltrasoundSelectionChange(const unsigned char&) {
   ReportNotBuilt(u"The ultrasound calibration");
 }
-void CVQDUTViewClass2::OnCalibrationCodeSelectionChange(const unsigned char&) { ReportNotBuilt(u"The code calibration"); }
 long CVQDUTViewClass2::OnCalibrationUltrasoundTextChange(const unsigned char&) {
   ReportNotBuilt(u"The ultrasound calibration");
   return 1;
 }
-long CVQDUTViewClass2::OnCalibrationCodeTextChange(const unsigned char&) {
-  ReportNotBuilt(u"The code calibration");
-  return 1;
-}
 void CVQDUTViewClass2::OnCalibrationUltrasoundControlCancelEvent() {}
-void CVQDUTViewClass2::OnCalibrationCodeControlCancelEvent() {}

@@ -335,5 +335,90 @@ TEST_F(UTCalibrationOnHost, AWSResetWithAKeptReferenceGainOfZero) {
   EXPECT_TRUE(fatal.empty());
 }
 
+// The API-DL wizard from the Wizard menu's Calibration page, by its Back and Next buttons: the
+// start's refusals leave it on the choice of code; the factor is written only on leaving Set Gate
+// with Next; Accept marks the group calibrated and gives back the A-scan envelope of the start.
+TEST_F(UTCalibrationOnHost, TheAPIDLWizardRunsItsStepsByBackAndNext) {
+  IGroupUTPtr g = Group();
+  IAScanViewPtr ascan = document->GetAScanViewPointerValue(0);
+  ASSERT_EQ(ascan->SetEnvelope(E_ASCAN_ENVELOPE_NONE), S_OK);
+  ASSERT_EQ(g->SetAPI_DL_Factor_K(7), S_OK);
+  view->useEnvelope = true;
+  view->envelopeStep = 1e-7;
+  view->envelope = {0, 10, 30, 60, 80, 60, 30, 10, 0};
+  const auto click = [&](int param) {
+    view->SetCurrentPlace(eMenu_Wizard, 1, param);
+    view->OnCalibrationCodeParamClick();
+    driver->PumpUntilIdle();
+  };
+  view->OnHotKey(eMenu_Wizard, eSubMenu_2, eParam_2, false);
+  driver->PumpUntilIdle();
+  const struct {
+    LONG rectified, velocity, wedge;
+    std::u16string message;
+  } refusals[] = {
+      {0, 1, 1, u"To perform the API-DL code calibration, you must have a rectified signal."},
+      {1, 0, 1, u"Before performing the API-DL code calibration, you must perform a wedge delay and a velocity "
+                u"calibration."},
+      {1, 1, 0, u"Before performing the API-DL code calibration, you must perform a wedge delay and a velocity "
+                u"calibration."},
+  };
+  for (const auto& r : refusals) {
+    view->messages.clear();
+    ASSERT_EQ(g->GetContextValue(0)->SetRectificationState(static_cast<BYTE>(r.rectified)), S_OK);
+    ASSERT_EQ(g->SetIsVelocityCalibrated(r.velocity), S_OK);
+    ASSERT_EQ(g->SetIsWedgeDelayCalibrated(r.wedge), S_OK);
+    view->OnCodeWizardNextClick();
+    EXPECT_EQ(Messages(), std::vector<std::u16string>{r.message});
+    EXPECT_EQ(view->GetCodeCalibrationStep(), CVQDUTViewClass2::eCodeStepSelectCode);
+    EXPECT_FALSE(view->IsInWizardMode());
+  }
+  view->messages.clear();
+  ASSERT_EQ(g->GetContextValue(0)->SetRectificationState(1), S_OK);
+  ASSERT_EQ(g->SetIsVelocityCalibrated(1), S_OK);
+  ASSERT_EQ(g->SetIsWedgeDelayCalibrated(1), S_OK);
+  view->OnCodeWizardNextClick();
+  EXPECT_TRUE(view->IsInWizardMode());
+  EXPECT_EQ(view->GetCodeCalibrationStep(), CVQDUTViewClass2::eAPIDLStepSetReferenceLength);
+  EXPECT_EQ(ascan->GetEnvelopeValue(), E_ASCAN_ENVELOPE_Infinite);
+  click(1);
+  click(1);
+  EXPECT_EQ(view->GetCodeCalibrationStep(), CVQDUTViewClass2::eAPIDLStepSetGate);
+  EXPECT_EQ(g->GetAPI_DL_Factor_KValue(), 7) << "nothing written before Set Gate is left";
+  click(1);
+  EXPECT_EQ(view->GetCodeCalibrationStep(), CVQDUTViewClass2::eAPIDLStepAccept);
+  const double widthMetres = 4 * 1e-7 * view->GetUSoundAxisFactor(0) / view->GetDistanceFactor();
+  const double k = 0.005 / (80 * widthMetres);
+  EXPECT_NEAR(g->GetAPI_DL_Factor_KValue(), k, 1e-9 * k);
+  // Back from Accept puts the kept factor back; Next computes it again; Accept keeps it.
+  click(0);
+  EXPECT_EQ(view->GetCodeCalibrationStep(), CVQDUTViewClass2::eAPIDLStepSetGate);
+  EXPECT_EQ(g->GetAPI_DL_Factor_KValue(), 7);
+  click(1);
+  click(1);
+  EXPECT_FALSE(view->IsInWizardMode());
+  EXPECT_EQ(view->GetCodeCalibrationStep(), CVQDUTViewClass2::eCodeStepSelectCode);
+  EXPECT_NEAR(g->GetAPI_DL_Factor_KValue(), k, 1e-9 * k);
+  EXPECT_EQ(g->GetIsAPI_DL_CodeCalibratedValue(), 1);
+  EXPECT_EQ(ascan->GetEnvelopeValue(), E_ASCAN_ENVELOPE_NONE);
+
+  // Calibrated already: No keeps it so; Yes clears the flag, and a cancel leaves the old factor.
+  view->answer = false;
+  view->OnCodeWizardNextClick();
+  EXPECT_EQ(view->questions, std::vector<UINT>{5469});
+  EXPECT_FALSE(view->IsInWizardMode());
+  EXPECT_EQ(g->GetIsAPI_DL_CodeCalibratedValue(), 1);
+  view->answer = true;
+  view->OnCodeWizardNextClick();
+  EXPECT_EQ(g->GetIsAPI_DL_CodeCalibratedValue(), 0);
+  click(1);
+  EXPECT_TRUE(view->CancelWizard());
+  EXPECT_FALSE(view->IsInWizardMode());
+  EXPECT_NEAR(g->GetAPI_DL_Factor_KValue(), k, 1e-9 * k);
+  EXPECT_EQ(ascan->GetEnvelopeValue(), E_ASCAN_ENVELOPE_NONE);
+  EXPECT_TRUE(view->messages.empty());
+  EXPECT_TRUE(fatal.empty());
+}
+
 }  // namespace
 }  // namespace sonoviewstest
