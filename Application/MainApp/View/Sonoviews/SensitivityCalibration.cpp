@@ -66,8 +66,33 @@ bool CVQDUTViewClass2::GetSensitivityAndPositionEnvelopeArray(const double** amp
   const unsigned long contexts = g->GetContextQtyValue();
   if (IsAPhasedArrayGroup(group)) {
     // The per-law envelopes are those the calibration scans record while the probe is swept.
-    ReportNotBuilt(u"The calibration scans' envelopes");
-    return false;
+    const double *amplitude = nullptr, *position = nullptr;
+    const bool haveAmplitudes = m_scanGraphics.GetCalibrationEnvelope(0, &amplitude);
+    const bool havePositions = m_scanGraphics.GetCalibrationEnvelope(1, &position);
+    if ((amplitudes && !haveAmplitudes) || (positions && !havePositions)) {
+      ShowOkMessage(GetString(kEnvelopeInvalid));
+      return false;
+    }
+    if (amplitudes) {
+      m_amplitudeEnvelope.assign(amplitude, amplitude + contexts);
+      *amplitudes = m_amplitudeEnvelope.data();
+    }
+    if (positions) {
+      m_positionEnvelope.assign(contexts, 0.0);
+      const double factor = GetUSoundAxisFactor(group);
+      const bool trueDepth = g->GetSoundPathValue() == eTrueDepth;
+      const bool onGateI = g->GetAScanSynchronisationValue() == eAScanSynchronisation_IPosition;
+      IHXTIFF50Ptr file = Required(GetInspectionFile());
+      for (unsigned long c = 0; c < contexts; ++c) {
+        double k = factor;
+        if (trueDepth) k *= std::cos(Required(file->GetUTBeamPointerValue(group, c))->GetRefractedAngleValue() * M_PI / 180);
+        // A beam along the surface has no depth: its position stays unknown (0).
+        if (std::fabs(k) < kSame) continue;
+        m_positionEnvelope[c] = position[c] / k - (onGateI ? GetGateIPosition(group, c, 0) : 0.0);
+      }
+      *positions = m_positionEnvelope.data();
+    }
+    return true;
   }
   double position = 0;
   const double amplitude = GetGateEnvelopeAmplitudePeakInPercent(CCScanDataProcessorUltrasound::eGateA);

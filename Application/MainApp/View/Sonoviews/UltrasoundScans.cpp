@@ -88,6 +88,17 @@ CAxis* CScanGraphics::AmplitudeAxis() const {
 
 bool CScanGraphics::HasAScanComponent() const { return m_parts && m_parts->ascan; }
 
+bool CScanGraphics::GetCalibrationEnvelope(int32_t mode, const double** envelope) const {
+  if (!m_parts || !m_parts->pa) return false;
+  CICalibrationScanAccess* access = m_parts->pa->GetICalibrationScanAccessPointer();
+  for (uint32_t i = 0; access && i < access->GetCalibrationScanQuantity(); ++i) {
+    CGCalibScan::eMode found = CGCalibScan::eNotChosen;
+    if (PlotcoreFailed(access->GetMode(i, found)) || found != mode) continue;
+    return !PlotcoreFailed(access->GetEnvelopeArray(i, envelope)) && *envelope;
+  }
+  return false;
+}
+
 namespace {
 using Gate = CCScanDataProcessorUltrasound::eGate;
 }  // namespace

@@ -110,6 +110,10 @@ class CScanGraphics {
   bool SetSizingCurvePointColor(uint32_t point, uint8_t group);
   bool SetSizingCurveEditionState(uint8_t group, bool editing);
   bool HasAScanComponent() const;
+  // The envelope array of the first calibration scan in a mode (0 the amplitudes in %, 1 the
+  // gate-A peak positions in the displayed ultrasound unit), one value per context; false when
+  // no calibration scan has that mode.
+  bool GetCalibrationEnvelope(int32_t mode, const double** envelope) const;
   // Whether the group's data are rectified (the scans draw RF about the middle); false when
   // refused.
   bool SetDataRectified(uint8_t group, bool rectified);

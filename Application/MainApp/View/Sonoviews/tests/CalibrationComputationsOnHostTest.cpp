@@ -31,7 +31,9 @@ class CCalibrationView : public View {
   double envelopeStep = 0;
   bool useEnvelope = false;
 
+  bool fixtureEchoes = true;
   bool GetSensitivityAndPositionEnvelopeArray(const double** a, const double** p) override {
+    if (!fixtureEchoes) return View::GetSensitivityAndPositionEnvelopeArray(a, p);
     if (a) *a = amplitudes.data();
     if (p) *p = positions.data();
     return true;
@@ -141,7 +143,8 @@ TEST_F(PACalibrationOnHost, SensitivityBringsEveryLawToTheReference) {
   EXPECT_TRUE(fatal.empty());
 }
 
-// A law without echo or with a saturated one refuses the whole calibration and changes nothing.
+// A law without echo (as in the calibration scans before any sweep) or with a saturated one
+// refuses the whole calibration and changes nothing.
 TEST_F(PACalibrationOnHost, SensitivityRefusesAZeroOrSaturatedEcho) {
   Section(0, 2);
   const struct {
@@ -151,6 +154,13 @@ TEST_F(PACalibrationOnHost, SensitivityRefusesAZeroOrSaturatedEcho) {
       {{40, 0, 20}, u"At least one context has an amplitude peak of 0%. The calibration cannot be performed."},
       {{40, 100, 20}, u"At least one context has an amplitude peak greater than 100%. The calibration cannot be performed."},
   };
+  // The calibration scans' own envelopes before the probe was swept over anything: 0 % everywhere.
+  view->fixtureEchoes = false;
+  ASSERT_EQ(Beam(0)->SetGainOffset(1.5), S_OK);
+  EXPECT_FALSE(view->CalibrateSensitivity());
+  EXPECT_EQ(Messages(), std::vector<std::u16string>{cases[0].message});
+  EXPECT_DOUBLE_EQ(Beam(0)->GetGainOffsetValue(), 1.5);
+  view->fixtureEchoes = true;
   for (const auto& c : cases) {
     view->messages.clear();
     view->amplitudes = c.amplitudes;
