@@ -1874,6 +1874,27 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   void SetCompensationGain(const double& dBPerSecond) { m_compensationGain = dBPerSecond; }
   double GetTCGGainOffset() const { return m_tcgGainOffset; }
   bool IsCalibratedInThisStep() const { return m_calibratedInThisStep; }
+  // The pages' controls and what their events change.
+  void SetSensitivityReferenceAmplitudeControl(CVQDControl* control);
+  void SetSensitivityAmplitudeToleranceControl(CVQDControl* control);
+  void UpdateSensitivityReferenceAmplitudeControl(CVQDControl* control);
+  void UpdateSensitivityAmplitudeToleranceControl(CVQDControl* control);
+  void SetCalibrateAndAcceptCalibrateControl(CVQDControl* control);
+  void SetApplyCompensationGainControl(CVQDControl* control);
+  void SetCompensationGainControl(CVQDControl* control);
+  void UpdateCompensationGainControl(CVQDControl* control);
+  void SetCalibrationGainOffsetControl(CVQDControl* control);
+  void UpdateCalibrationGainOffsetControl(CVQDControl* control);
+  void SendCalibrationReferenceAmplitudeAndToleranceToGDI(const double& reference, const double& tolerance);
+  void OnSensitivityReferenceAmplitudeTextChange(const unsigned char& kind, CVQDControl* control);
+  void OnSensitivityAmplitudeToleranceTextChange(const unsigned char& kind, CVQDControl* control);
+  void OnTCGReferenceAmplitudeTextChange(const unsigned char& kind, CVQDControl* control);
+  void OnTCGToleranceAmplitudeTextChange(const unsigned char& kind, CVQDControl* control);
+  void OnCompensationGainTextChange(const unsigned char& kind, CVQDControl* control);
+  void OnSensitivityCalibrationGainTextChange(const unsigned char& kind, CVQDControl* control);
+  void OnCalibrationGainOffsetTextChange(const unsigned char& kind, CVQDControl* control);
+  void OnSelectModeSensitivityClearCalibrationClick();
+  void OnSetSensitivityReferenceAmplitudeClearCalibrationClick();
 
   // ---- TOFD velocity and wedge delay from cursor times and depths; lateral synchronisation ----
   // The TOFD calibration modes: 5 wedge delay, 6 velocity and wedge delay, 7 lateral synchro.
@@ -1891,6 +1912,14 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   double GetTOFDMeasureCursorDepth() const { return m_tofdMeasureDepth; }
   void SetTOFDReferenceCursorDepth(const double& metres) { m_tofdReferenceDepth = metres; }
   void SetTOFDMeasureCursorDepth(const double& metres) { m_tofdMeasureDepth = metres; }
+  // The typed depths of the cursor step, shown in the displayed distance unit.
+  void DescribeTOFDDepthControl(CVQDControl* control, const bool& reference);
+  void SetTOFDCalibrationControlReferenceCursorDepthDistance(CVQDControl* control);
+  void SetTOFDCalibrationControlMeasureCursorDepthDistance(CVQDControl* control);
+  void UpdateTOFDCalibrationControlReferenceCursorDepthDistance(CVQDControl* control);
+  void UpdateTOFDCalibrationControlMeasureCursorDepthDistance(CVQDControl* control);
+  void OnTOFDCalibrationReferenceCursorDepthDistanceTextChange(const unsigned char& kind, CVQDControl* control);
+  void OnTOFDCalibrationMeasureCursorDepthDistanceTextChange(const unsigned char& kind, CVQDControl* control);
   // The velocity and every context's delay in wedge when the TOFD calibration started.
   void KeepTOFDCalibrationStart();
   bool TOFDLateralSynchroValidAScansForLateralSynchro(const unsigned long& fromSample, const unsigned long& toSample);

@@ -500,3 +500,105 @@ void CVQDUTViewClass2::UndoTCGCalibrationPoint(const unsigned short& first, cons
   ApplyTCG(group);
   OnClearEnvelopeClick(true);
 }
+
+// ---- the calibration pages' controls ----
+
+namespace {
+
+constexpr unsigned int kReferenceText = 5812, kToleranceText = 5813, kClearCalibrationText = 5814,
+                       kCalibrateText = 5815, kCompensationText = 5817, kApplyText = 5818, kGainOffsetText = 5881;
+constexpr unsigned long kReferenceHelp = 10154, kToleranceHelp = 10155, kClearCalibrationHelp = 10156,
+                        kCalibrateHelp = 10157, kCompensationHelp = 10159, kApplyHelp = 10160;
+constexpr unsigned char kEventDelay = 1;
+
+void DescribePercent(CVQDControl* control, const CString& text, unsigned long help, double largest) {
+  double steps[] = {1, 10, 0.1};
+  control->SetControl(text, help);
+  control->InitControl(0, largest, 3, steps, 0, 1, u"%");
+}
+
+}  // namespace
+
+void CVQDUTViewClass2::SetSensitivityReferenceAmplitudeControl(CVQDControl* control) {
+  if (control) DescribePercent(control, GetString(kReferenceText), kReferenceHelp, 100);
+}
+void CVQDUTViewClass2::SetSensitivityAmplitudeToleranceControl(CVQDControl* control) {
+  if (control) DescribePercent(control, GetString(kToleranceText), kToleranceHelp, 50);
+}
+void CVQDUTViewClass2::UpdateSensitivityReferenceAmplitudeControl(CVQDControl* control) {
+  if (control) control->SetValue(m_sensitivityReference);
+}
+void CVQDUTViewClass2::UpdateSensitivityAmplitudeToleranceControl(CVQDControl* control) {
+  if (control) control->SetValue(m_sensitivityTolerance);
+}
+void CVQDUTViewClass2::SetSensitivityClearCalibrationControl(CVQDControl* control) {
+  if (control) control->SetControl(GetString(kClearCalibrationText), kClearCalibrationHelp);
+}
+void CVQDUTViewClass2::SetCalibrateAndAcceptCalibrateControl(CVQDControl* control) {
+  if (control) control->SetControl(GetString(kCalibrateText), kCalibrateHelp);
+}
+void CVQDUTViewClass2::SetApplyCompensationGainControl(CVQDControl* control) {
+  if (control) control->SetControl(GetString(kApplyText), kApplyHelp);
+}
+void CVQDUTViewClass2::SetCompensationGainControl(CVQDControl* control) {
+  if (!control) return;
+  double steps[] = {0.1, 1};
+  control->SetControl(GetString(kCompensationText), kCompensationHelp);
+  control->InitControl(0, 10, 2, steps, 0, 1, u"dB/\u00b5s");
+}
+void CVQDUTViewClass2::UpdateCompensationGainControl(CVQDControl* control) {
+  if (control) control->SetValue(m_compensationGain / 1e6);
+}
+
+void CVQDUTViewClass2::SetCalibrationGainOffsetControl(CVQDControl* control) {
+  if (!control) return;
+  SetGainControl(control);
+  control->SetCaption(GetString(kGainOffsetText));
+  control->SetMinValue(-m_calibrationGain);
+  control->SetMaxValue(GetModuleMaximumGain() - m_calibrationGain);
+}
+void CVQDUTViewClass2::UpdateCalibrationGainOffsetControl(CVQDControl* control) {
+  if (control) control->SetValue(m_tcgGainOffset);
+}
+
+void CVQDUTViewClass2::SendCalibrationReferenceAmplitudeAndToleranceToGDI(const double& reference,
+                                                                          const double& tolerance) {
+  const unsigned char group = GetCurrentGroupIndex();
+  m_scanGraphics.SetCalibrationAmplitudePeakReference(IsAPhasedArrayGroup(group), group, reference, tolerance);
+}
+
+void CVQDUTViewClass2::OnSensitivityReferenceAmplitudeTextChange(const unsigned char& kind, CVQDControl* control) {
+  if (kind == kEventDelay || !control) return;
+  m_sensitivityReference = control->GetDoubleValue();
+  SendCalibrationReferenceAmplitudeAndToleranceToGDI(m_sensitivityReference, m_sensitivityTolerance);
+}
+void CVQDUTViewClass2::OnSensitivityAmplitudeToleranceTextChange(const unsigned char& kind, CVQDControl* control) {
+  if (kind == kEventDelay || !control) return;
+  m_sensitivityTolerance = control->GetDoubleValue();
+  SendCalibrationReferenceAmplitudeAndToleranceToGDI(m_sensitivityReference, m_sensitivityTolerance);
+}
+void CVQDUTViewClass2::OnTCGReferenceAmplitudeTextChange(const unsigned char& kind, CVQDControl* control) {
+  if (kind == kEventDelay || !control) return;
+  IGroupUTPtr g = Required(Group(GetCurrentGroupIndex()));
+  Put(g->SetTcgCalibrationAmplitude(control->GetDoubleValue()));
+  SendCalibrationReferenceAmplitudeAndToleranceToGDI(g->GetTcgCalibrationAmplitudeValue(), m_tcgTolerance);
+}
+void CVQDUTViewClass2::OnTCGToleranceAmplitudeTextChange(const unsigned char& kind, CVQDControl* control) {
+  if (kind == kEventDelay || !control) return;
+  m_tcgTolerance = control->GetDoubleValue();
+  SendCalibrationReferenceAmplitudeAndToleranceToGDI(
+      Required(Group(GetCurrentGroupIndex()))->GetTcgCalibrationAmplitudeValue(), m_tcgTolerance);
+}
+void CVQDUTViewClass2::OnCompensationGainTextChange(const unsigned char& kind, CVQDControl* control) {
+  if (kind == kEventAccept && control) m_compensationGain = control->GetDoubleValue() * 1e6;
+}
+void CVQDUTViewClass2::OnSensitivityCalibrationGainTextChange(const unsigned char& kind, CVQDControl* control) {
+  if (control) SensitivityCalibrationGainChange(kind, control->GetDoubleValue());
+}
+void CVQDUTViewClass2::OnCalibrationGainOffsetTextChange(const unsigned char& kind, CVQDControl* control) {
+  if (control) CalibrationGainOffsetChange(kind, control->GetDoubleValue());
+}
+void CVQDUTViewClass2::OnSelectModeSensitivityClearCalibrationClick() { ClearSensitivityCalibration(true); }
+void CVQDUTViewClass2::OnSetSensitivityReferenceAmplitudeClearCalibrationClick() {
+  if (ClearSensitivityCalibration(false)) m_calibratedInThisStep = false;
+}

@@ -297,9 +297,18 @@ const platform::StringTableEntry kStrings[] = {
     {5566, u"Cannot add a TCG point before the first one."},
     {5655, u"TCG point cannot be added because at least 1 context needs a negative TCG gain. Increase the gain offset, and then retry."},
     {5695, u"TCG point cannot be added because at least 1 context needs a negative TCG gain. Decrease the gain, and then retry."},
+    {5575, u"TOFD(r),1"},
+    {5577, u"TOFD(m),1"},
+    {5812, u"Ref. Amplitude,1"},
+    {5813, u"Tolerance,1"},
+    {5814, u"Clear Calib,3"},
+    {5815, u"Calibrate,3"},
+    {5817, u"Comp. Gain, 1"},
+    {5818, u"Apply,3"},
     {5819, u"The compensation cannot be done.  The signal is too high."},
     {5821, u"Do you really want to lose the sensitivity calibration?"},
     {5827, u"The envelope is invalid. The calibration cannot be done."},
+    {5881, u"Gain Offset"},
 };
 const platform::ModuleStringTable g_strings(kStrings);
 

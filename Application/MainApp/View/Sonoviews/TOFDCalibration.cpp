@@ -251,3 +251,61 @@ void CVQDUTViewClass2::ResetTOFDLateralSynchro() {
                                                              m_lateralAreaEnd, m_lateralAreaIndex);
   OnUpdateFreezedDisplay(group, group, 0x7F, 0, 0);
 }
+
+// ---- the depth controls of the cursor step ----
+
+namespace {
+
+constexpr unsigned int kReferenceDepthText = 5575, kMeasureDepthText = 5577;
+constexpr unsigned long kReferenceDepthHelp = 10152, kMeasureDepthHelp = 10153;
+constexpr unsigned char kEventChange = 0;
+
+}  // namespace
+
+void CVQDUTViewClass2::DescribeTOFDDepthControl(CVQDControl* control, const bool& reference) {
+  const unsigned char group = GetCurrentGroupIndex();
+  CTOFDManager manager(GetInspectionFile());
+  const double factor = GetDistanceFactor();
+  const bool inch = IsInchDisplay();
+  double metric[] = {0.01, 0.1, 1, 10}, imperial[] = {0.005, 0.05, 0.5, 1};
+  control->SetControl(GetString(reference ? kReferenceDepthText : kMeasureDepthText),
+                      reference ? kReferenceDepthHelp : kMeasureDepthHelp);
+  control->InitControl(manager.GetDepthDistanceMinValue(group) * factor, manager.GetDepthDistanceMaxValue() * factor, 4,
+                       inch ? imperial : metric, 0, inch ? 3 : 2, inch ? u"in" : u"mm");
+  control->SetBorderColor(reference ? RGB(255, 0, 0) : RGB(0, 128, 0));
+  AdjustTOFDCursorDepthDistanceForMinMax(group, reference ? &m_tofdReferenceDepth : &m_tofdMeasureDepth);
+}
+
+void CVQDUTViewClass2::SetTOFDCalibrationControlReferenceCursorDepthDistance(CVQDControl* control) {
+  if (control) DescribeTOFDDepthControl(control, true);
+}
+
+void CVQDUTViewClass2::SetTOFDCalibrationControlMeasureCursorDepthDistance(CVQDControl* control) {
+  if (!control) return;
+  if (GetTOFDCalibrationMode() == eTOFDWedgeDelay) return SetEmptyParam(control);
+  if (GetTOFDCalibrationMode() == eTOFDVelocityAndWedgeDelay) DescribeTOFDDepthControl(control, false);
+}
+
+void CVQDUTViewClass2::UpdateTOFDCalibrationControlReferenceCursorDepthDistance(CVQDControl* control) {
+  const double thickness = CTOFDManager(GetInspectionFile()).GetThickness();
+  if (m_tofdReferenceDepth >= thickness + kSame) m_tofdReferenceDepth = thickness;
+  if (control) control->SetValue(m_tofdReferenceDepth * GetDistanceFactor());
+}
+
+void CVQDUTViewClass2::UpdateTOFDCalibrationControlMeasureCursorDepthDistance(CVQDControl* control) {
+  const double thickness = CTOFDManager(GetInspectionFile()).GetThickness();
+  if (m_tofdMeasureDepth >= thickness + kSame) m_tofdMeasureDepth = thickness;
+  if (control) control->SetValue(m_tofdMeasureDepth * GetDistanceFactor());
+}
+
+void CVQDUTViewClass2::OnTOFDCalibrationReferenceCursorDepthDistanceTextChange(const unsigned char& kind,
+                                                                              CVQDControl* control) {
+  if (kind != kEventChange && control && GetDistanceFactor() != 0)
+    m_tofdReferenceDepth = control->GetDoubleValue() / GetDistanceFactor();
+}
+
+void CVQDUTViewClass2::OnTOFDCalibrationMeasureCursorDepthDistanceTextChange(const unsigned char& kind,
+                                                                            CVQDControl* control) {
+  if (kind != kEventChange && control && GetDistanceFactor() != 0)
+    m_tofdMeasureDepth = control->GetDoubleValue() / GetDistanceFactor();
+}

@@ -88,6 +88,15 @@ CAxis* CScanGraphics::AmplitudeAxis() const {
 
 bool CScanGraphics::HasAScanComponent() const { return m_parts && m_parts->ascan; }
 
+bool CScanGraphics::SetCalibrationAmplitudePeakReference(bool phasedArray, uint8_t group, double reference,
+                                                         double tolerance) {
+  if (!m_parts) return false;
+  if (phasedArray)
+    return m_parts->pa && !PlotcoreFailed(m_parts->pa->SetCalibrationAmplitudePeakReference(reference, tolerance));
+  return m_parts->ascan &&
+         !PlotcoreFailed(m_parts->ascan->SetCalibrationAmplitudePeakReference(group, reference, tolerance));
+}
+
 bool CScanGraphics::GetCalibrationEnvelope(int32_t mode, const double** envelope) const {
   if (!m_parts || !m_parts->pa) return false;
   CICalibrationScanAccess* access = m_parts->pa->GetICalibrationScanAccessPointer();

@@ -114,6 +114,9 @@ class CScanGraphics {
   // gate-A peak positions in the displayed ultrasound unit), one value per context; false when
   // no calibration scan has that mode.
   bool GetCalibrationEnvelope(int32_t mode, const double** envelope) const;
+  // The reference amplitude and tolerance (%) a calibration page shows on the phased-array
+  // component or on the group's A-scan; false when the component refused.
+  bool SetCalibrationAmplitudePeakReference(bool phasedArray, uint8_t group, double reference, double tolerance);
   // Whether the group's data are rectified (the scans draw RF about the middle); false when
   // refused.
   bool SetDataRectified(uint8_t group, bool rectified);

@@ -257,9 +257,6 @@ void CVQDUTViewClass2::SetUltrasoundCalibrationModeControl(CVQDControl* control)
 void CVQDUTViewClass2::OnUltrasoundCalibrationModeSelectionChange(const unsigned char&, CVQDControl*) {
   ReportNotBuilt(u"The ultrasound calibration");
 }
-void CVQDUTViewClass2::SetSensitivityClearCalibrationControl(CVQDControl* control) {
-  if (control) SetEmptyParam(control);
-}
 void CVQDUTViewClass2::OnUltrasoundNextClick() { ReportNotBuilt(u"The ultrasound calibration"); }
 void CVQDUTViewClass2::UpdateCalibrationUltrasoundGUI(const bool& full) { UpdateUltrasoundMenu(full); }
 void CVQDUTViewClass2::OnCalibrationUltrasoundParamClick() { ReportNotBuilt(u"The ultrasound calibration"); }

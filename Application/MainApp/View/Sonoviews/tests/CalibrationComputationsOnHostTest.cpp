@@ -430,5 +430,27 @@ TEST_F(UTCalibrationOnHost, TheAPIDLWizardRunsItsStepsByBackAndNext) {
   EXPECT_TRUE(fatal.empty());
 }
 
+// The measure depth still unset when a calibration starts is the part's thickness; a depth above
+// the thickness comes back to it at the next refresh; a plain change of the control stores
+// nothing, its accept does.
+TEST_F(UTCalibrationOnHost, TOFDDepthsFollowThePartThickness) {
+  const double thickness = CTOFDManager(document).GetThickness();
+  ASSERT_GT(thickness, 0);
+  EXPECT_GT(view->GetTOFDMeasureCursorDepth(), 1e300);
+  view->KeepTOFDCalibrationStart();
+  EXPECT_EQ(view->GetTOFDMeasureCursorDepth(), thickness);
+  view->SetTOFDReferenceCursorDepth(thickness + 0.001);
+  view->UpdateTOFDCalibrationControlReferenceCursorDepthDistance(nullptr);
+  EXPECT_EQ(view->GetTOFDReferenceCursorDepth(), thickness);
+  CVQDControl* control = view->GetParamControl(2);
+  view->SetTOFDCalibrationControlReferenceCursorDepthDistance(control);
+  control->SetValue(thickness * view->GetDistanceFactor() / 2);
+  view->OnTOFDCalibrationReferenceCursorDepthDistanceTextChange(0, control);
+  EXPECT_EQ(view->GetTOFDReferenceCursorDepth(), thickness);
+  view->OnTOFDCalibrationReferenceCursorDepthDistanceTextChange(CVQDViewClass::kEventAccept, control);
+  EXPECT_NEAR(view->GetTOFDReferenceCursorDepth(), thickness / 2, 1e-6);
+  EXPECT_TRUE(fatal.empty());
+}
+
 }  // namespace
 }  // namespace sonoviewstest
