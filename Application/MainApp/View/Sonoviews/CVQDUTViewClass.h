@@ -1939,6 +1939,10 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   static std::vector<unsigned long> TOFDLateralSynchroScans(const unsigned long& start, const unsigned long& end,
                                                             const unsigned long& columns);
   bool TOFDLateralSynchroSynchronize(const unsigned long& fromSample, const unsigned long& toSample);
+  // A scan or index axis cursor's position (m); false without the axis.
+  virtual bool GetTOFDScanCursorPosition(const uint32_t& axisId, const uint32_t& cursor, double* metres);
+  bool OnTOFDLateralSynchroStepSelectAScanReferenceNext();
+  bool OnTOFDLateralSynchroStepSelectAreaNext();
   void ResetTOFDLateralSynchro();
   // The stored A-scan of a cell as currently synchronised, and the shift added to it.
   virtual bool ReadLateralSynchroAScan(const unsigned long& hardwareContext, const unsigned long& scan,

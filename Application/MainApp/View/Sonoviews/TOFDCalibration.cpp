@@ -309,3 +309,54 @@ void CVQDUTViewClass2::OnTOFDCalibrationMeasureCursorDepthDistanceTextChange(con
   if (kind != kEventChange && control && GetDistanceFactor() != 0)
     m_tofdMeasureDepth = control->GetDoubleValue() / GetDistanceFactor();
 }
+
+// ---- the lateral synchronisation's steps ----
+
+namespace {
+
+constexpr uint32_t kScanAxisId = 3008, kIndexAxisId = 3004;
+
+}  // namespace
+
+bool CVQDUTViewClass2::GetTOFDScanCursorPosition(const uint32_t& axisId, const uint32_t& cursor, double* metres) {
+  const unsigned char group = GetCurrentGroupIndex();
+  CAxis* axis = m_scans ? m_scans->GetAxisPtr(axisId) : nullptr;
+  if (!axis || GetDistanceFactor() == 0) {
+    ShowFatalError(kSource, __LINE__, nullptr);
+    return false;
+  }
+  PLOTCORE_STATUS status = 0;
+  const double position = axis->GetPos(cursor, status, group);
+  if (status < 0) ShowFatalError(kSource, __LINE__, nullptr);
+  *metres = position / GetDistanceFactor();
+  return true;
+}
+
+bool CVQDUTViewClass2::OnTOFDLateralSynchroStepSelectAScanReferenceNext() {
+  CAcquisition* acquisition = GetAcquisition();
+  double scan = 0, index = 0;
+  if (!acquisition || !GetTOFDScanCursorPosition(kScanAxisId, ePlotcore_Axis_Base_Pos_Index_DataCursor, &scan) ||
+      !GetTOFDScanCursorPosition(kIndexAxisId, ePlotcore_Axis_Base_Pos_Index_DataCursor, &index))
+    return true;
+  acquisition->TransformWorldScanIntoPatchScan(scan, m_lateralReferenceScan);
+  acquisition->TransformWorldIndexIntoPatchIndex(index, m_lateralReferenceIndex);
+  return true;
+}
+
+bool CVQDUTViewClass2::OnTOFDLateralSynchroStepSelectAreaNext() {
+  double reference = 0, measure = 0;
+  if (!GetTOFDCursorTime(kReferenceCursor, &reference) || !GetTOFDCursorTime(kMeasureCursor, &measure)) return false;
+  unsigned long from = 0, to = 0;
+  if (!TOFDLateralSynchroWindow(reference * 1e6, measure * 1e6, &from, &to) ||
+      !TOFDLateralSynchroValidAScansForLateralSynchro(from, to))
+    return false;
+  CAcquisition* acquisition = GetAcquisition();
+  double first = 0, second = 0;
+  if (!acquisition || !GetTOFDScanCursorPosition(kScanAxisId, ePlotcore_Axis_Base_Pos_Index_ReferenceCursor, &first) ||
+      !GetTOFDScanCursorPosition(kScanAxisId, ePlotcore_Axis_Base_Pos_Index_MeasureCursor, &second))
+    return false;
+  if (second <= first - kSame) std::swap(first, second);
+  acquisition->TransformWorldScanIntoPatchScan(first, m_lateralAreaStart);
+  acquisition->TransformWorldScanIntoPatchScan(second, m_lateralAreaEnd);
+  return TOFDLateralSynchroSynchronize(from, to);
+}

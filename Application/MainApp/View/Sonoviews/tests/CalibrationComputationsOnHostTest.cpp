@@ -43,6 +43,11 @@ class CCalibrationView : public View {
     *f = first;
     *l = last;
   }
+  std::map<uint32_t, double> scanCursors;
+  bool GetTOFDScanCursorPosition(const uint32_t&, const uint32_t& cursor, double* metres) override {
+    *metres = scanCursors[cursor];
+    return true;
+  }
   bool GetTOFDCursorTime(const int& cursor, double* seconds) override {
     *seconds = cursorTimes[cursor];
     return true;
@@ -449,6 +454,51 @@ TEST_F(UTCalibrationOnHost, TOFDDepthsFollowThePartThickness) {
   EXPECT_EQ(view->GetTOFDReferenceCursorDepth(), thickness);
   view->OnTOFDCalibrationReferenceCursorDepthDistanceTextChange(CVQDViewClass::kEventAccept, control);
   EXPECT_NEAR(view->GetTOFDReferenceCursorDepth(), thickness / 2, 1e-6);
+  EXPECT_TRUE(fatal.empty());
+}
+
+// The area step: the window between U(r) and U(m) in samples of the A-scan (cursors in either
+// order), the area between S(r) and S(m) (either order), then the shifts of its A-scans.
+TEST_F(UTCalibrationOnHost, TheAreaStepTakesTheWindowAndTheAreaInEitherOrder) {
+  IGroupUTPtr g = Group();
+  IVqdUT_AscanPtr ascan = g->GetContextValue(0)->GetAscanGroupValue();
+  const double start = ascan->GetStartValue(), range = ascan->GetRangeValue();
+  const ULONG points = ascan->GetPointQtyValue();
+  ASSERT_GE(points, 64u);
+  ASSERT_EQ(g->GetProbeValue(0)->SetFrequency(5e6), S_OK);
+  const auto at = [&](double sample) { return start + range * sample / points; };
+  unsigned long from = 0, to = 0;
+  ASSERT_TRUE(view->TOFDLateralSynchroWindow(at(60.5) * 1e6, at(20.5) * 1e6, &from, &to));
+  EXPECT_EQ(from, 20u);
+  EXPECT_EQ(to, 60u);
+
+  const auto pulse = [&](int shift) {
+    std::vector<signed char> samples(points, 0);
+    const signed char shape[] = {-20, -60, -100, -40, 30, 90, 40};
+    for (int i = 0; i < 7; ++i) samples[28 + shift + i] = shape[i];
+    return samples;
+  };
+  unsigned long first = 0, second = 0;
+  run->engine.TransformWorldScanIntoPatchScan(0.001, first);
+  run->engine.TransformWorldScanIntoPatchScan(0.003, second);
+  ASSERT_LT(first, second);
+  view->SetTOFDLateralSynchroReference(0, 0);
+  view->ascans = {{0, pulse(0)}};
+  for (unsigned long s = first; s < second; ++s) view->ascans[s] = pulse(s % 2 ? 1 : -1);
+  view->cursorTimes[2] = at(60.5);
+  view->cursorTimes[3] = at(20.5);
+  view->scanCursors[ePlotcore_Axis_Base_Pos_Index_ReferenceCursor] = 0.003;
+  view->scanCursors[ePlotcore_Axis_Base_Pos_Index_MeasureCursor] = 0.001;
+  ASSERT_TRUE(view->OnTOFDLateralSynchroStepSelectAreaNext());
+  std::vector<std::pair<unsigned long, short>> expected;
+  for (unsigned long s = first; s < second; ++s) expected.emplace_back(s, s % 2 ? -1 : 1);
+  EXPECT_EQ(view->shifts, expected);
+
+  // A window of fewer than 100 / 5 = 20 samples is refused before anything is shifted.
+  view->shifts.clear();
+  view->cursorTimes[3] = at(41.5);
+  EXPECT_FALSE(view->OnTOFDLateralSynchroStepSelectAreaNext());
+  EXPECT_TRUE(view->shifts.empty());
   EXPECT_TRUE(fatal.empty());
 }
 
