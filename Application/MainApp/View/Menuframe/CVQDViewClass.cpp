@@ -437,6 +437,10 @@ void CVQDViewClass::UninitControlPointers() {
   Wrapper()->SetKeyboardStrings(nullptr);
 }
 
+void CVQDViewClass::SetHeartbeatThreadStatus(unsigned long status) {
+  if (m_heartbeat) m_heartbeat->SetThreadStatus(m_statusId, static_cast<CStatus::eStatus>(status));
+}
+
 void CVQDViewClass::InitHeartbeatInterface() { m_heartbeat = m_instrument ? m_instrument->GetHeartbeatInterface() : nullptr; }
 
 void CVQDViewClass::RegisterToHeartBeat() {

@@ -233,6 +233,8 @@ class CVQDViewClass : public CView {
   void SuspendTimerAndGDIUpdate() { ++m_timerSuspend; }
   void ResumeTimerAndGDIUpdate() { --m_timerSuspend; }
   bool IsTimerAndGDIUpdateSuspended() const { return m_timerSuspend > 0; }
+  // The state of the view's thread told to the heartbeat interface, when the view has one.
+  void SetHeartbeatThreadStatus(unsigned long status);
   void UpdateReadingFilename();
 
   // Menu model.

@@ -1412,6 +1412,18 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   void BuildAllGatesCScanSoft(const unsigned char& group, const bool& alignOnI);
   // The alignment of the stored A-scans on gate I; false when it did not run.
   virtual bool AlignCurrentGroupAScanForIPosition(CGateList* built);
+  // Each stored A-scan of the group moved so that its interface echo (gate I's edge, else gate I's
+  // start) lies on the earliest one; only in analysis, for a group whose gates follow gate I.
+  bool AlignAScanForIPosition(const unsigned char& group);
+  // Whether the shown data still equal the file they came from.
+  bool IsDisplayedDataSaved() const { return m_displayedDataSaved; }
+  // The "A-Scan Sync." control: the A-scan from the pulse or from the interface echo (gate I).
+  void SetAScanSynchronisationControl(CVQDControl* control);
+  void UpdateAScanSynchronisationControl(CVQDControl* control);
+  virtual void OnAScanSynchronisationSelectionChange(CListSelectionEventArg selection);
+  TCallbackFunction1P<CListSelectionEventArg>* GetAScanSynchronisationCallback() const {
+    return m_aScanSynchronisationCallback.get();
+  }
   // The rebuild itself, by the software C-scan library.
   virtual bool GateChanged(const unsigned char& group, const CCScanDataProcessorUltrasound::eGate& gate);
   // Entering analysis: the next edit that alters the C-scan data is asked about first.
@@ -2000,7 +2012,16 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   std::vector<EGate> m_offeredSynchronisation;
   // The ultrasound calibration's mode (3 TCG), kept by the calibration wizard.
   int m_ultrasoundCalibrationMode = 0;
+  // The sample of gate I's edge in one stored cell.
+  long GateIEdgeSample(const unsigned char& group, const uint16_t& context, const unsigned long& column,
+                       const unsigned long& row);
   uint32_t m_cscanChangeConfirmation = 0;
+  bool m_displayedDataSaved = true;
+  std::vector<EAScanSynchronisation> m_offeredAScanSynchronisations{eAScanSynchronisation_Pulse,
+                                                                     eAScanSynchronisation_IPosition};
+  std::unique_ptr<TCallbackFunction1P<CListSelectionEventArg>> m_aScanSynchronisationCallback =
+      std::make_unique<TCallbackFunction1P<CListSelectionEventArg>>(
+          this, &CVQDUTViewClass2::OnAScanSynchronisationSelectionChange);
   struct SLastSoftCScan {
     CCScanDataProcessorUltrasound::eGate gate = CCScanDataProcessorUltrasound::eNoGate;
     unsigned char context = 0;  // the context + 1; 0 before the first build

@@ -5,10 +5,12 @@
 
 #include "Application/Acqengine/CUTAcquisition.h"
 #include "Application/Foundation/Dialogkit/ShowFatalError.h"
+#include "Application/MainApp/App/Appframe/CVQDAppClass.h"
 #include "Application/MainApp/View/Sonoviews/CVQDUTViewClass.h"
 #include "Application/MainApp/View/Sonoviews/ReadingHelpers.h"
 #include "Application/Plotcore/AxisContainer.h"
 #include "Application/Plotcore/GViewScans.h"
+#include "System/Dspmailbox/DspUtCommands.h"
 #include "System/Interface/Setuplinks/CUTDrvLink.h"
 
 using CScan = CCScanDataProcessorUltrasound;
@@ -59,8 +61,14 @@ void CVQDUTViewClass2::RebuildSoftCScan(const CScan::eGate& gate) {
     ShowOkMessage(GetString(kNoAScanDataMessage));
     return;
   }
+  // The DSP reads the stored cycles in the format of the current setup.
+  CAcquisition* acquisition = GetAcquisition();
+  HANDLE driver = acquisition ? acquisition->GetDriver() : nullptr;
+  if (auto* app = dynamic_cast<CVQDAppClass*>(AfxGetApp()); app && app->GetAcquisitionDriverIOControlHandle())
+    driver = app->GetAcquisitionDriverIOControlHandle();
+  DspUtDataFormat(driver);
   CGateList built;
-  BuildCScanSoft(GetCurrentGroupIndex(), gate, &built, true, false);
+  if (!BuildCScanSoft(GetCurrentGroupIndex(), gate, &built, true, false)) ShowFatalError(kGateSource, __LINE__, nullptr);
 }
 
 void CVQDUTViewClass2::GateChain(const unsigned char& group, unsigned char& first, unsigned char& last) {

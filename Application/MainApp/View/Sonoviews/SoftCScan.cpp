@@ -7,7 +7,9 @@
 #include "Application/Acqengine/CUTAcquisition.h"
 #include "Application/Acqlink/CStoredAScanReader.h"
 #include "Application/Cscanbuilder/Cscanbuilder.h"
+#include "Application/Foundation/Dialogkit/CMessagesWrapper.h"
 #include "Application/Foundation/Dialogkit/ShowFatalError.h"
+#include "Application/Foundation/ThreadStatus/ThreadStatus.h"
 #include "Application/Instrument/CAlarm.h"
 #include "Application/Instrument/CAlarmOutput.h"
 #include "Application/Instrument/CInstrumentContainer.h"
@@ -29,6 +31,47 @@ constexpr UINT kChangesCScanQuestion = 5380;
 constexpr DWORD kResetScansCommand = 0x304;
 constexpr uint32_t kUSoundAxisId = 3010;
 constexpr unsigned long kAllDisplayParts = 0x7F;
+constexpr UINT kAligningMessage = 5475, kResettingAlignmentMessage = 5476;
+
+// The user is told the view is busy for as long as a rebuild lasts: the wait cursor, and the
+// thread's state for the heartbeat.
+class CBusy {
+ public:
+  explicit CBusy(CVQDViewClass& view) : m_view(view), m_cursor(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {
+    m_view.SetHeartbeatThreadStatus(CStatus::eBusy);
+  }
+  ~CBusy() { SetCursor(m_cursor); }
+  void Ready() { m_view.SetHeartbeatThreadStatus(CStatus::eReady); }
+  CBusy(const CBusy&) = delete;
+  CBusy& operator=(const CBusy&) = delete;
+
+ private:
+  CVQDViewClass& m_view;
+  HCURSOR m_cursor;
+};
+
+// A request handle of the C-scan processor closed whatever happens.
+class CCellRequest {
+ public:
+  explicit CCellRequest(CScan& processor) : m_processor(processor) {}
+  ~CCellRequest() {
+    if (m_open) m_processor.CloseHDATA(m_request);
+  }
+  HDATA& Open(DWORD column, DWORD row, DWORD group, DWORD context) {
+    if (m_open) m_processor.CloseHDATA(m_request);
+    m_open = false;
+    m_processor.SetCurrentPosition(column, row, group, context, m_request);
+    m_open = true;
+    return m_request;
+  }
+  CCellRequest(const CCellRequest&) = delete;
+  CCellRequest& operator=(const CCellRequest&) = delete;
+
+ private:
+  CScan& m_processor;
+  HDATA m_request{};
+  bool m_open = false;
+};
 
 // Half path and time measure the same path; true depth another.
 bool SamePathKind(ePathID a, ePathID b) {
@@ -69,7 +112,72 @@ bool CVQDUTViewClass2::GateChanged(const unsigned char& group, const CScan::eGat
                                   &reader, m_ascans, m_cscans);
 }
 
-bool CVQDUTViewClass2::AlignCurrentGroupAScanForIPosition(CGateList*) { return false; }
+bool CVQDUTViewClass2::AlignCurrentGroupAScanForIPosition(CGateList* built) {
+  const unsigned char group = GetCurrentGroupIndex();
+  if (!AlignAScanForIPosition(group)) return false;
+  BuildAllGatesCScanSoft(group, false);
+  if (built) {
+    for (CScan::eGate gate : {CScan::eGateI, CScan::eGateA, CScan::eGateB}) built->push_back(gate);
+  }
+  return true;
+}
+
+long CVQDUTViewClass2::GateIEdgeSample(const unsigned char& group, const uint16_t& context, const unsigned long& column,
+                                       const unsigned long& row) {
+  CCellRequest cell(*m_cscans);
+  HDATA& request = cell.Open(column, row, group, context);
+  CScan::ECScanDataState state = CScan::eNoData;
+  LONG nanoseconds = 0;
+  m_cscans->GetPosition(request, CScan::eGateI, CScan::eEdge, state, nanoseconds);
+  // Without the interface echo the cell is aligned on the start of gate I.
+  if (state != CScan::eDetection) nanoseconds = static_cast<LONG>(GetGateIPosition(group, context, 0) * 1e9);
+  return ConvertNanoSecondPositionInSample(group, context, nanoseconds);
+}
+
+bool CVQDUTViewClass2::AlignAScanForIPosition(const unsigned char& group) {
+  if (IsGroupTOFD(group) || !IsGroupSynchroOnGateI(group) || !IsAnalysis()) return false;
+  auto* acquisition = dynamic_cast<CUTAcquisition*>(GetAcquisition());
+  if (!acquisition || !m_cscans) return false;
+  CBusy busy(*this);
+  const unsigned long columns = acquisition->GetColumnQty(), rows = acquisition->GetRowQty();
+  const ULONG contexts = Required(Group(group))->GetContextQtyValue();
+  CMessagesWrapper* box = Wrapper();
+  box->ProgressFormatDlg(AfxGetStaticModuleState(), 0, 100, kAligningMessage, static_cast<int>(group) + 1);
+  const double cells = static_cast<double>(contexts) * rows * columns * 2;
+  const double step = cells > 0 ? 100.0 / cells : 0.0;
+  double position = 0;
+  long shown = 0;
+  auto advance = [&] {
+    position += step;
+    if (static_cast<long>(position) != shown) {
+      shown = static_cast<long>(position);
+      box->SetProgressPos(shown);
+    }
+  };
+  long smallest = std::numeric_limits<long>::max();
+  for (unsigned long column = 0; column < columns; ++column) {
+    for (unsigned long row = 0; row < rows; ++row) {
+      for (ULONG c = 0; c < contexts; ++c) {
+        smallest = std::min(smallest, GateIEdgeSample(group, static_cast<uint16_t>(c), column, row));
+        advance();
+      }
+    }
+  }
+  for (unsigned long column = 0; column < columns; ++column) {
+    for (unsigned long row = 0; row < rows; ++row) {
+      for (ULONG c = 0; c < contexts; ++c) {
+        const long sample = GateIEdgeSample(group, static_cast<uint16_t>(c), column, row);
+        acquisition->AddAScanSynchronizationData(group, c, column, row, static_cast<short>(smallest - sample));
+        advance();
+      }
+    }
+  }
+  // The box closes at its high end, whatever the rounding of the steps left.
+  if (shown < 100) box->SetProgressPos(100);
+  Required(Group(group))->SetIsAScansResynchronized(1);
+  busy.Ready();
+  return true;
+}
 
 bool CVQDUTViewClass2::BuildCScanSoft(const unsigned char& group, const CScan::eGate& gate, CGateList* built,
                                       const bool& alignOnI, const bool& force) {
@@ -97,7 +205,9 @@ bool CVQDUTViewClass2::BuildCScanSoft(const unsigned char& group, const CScan::e
         SamePathKind(now.path, last.path))
       return true;
     m_lastSoftCScan = now;
+    CBusy busy(*this);
     if (!GateChanged(group, gate)) ShowFatalError(kSoftCScanSource, __LINE__, nullptr);
+    busy.Ready();
     bool aligned = false;
     if (alignOnI && gate == CScan::eGateI && !aligning) {
       aligning = true;
@@ -123,6 +233,7 @@ bool CVQDUTViewClass2::BuildCScanSoft(const unsigned char& group, const CScan::e
     }
     if (aligned || !aligning) OnUpdateFreezedDisplay(group, group, kAllDisplayParts, 0, 0);
     if (built) built->push_back(gate);
+    m_displayedDataSaved = false;
   } catch (...) {
     ShowFatalError(kSoftCScanSource, __LINE__, nullptr);
   }
@@ -201,6 +312,12 @@ void CVQDUTViewClass2::ResetAlarms() {
 }
 
 void CVQDUTViewClass2::ResetAScanForIPosition(const unsigned char& group) {
+  struct CWaitBox {
+    explicit CWaitBox(int number) {
+      Wrapper()->WaitFormatDlg(AfxGetStaticModuleState(), eWT_WAIT, kResettingAlignmentMessage, number);
+    }
+    ~CWaitBox() { Wrapper()->WaitDone(); }
+  } wait(static_cast<int>(group) + 1);
   if (IsGroupTOFD(group)) return;
   if (auto* acquisition = dynamic_cast<CUTAcquisition*>(GetAcquisition()))
     acquisition->ResetGroupAScanSynchronizationOffset(group);

@@ -85,6 +85,8 @@ class CReadingView : public CUTMainView {
   double GetMaximumUltrasoundTime() override { return maximumTime; }
   void ShowOkMessage(const CString& text) override { messages.push_back(text); }
   // The software C-scan library's rebuilds, counted.
+  using CVQDUTViewClass2::AlignAScanForIPosition;
+  using CVQDUTViewClass2::AlignCurrentGroupAScanForIPosition;
   using CVQDUTViewClass2::BuildCScanSoft;
   using CVQDUTViewClass2::IsAScanSynchronisationIPositionAvailable;
   using CVQDUTViewClass2::ValidateCscanbuilderRequest;

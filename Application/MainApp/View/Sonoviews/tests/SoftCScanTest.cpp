@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "Application/MainApp/View/Sonoviews/tests/ReadingFixture.h"
+#include "Platform/Kernel/Clock.h"
+#include "System/Dspmailbox/tests/DspLinkFixture.h"
 
 namespace gatereadingtest {
 
@@ -160,6 +162,32 @@ TEST_F(SoftCScan, AlignmentReset) {
     view.ResetAllGroupAScanForIPosition();
     EXPECT_EQ(group->GetIsAScansResynchronizedValue(), c.after);
   }
+}
+
+// The displayed scans' reset: two little-endian words in the DSP's mailbox, the message's length
+// in bytes and the command.
+TEST(SoftCScanResets, ResetScansMessageBytes) {
+  platform::ManualClock clock;
+  testing_board::ClockPump pump{clock};
+  dsp_test::DspLink link;
+  ASSERT_TRUE(link.Open());
+  ASSERT_EQ(InitDSP(link.Image("dsp.rec", dsp_test::UtImage()).c_str()), 1);
+  CReadingView view;
+  view.ResetScans();
+  const BYTE expected[8] = {0x08, 0x00, 0x00, 0x00, 0x04, 0x03, 0x00, 0x00};
+  BYTE sent[8] = {};
+  std::memcpy(sent, link.Bridge().DspRam()->Data() + kDspMailboxBuffer, sizeof sent);
+  EXPECT_EQ(std::vector<BYTE>(sent, sent + 8), std::vector<BYTE>(expected, expected + 8));
+}
+
+// No alignment outside analysis: the fixture has no acquisition.
+TEST_F(SoftCScan, NoAlignmentOutsideAnalysis) {
+  Follow(eGate_A, eGate_I);
+  EXPECT_FALSE(view.AlignAScanForIPosition(0));
+  CReadingView::CGateList built;
+  EXPECT_FALSE(view.AlignCurrentGroupAScanForIPosition(&built));
+  EXPECT_TRUE(built.empty());
+  EXPECT_EQ(document.Group(0)->GetIsAScansResynchronizedValue(), 0);
 }
 
 }  // namespace gatereadingtest

@@ -1,0 +1,174 @@
+// The software C-scan and the alignment on the interface echo on data the simulated board acquired
+// (conventional UT module on the device host, the default scene's 25 mm steel plate): a gate's
+// C-scan rebuilt from the stored A-scans, and the stored A-scans moved onto the earliest
+// interface echo.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "Application/Acqlink/CStoredAScanReader.h"
+#include "Application/MainApp/View/Sonoviews/tests/MainViewOnHost.h"
+
+namespace sonoviewstest {
+namespace {
+
+using P = CCScanDataProcessorUltrasound;
+
+// The back wall of the scene's 25 mm plate, from the pulse: 2 x 25 mm / 5.92 mm/us.
+constexpr double kBackWall = 2 * 25e-3 / 5920.0;
+
+class CSoftCScanView : public CUTMainView {
+ public:
+  using CVQDUTViewClass2::AlignAScanForIPosition;
+  using CVQDUTViewClass2::BuildCScanSoft;
+  using CVQDUTViewClass2::ResetAScanForIPosition;
+};
+
+class SoftCScanOnHost : public MainViewOnHost<CSoftCScanView, Module::Conventional> {
+ protected:
+  IGroupUTPtr Group() { return document->GetGroupUTPointerValue(0); }
+  IVqdUT_GatePtr Gate(EGate gate) { return Group()->GetContextValue(0)->GetGateValue(gate); }
+
+  // Some cycles acquired, then frozen for analysis; the number of cells that hold a cycle.
+  unsigned long AcquireAndFreeze(unsigned long cycles) {
+    CUTAcquisition& engine = run->engine;
+    for (int wait = 0; wait < 1000 && engine.GetAcquisitionQuantity() < cycles; ++wait) {
+      driver->PumpUntilIdle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_GE(engine.GetAcquisitionQuantity(), cycles);
+    view->ToggleAnalysisMode();
+    EXPECT_TRUE(engine.IsInAnalysisMode());
+    return std::min(engine.GetAcquisitionQuantity(), engine.GetColumnQty());
+  }
+
+  void SetGate(EGate gate, double start, double range, long level) {
+    ASSERT_EQ(Gate(gate)->SetStart(start), S_OK);
+    ASSERT_EQ(Gate(gate)->SetRange(range), S_OK);
+    ASSERT_EQ(Gate(gate)->SetLevel(level), S_OK);
+    ASSERT_EQ(Gate(gate)->SetThresholdType(VqdUTGate_THRESHOLD_TYPE_ABS), S_OK);
+  }
+
+  // A gate's peak as the C-scan record of a cell holds it.
+  P::ECScanDataState Peak(unsigned long column, P::eGate gate, LONG& nanoseconds) {
+    HDATA request{};
+    run->cscans.SetCurrentPosition(column, 0, 0, 0, request);
+    P::ECScanDataState state = P::eNoData;
+    run->cscans.GetPosition(request, gate, P::ePeak, state, nanoseconds);
+    run->cscans.CloseHDATA(request);
+    return state;
+  }
+
+  // The stored A-scan of a cell as the software C-scan reads it.
+  std::vector<BYTE> StoredAScan(unsigned long column) {
+    CStoredAScanReader reader(run->engine);
+    const unsigned long context = reader.TransformToHardwareContextIndex(0, 0);
+    std::vector<BYTE> samples(Group()->GetContextValue(0)->GetAscanGroupValue()->GetPointQtyValue());
+    EXPECT_TRUE(reader.GetAScanData(context, column, 0, samples.data(), static_cast<unsigned long>(samples.size())));
+    return samples;
+  }
+};
+
+// Gate A over the back wall finds it where the plate puts it; moved between the back wall and its
+// repeat it finds nothing. The rebuild marks the shown data as changed.
+TEST_F(SoftCScanOnHost, AGateRebuiltFromTheAcquiredAScans) {
+  ASSERT_EQ(Gate(eGate_A)->SetSynchronisation(eGate_Invalid), S_OK);
+  ASSERT_EQ(Gate(eGate_B)->SetSynchronisation(eGate_Invalid), S_OK);
+  const unsigned long cells = std::min(AcquireAndFreeze(5), 5ul);
+  ASSERT_GE(cells, 3u);
+  ASSERT_TRUE(view->IsDisplayedDataSaved());
+
+  struct Case {
+    const char* name;
+    double start, range;
+    bool detected;
+  };
+  const Case cases[] = {
+      {"over the back wall", kBackWall - 1.5e-6, 3e-6, true},
+      {"between the back wall and its repeat", kBackWall + 2e-6, 4e-6, false},
+      {"over the back wall again", kBackWall - 1.0e-6, 2e-6, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetGate(eGate_A, c.start, c.range, 10);
+    CVQDUTViewClass2::CGateList built;
+    EXPECT_TRUE(view->BuildCScanSoft(0, P::eGateA, &built, false, false));
+    EXPECT_EQ(built, (CVQDUTViewClass2::CGateList{P::eGateA}));
+    for (unsigned long column = 0; column < cells; ++column) {
+      LONG peak = 0;
+      const P::ECScanDataState state = Peak(column, P::eGateA, peak);
+      EXPECT_EQ(state == P::eDetection, c.detected) << "cell " << column << " state " << state;
+      if (c.detected) {
+        EXPECT_NEAR(peak * 1e-9, kBackWall, 0.3e-6) << "cell " << column;
+      }
+    }
+  }
+  EXPECT_FALSE(view->IsDisplayedDataSaved());
+
+  // Gate A following gate I is rebuilt with it, on the real library; B, on the pulse, is not.
+  ASSERT_EQ(Gate(eGate_A)->SetSynchronisation(eGate_I), S_OK);
+  SetGate(eGate_I, 1e-6, 2e-6, 20);
+  CVQDUTViewClass2::CGateList built;
+  EXPECT_TRUE(view->BuildCScanSoft(0, P::eGateI, &built, false, true));
+  EXPECT_EQ(built, (CVQDUTViewClass2::CGateList{P::eGateA, P::eGateI}));
+  EXPECT_TRUE(fatal.empty()) << std::string(fatal.empty() ? "" : platform::ToUtf8(fatal[0]));
+}
+
+// Three cells of hand-built gate I edges: 6 us, 5 us and one without an echo, which, like every
+// other cell of the patch, is aligned on gate I's start (4 us). Every A-scan moves by its edge's
+// distance to the earliest one, 4 us: 2 us and 1 us earlier, the cell without echo not at all.
+TEST_F(SoftCScanOnHost, StoredAScansAlignedOnTheEarliestInterfaceEcho) {
+  ASSERT_EQ(Gate(eGate_A)->SetSynchronisation(eGate_I), S_OK);
+  ASSERT_EQ(Gate(eGate_B)->SetSynchronisation(eGate_Invalid), S_OK);
+  EXPECT_FALSE(view->AlignAScanForIPosition(0)) << "live acquisition";
+  const unsigned long cells = AcquireAndFreeze(4);
+  ASSERT_GE(cells, 3u);
+  SetGate(eGate_I, 4e-6, 1e-6, 20);
+  const unsigned long columns = run->engine.GetColumnQty();
+  const LONG edges[3] = {600, 500, 0};  // tens of ns; 0: no echo
+  for (unsigned long column = 0; column < columns; ++column) {
+    HDATA request{};
+    run->cscans.SetCurrentPosition(column, 0, 0, 0, request);
+    const bool echo = column < 3 && edges[column] != 0;
+    run->cscans.SetThresholdPresent(request, P::eGateI, echo);
+    if (echo) run->cscans.SetPosition(request, P::eGateI, P::eEdge, static_cast<DWORD>(edges[column]));
+    run->cscans.CloseHDATA(request);
+  }
+  // The samples of the A-scan: its range over its points, by hand from the setup.
+  IVqdUT_AscanPtr ascan = Group()->GetContextValue(0)->GetAscanGroupValue();
+  const double period = ascan->GetRangeValue() / ascan->GetPointQtyValue();
+  const long shifts[3] = {std::lround(2e-6 / period), std::lround(1e-6 / period), 0};
+  std::vector<std::vector<BYTE>> before;
+  for (unsigned long column = 0; column < 3; ++column) before.push_back(StoredAScan(column));
+
+  ASSERT_TRUE(view->AlignAScanForIPosition(0));
+  EXPECT_EQ(Group()->GetIsAScansResynchronizedValue(), 1);
+  for (unsigned long column = 0; column < 3; ++column) {
+    SCOPED_TRACE(testing::Message() << "cell " << column);
+    const std::vector<BYTE> after = StoredAScan(column);
+    const size_t shift = static_cast<size_t>(shifts[column]);
+    ASSERT_LT(shift + 10, after.size());
+    ASSERT_TRUE(std::any_of(before[column].begin(), before[column].end(), [](BYTE b) { return b != 0; }));
+    // The echo that lay `shift` samples later now lies here.
+    EXPECT_TRUE(std::equal(after.begin(), after.end() - static_cast<long>(shift), before[column].begin() + static_cast<long>(shift)));
+  }
+  // The alignment undone: the A-scans as acquired.
+  view->ResetAScanForIPosition(0);
+  EXPECT_EQ(Group()->GetIsAScansResynchronizedValue(), 0);
+  for (unsigned long column = 0; column < 3; ++column) EXPECT_EQ(StoredAScan(column), before[column]) << column;
+
+  // No alignment for a group whose gates follow the pulse, nor for a TOFD group.
+  ASSERT_EQ(Gate(eGate_A)->SetSynchronisation(eGate_Invalid), S_OK);
+  EXPECT_FALSE(view->AlignAScanForIPosition(0));
+  ASSERT_EQ(Gate(eGate_A)->SetSynchronisation(eGate_I), S_OK);
+  ASSERT_EQ(Group()->SetProbeMode(VqdUTReceiver_MODE_TOFD), S_OK);
+  EXPECT_FALSE(view->AlignAScanForIPosition(0));
+  EXPECT_TRUE(fatal.empty()) << std::string(fatal.empty() ? "" : platform::ToUtf8(fatal[0]));
+}
+
+}  // namespace
+}  // namespace sonoviewstest
