@@ -23,7 +23,7 @@ constexpr unsigned char kApplied = 2;
 
 void CVQDUTViewClass2::SetAScanSynchronisationControl(CVQDControl* control) {
   if (!control) return;
-  CString text = GetString(kAScanSyncText);
+  CString text = GetString(kAScanSyncText) + u",0";
   for (EAScanSynchronisation offered : m_offeredAScanSynchronisations)
     text += CString(u",") + GetString(offered == eAScanSynchronisation_IPosition ? kIPositionText : kPulseText);
   control->SetControl(text, kAScanSyncHelp);

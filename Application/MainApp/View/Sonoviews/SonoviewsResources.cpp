@@ -133,6 +133,12 @@ const platform::StringTableEntry kStrings[] = {
     {5504, u"Do you want to copy settings from the current group to a new group?"},
     {5618, u"Copy of group refused because the context limit would be exceeded. System will create a group with only one law."},
     {5629, u"Unexpected error encountered on DAC/TCG display (#%d,%d)."},
+    // The alignment of the stored A-scans on the interface echo, and the A-scan's synchronisation.
+    {5475, u"Aligning group %d A-scans..."},
+    {5476, u"Resetting group %d A-scan alignment..."},
+    {5651, u"A-Scan Sync.,2"},
+    {5857, u"Pulse"},
+    {5858, u"I/"},
     // The File menu's saving and the indication table.
     {5113, u"Save Mode,2"},
     {5114, u"File Name,1"},

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Application/Acqlink/CStoredAScanReader.h"
+#include "Application/Control/Paramcontrol/CVQDControlList.h"
 #include "Application/MainApp/View/Sonoviews/tests/MainViewOnHost.h"
 
 namespace sonoviewstest {
@@ -167,6 +168,65 @@ TEST_F(SoftCScanOnHost, StoredAScansAlignedOnTheEarliestInterfaceEcho) {
   ASSERT_EQ(Gate(eGate_A)->SetSynchronisation(eGate_I), S_OK);
   ASSERT_EQ(Group()->SetProbeMode(VqdUTReceiver_MODE_TOFD), S_OK);
   EXPECT_FALSE(view->AlignAScanForIPosition(0));
+  EXPECT_TRUE(fatal.empty()) << std::string(fatal.empty() ? "" : platform::ToUtf8(fatal[0]));
+}
+
+// The "A-Scan Sync." control: pulse and interface echo, the latter locked for an angled beam and
+// the control read-only in analysis.
+TEST_F(SoftCScanOnHost, AScanSynchronisationControl) {
+  CVQDControl* control = view->GetParamControl(5);
+  ASSERT_NE(control, nullptr);
+  IVqdUT_BeamPtr beam = Group()->GetContextValue(0)->GetBeamGroupValue();
+  struct Case {
+    const char* name;
+    double angle;
+    bool locked;
+  };
+  const Case cases[] = {{"straight beam", 0.0, false}, {"angled beam", 45.0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(beam->SetRefractedAngle(c.angle), S_OK);
+    view->SetAScanSynchronisationControl(control);
+    EXPECT_EQ(std::u16string(static_cast<LPCTSTR>(control->GetCurrent()->GetCaption())), u"A-Scan Sync.");
+    ASSERT_EQ(control->GetListItemQuantity(), 2);
+    EXPECT_EQ(control->GetListItemData(0), static_cast<unsigned long>(eAScanSynchronisation_Pulse));
+    EXPECT_EQ(control->GetListItemData(1), static_cast<unsigned long>(eAScanSynchronisation_IPosition));
+    EXPECT_FALSE(control->GetControlList()->IsListItemLocked(0));
+    EXPECT_EQ(control->GetControlList()->IsListItemLocked(1), c.locked);
+    EXPECT_FALSE(control->IsReadOnly());
+    view->UpdateAScanSynchronisationControl(control);
+    EXPECT_EQ(control->GetListSelection(), 0) << "the default setup's A-scan starts at the pulse";
+  }
+  ASSERT_EQ(beam->SetRefractedAngle(0.0), S_OK);
+  AcquireAndFreeze(1);
+  view->SetAScanSynchronisationControl(control);
+  EXPECT_TRUE(control->IsReadOnly());
+}
+
+// From the pulse to the interface echo (gate I 2 us to 2.5 us, wedge delay 1 us): no wedge delay,
+// gate I where the wedge delay put it (3 us), the A-scan from 0.5 us past the echo's new place
+// (3 us - 2.5 us), gate A following gate I; the acquisition runs again.
+TEST_F(SoftCScanOnHost, SynchronisationOnTheInterfaceEcho) {
+  const double grid = 10e-9;
+  SetGate(eGate_I, 2e-6, 0.5e-6, 20);
+  ASSERT_EQ(Gate(eGate_A)->SetSynchronisation(eGate_Invalid), S_OK);
+  ASSERT_TRUE(view->ChangeWedgeDelay(2, 1.0));
+  ASSERT_NEAR(view->GetWedgeDelay(), 1e-6, grid);
+  const double echo = Gate(eGate_I)->GetStartValue() + Gate(eGate_I)->GetRangeValue();
+  ASSERT_NEAR(echo, 2.5e-6, grid);
+
+  // The synchronisation the group has already: nothing happens.
+  view->OnAScanSynchronisationSelectionChange(CListSelectionEventArg(2, u"", 0, eAScanSynchronisation_Pulse));
+  EXPECT_NEAR(Gate(eGate_I)->GetStartValue(), 2e-6, grid);
+
+  view->OnAScanSynchronisationSelectionChange(CListSelectionEventArg(2, u"", 1, eAScanSynchronisation_IPosition));
+  EXPECT_EQ(Group()->GetAScanSynchronisationValue(), eAScanSynchronisation_IPosition);
+  EXPECT_NEAR(view->GetWedgeDelay(), 0.0, grid);
+  EXPECT_NEAR(Gate(eGate_I)->GetStartValue(), 3e-6, grid);
+  EXPECT_NEAR(Group()->GetContextValue(0)->GetAscanGroupValue()->GetStartValue(), 0.5e-6, grid);
+  EXPECT_EQ(Gate(eGate_A)->GetSynchronisationValue(), eGate_I);
+  EXPECT_TRUE(run->engine.IsRunning());
+  EXPECT_TRUE(view->reports.empty()) << (view->reports.empty() ? std::string() : platform::ToUtf8(static_cast<LPCTSTR>(view->reports[0])));
   EXPECT_TRUE(fatal.empty()) << std::string(fatal.empty() ? "" : platform::ToUtf8(fatal[0]));
 }
 
