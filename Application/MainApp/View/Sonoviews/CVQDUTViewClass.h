@@ -162,6 +162,8 @@ class CVQDUTViewClass : public CVQDViewClass {
   static constexpr HRESULT kScreenSaveError = static_cast<HRESULT>(0x80046002);
   // The save modes the File menu offers, in list order.
   const std::vector<EUltrasoundSaveMode>& GetDisplayedSaveModes() const { return m_offeredSaveModes; }
+  // A setup's save mode that is not offered becomes the first offered one.
+  void ValidateSaveMode();
   EUltrasoundSaveMode GetSaveMode();
   void SetSaveModeControl(CVQDControl* control);
   void SetDataFilenameTemplateControl(CVQDControl* control);

@@ -155,6 +155,7 @@ bool CVQDUTViewClass::StartLiveDisplay() {
   } catch (const _com_error&) {
     return fail(__LINE__, u"The setup's layout could not be set.");
   }
+  ValidateSaveMode();
   if (!UpdateFirstAndLastContextIndexOfAllGroups(file)) return fail(__LINE__, u"The contexts of the groups could not be numbered.");
   if (m_applicationMode == 1) {
     // More laws than the module fires are refused here, not by the module half-way through.

@@ -267,8 +267,10 @@ void CVQDUTViewClass::UpdateSizingCurve(const unsigned char& group, const ESizin
     } else {
       subStep = 500;
       const double line = GetMaximumTCGGainLine(group);
+      subStep = 501;
       if (line == kNoReadingValue) return;
       curve.maxGain = ConvertSizingCurveYValueToDisplay(line, eSizingTCG, context);
+      subStep = 502;
       curve.maxGainEnabled = true;
       subStep = 503;
     }
