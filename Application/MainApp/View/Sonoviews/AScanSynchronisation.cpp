@@ -1,6 +1,8 @@
 // The "A-Scan Sync." control: the group's A-scan taken from the pulse or from the interface echo
 // (gate I), with the wedge delay, gate I and the A-scan start moved so that what is shown stays
 // where it was.
+#include <utility>
+
 #include "Application/Acqengine/CAcquisition.h"
 #include "Application/Foundation/Dialogkit/ShowFatalError.h"
 #include "Application/MainApp/View/Sonoviews/CVQDUTViewClass.h"
@@ -18,6 +20,33 @@ constexpr UINT kAScanSyncText = 5651, kPulseText = 5857, kIPositionText = 5858;
 constexpr unsigned long kAScanSyncHelp = 10227;
 constexpr unsigned long kLostWithSynchronisation = 2;
 constexpr unsigned char kApplied = 2;
+
+// The acquisition stopped and the timers and graphic updates suspended for the change, running
+// again afterwards whatever happens in between.
+class CStoppedAcquisition {
+ public:
+  CStoppedAcquisition(CVQDViewClass& view, CAcquisition* acquisition, CGViewScans* scans)
+      : m_view(view), m_acquisition(acquisition), m_scans(scans) {
+    if (!m_acquisition) return;
+    m_acquisition->Stop();
+    m_view.SuspendTimerAndGDIUpdate();
+  }
+  ~CStoppedAcquisition() { Restart(); }
+  void Restart() {
+    if (!m_acquisition) return;
+    CAcquisition* acquisition = std::exchange(m_acquisition, nullptr);
+    if (m_scans && PlotcoreFailed(m_scans->ClearScreen())) ShowFatalError(kSynchronisationSource, __LINE__, nullptr);
+    acquisition->Start(false);
+    m_view.ResumeTimerAndGDIUpdate();
+  }
+  CStoppedAcquisition(const CStoppedAcquisition&) = delete;
+  CStoppedAcquisition& operator=(const CStoppedAcquisition&) = delete;
+
+ private:
+  CVQDViewClass& m_view;
+  CAcquisition* m_acquisition;
+  CGViewScans* m_scans;
+};
 
 }  // namespace
 
@@ -48,11 +77,7 @@ void CVQDUTViewClass2::OnAScanSynchronisationSelectionChange(CListSelectionEvent
   if (chosen == g->GetAScanSynchronisationValue() || !AskBeforeLostCalibration(group, kLostWithSynchronisation)) return;
   // Where the interface echo is now, from the pulse.
   const double echo = GetGateIPosition(group, context, 1);
-  CAcquisition* acquisition = GetAcquisition();
-  if (acquisition) {
-    acquisition->Stop();
-    SuspendTimerAndGDIUpdate();
-  }
+  CStoppedAcquisition stopped(*this, GetAcquisition(), m_scans);
   g->SetAScanSynchronisation(chosen);
   AcqClear();
   if (m_drvLink && m_drvLink->SendAScanSynchronisation(group) != S_OK)
@@ -85,10 +110,6 @@ void CVQDUTViewClass2::OnAScanSynchronisationSelectionChange(CListSelectionEvent
   UpdateGDIGroupFromHXTIFF(group);
   UTPRFSpeedUpdateWithHXTIFF();
   UpdateGateStartOffsetLockedState(group, context, CScan::eGateI);
-  if (acquisition) {
-    if (m_scans && PlotcoreFailed(m_scans->ClearScreen())) ShowFatalError(kSynchronisationSource, __LINE__, nullptr);
-    acquisition->Start(false);
-    ResumeTimerAndGDIUpdate();
-  }
+  stopped.Restart();
   UpdateParam(false);
 }

@@ -23,9 +23,15 @@ class CGateView : public CPAMainView {
     ++builds;
     return true;
   }
+  // The pulse repetition frequency follows a gate's end: each refresh counted.
+  int UTPRFSpeedUpdateWithHXTIFF() override {
+    ++prfRefreshes;
+    return CPAMainView::UTPRFSpeedUpdateWithHXTIFF();
+  }
   bool accept = true;
   std::vector<unsigned char> requests;
   int builds = 0;
+  int prfRefreshes = 0;
 };
 
 class GateChangeOnHost : public MainViewOnHost<CGateView, Module::PhasedArray> {
@@ -47,18 +53,21 @@ TEST_F(GateChangeOnHost, ChangeKindTable) {
     bool accept;
     int result;
     bool written;
+    int prfRefreshes;
   };
   const std::vector<Case> cases = {
-      {"editing moves the graphics only", 0, true, 0, false},
-      {"a refused request changes nothing and asks for a refresh", 2, false, 1, false},
+      {"editing moves the graphics only", 0, true, 0, false, 0},
+      {"a refused request changes nothing and asks for a refresh", 2, false, 1, false, 0},
       // The link puts a start on the module's time grid: the control shows the kept one.
-      {"an accepted start reaches the setup on the module's grid", 2, true, 1, true},
+      {"an accepted start reaches the setup on the module's grid", 2, true, 1, true, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(Gate(eGate_A)->SetStart(before), S_OK);
     view->accept = c.accept;
+    view->prfRefreshes = 0;
     EXPECT_EQ(view->ChangeGateStart(c.kind, wanted, P::eGateA), c.result);
+    EXPECT_EQ(view->prfRefreshes, c.prfRefreshes);
     if (c.written) {
       EXPECT_NEAR(Gate(eGate_A)->GetStartValue(), wanted / Factor(), 10e-9);
     } else {

@@ -24,6 +24,17 @@ constexpr double kBackWall = 2 * 25e-3 / 5920.0;
 
 class CSoftCScanView : public CUTMainView {
  public:
+  // A failure injected into the chosen call: the A-scan start, or the software C-scan library.
+  enum class EFailure { None, AScanStart, Library };
+  EFailure failure = EFailure::None;
+  int ChangeAScanStart(const unsigned char& kind, const double& value) override {
+    if (failure == EFailure::AScanStart) _com_issue_error(E_FAIL);
+    return CUTMainView::ChangeAScanStart(kind, value);
+  }
+  bool GateChanged(const unsigned char& group, const P::eGate& gate) override {
+    if (failure == EFailure::Library) _com_issue_error(E_FAIL);
+    return CUTMainView::GateChanged(group, gate);
+  }
   using CVQDUTViewClass2::AlignAScanForIPosition;
   using CVQDUTViewClass2::BuildCScanSoft;
   using CVQDUTViewClass2::ResetAScanForIPosition;
@@ -228,6 +239,35 @@ TEST_F(SoftCScanOnHost, SynchronisationOnTheInterfaceEcho) {
   EXPECT_TRUE(run->engine.IsRunning());
   EXPECT_TRUE(view->reports.empty()) << (view->reports.empty() ? std::string() : platform::ToUtf8(static_cast<LPCTSTR>(view->reports[0])));
   EXPECT_TRUE(fatal.empty()) << std::string(fatal.empty() ? "" : platform::ToUtf8(fatal[0]));
+}
+
+// A failure in the middle of a change leaves no suspension counted and the acquisition running:
+// the change of synchronisation lets the failure reach its caller, the soft C-scan reports it.
+TEST_F(SoftCScanOnHost, AnInjectedFailureLeavesNothingSuspended) {
+  SetGate(eGate_I, 2e-6, 0.5e-6, 20);
+  view->failure = CSoftCScanView::EFailure::AScanStart;
+  bool raised = false;
+  try {
+    view->OnAScanSynchronisationSelectionChange(CListSelectionEventArg(2, u"", 1, eAScanSynchronisation_IPosition));
+  } catch (const _com_error&) {
+    raised = true;
+  }
+  EXPECT_TRUE(raised);
+  EXPECT_FALSE(view->IsTimerAndGDIUpdateSuspended());
+  EXPECT_FALSE(view->IsUpdateSizingCurveSuspended());
+  EXPECT_FALSE(view->IsUpdateParamSuspended());
+  EXPECT_FALSE(view->IsUpdateReadingsAndIndicatorsSuspended());
+  EXPECT_TRUE(run->engine.IsRunning());
+
+  AcquireAndFreeze(1);
+  view->failure = CSoftCScanView::EFailure::Library;
+  fatal.clear();
+  CVQDUTViewClass2::CGateList built;
+  EXPECT_TRUE(view->BuildCScanSoft(0, P::eGateA, &built, false, true));
+  EXPECT_EQ(fatal.size(), 1u) << "the failure is reported";
+  EXPECT_FALSE(view->IsTimerAndGDIUpdateSuspended());
+  EXPECT_FALSE(view->IsUpdateSizingCurveSuspended());
+  EXPECT_TRUE(run->engine.IsInAnalysisMode());
 }
 
 }  // namespace
