@@ -14,6 +14,9 @@
 // S-scan, four readings) with the acquisition running: the timer message through the view's
 // window procedure to the live scans and readings repainted. Goal: 3 ms of the user-interface
 // thread ("CPU"), no heap allocation of that thread per tick.
+// The software C-scan of gate A rebuilt in analysis over a 300 MB primary storage, from the user's
+// change of the gate's start: goal at least half the speed of a plain copy of the A-scans it
+// reads ("speed_vs_memcpy").
 // The fixture is the tests' own, so the program runs the benchmarks from inside its one test.
 #include <benchmark/benchmark.h>
 
@@ -22,7 +25,9 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "Application/Acqengine/tests/UTAcquisitionTestSupport.h"
 #include "Application/MainApp/View/Sonoviews/tests/MainViewOnHost.h"
@@ -38,6 +43,7 @@ template <class View, sonoviewstest::Module kModule>
 class OnHost : public sonoviewstest::MainViewOnHost<View, kModule> {
  public:
   using Base = sonoviewstest::MainViewOnHost<View, kModule>;
+  explicit OnHost(const char* board = "") : Base(board) {}
   using Base::driver;
   using Base::run;
   using Base::view;
@@ -224,6 +230,85 @@ void DisplayPumpTickOnThePhasedArrayLayout(benchmark::State& state) {
   host.Stop();
 }
 BENCHMARK(DisplayPumpTickOnThePhasedArrayLayout)->Unit(benchmark::kMicrosecond);
+
+// The conventional view on a board of 512 MB, whose 300 MB of primary storage the patch fills:
+// 1 mm cells along a scan of 1000 km, held by the engine to what the storage takes.
+class FullStorageOnHost : public OnHost<CUTMainView, sonoviewstest::Module::Conventional> {
+ public:
+  FullStorageOnHost() : OnHost("platform.sdram = T\n") {}
+  using OnHost::document;
+  void DescribeSetup() override {
+    IPatchPtr patch = document->GetPatchPointerValue();
+    patch->SetScanStart(0.0);
+    patch->SetScanIncrement(0.001);
+    patch->SetScanEnd(1.0e6);
+  }
+};
+
+void SoftCScanRebuildOfTheFullStorage(benchmark::State& state) {
+  FullStorageOnHost host;
+  if (!host.Start()) {
+    state.SkipWithError("the view did not start on the device host");
+    host.Stop();
+    return;
+  }
+  CUTAcquisition& engine = host.run->engine;
+  // The patch laid out again as the Area submenu does after a change.
+  host.view->ApplyPatchToAcquisition();
+  host.driver->PumpUntilIdle();
+  if (!acq_test::WaitFor([&] { return engine.GetAcquisitionQuantity() >= 5; }, 10000)) {
+    state.SkipWithError("nothing acquired");
+    host.Stop();
+    return;
+  }
+  host.view->ToggleAnalysisMode();
+  host.driver->PumpUntilIdle();
+  const unsigned long long cells = static_cast<unsigned long long>(engine.GetColumnQty()) * engine.GetRowQty();
+  const unsigned long long ascanBytes = cells * engine.GetAScanCycleByteQty();
+  const unsigned long long storage = cells * (engine.GetAScanCycleByteQty() + engine.GetCScanCycleByteQty());
+  if (!engine.IsInAnalysisMode() || storage < 250ull * 1024 * 1024) {
+    const std::string why = "the patch does not fill the primary storage: " + std::to_string(engine.GetColumnQty()) +
+                            " x " + std::to_string(engine.GetRowQty()) + " cells of " +
+                            std::to_string(engine.GetAScanCycleByteQty() + engine.GetCScanCycleByteQty()) +
+                            " bytes in " + std::to_string(engine.GetPrimaryStorageSize()) + " bytes";
+    state.SkipWithError(why.c_str());
+    host.Stop();
+    return;
+  }
+  // What a plain copy of the A-scans the rebuild reads takes, through a 16 MB buffer.
+  const BYTE* stored = engine.GetCScanDataPointer() + static_cast<size_t>(engine.GetColumnQty()) * engine.GetRowQty() *
+                                                         engine.GetCScanCycleByteQty();
+  std::vector<BYTE> buffer(16u << 20);
+  const auto copyStart = Clock::now();
+  for (unsigned long long done = 0; done < ascanBytes; done += buffer.size()) {
+    const size_t chunk = static_cast<size_t>(std::min<unsigned long long>(buffer.size(), ascanBytes - done));
+    std::memcpy(buffer.data(), stored + done, chunk);
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  const double copySeconds = std::chrono::duration<double>(Clock::now() - copyStart).count();
+
+  // The user moves gate A's start in analysis: the module, the setup and the gate's C-scan
+  // rebuilt from every stored A-scan.
+  IVqdUT_GatePtr gate = host.document->GetGroupUTPointerValue(0)->GetContextValue(0)->GetGateValue(eGate_A);
+  const double factor = host.view->GetUSoundAxisFactor(0);
+  const double starts[2] = {gate->GetStartValue() * factor, gate->GetStartValue() * factor + 1.0};
+  int turn = 0;
+  double rebuildSeconds = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    host.view->ChangeGateStart(2, starts[turn ^= 1], CCScanDataProcessorUltrasound::eGateA);
+    host.driver->PumpUntilIdle();
+    rebuildSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+  }
+  const double perRebuild = rebuildSeconds / static_cast<double>(state.iterations());
+  state.counters["storage_MB"] = static_cast<double>(storage) / (1024.0 * 1024.0);
+  state.counters["ascans_MB"] = static_cast<double>(ascanBytes) / (1024.0 * 1024.0);
+  state.counters["memcpy_ms"] = copySeconds * 1e3;
+  // Goal: at least 0.5, the rebuild at half a plain copy's speed or better.
+  state.counters["speed_vs_memcpy"] = perRebuild > 0 ? copySeconds / perRebuild : 0;
+  host.Stop();
+}
+BENCHMARK(SoftCScanRebuildOfTheFullStorage)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 TEST(SonoviewsOnHost, Benchmarks) { benchmark::RunSpecifiedBenchmarks(); }
 

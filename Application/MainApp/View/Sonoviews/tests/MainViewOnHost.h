@@ -89,8 +89,9 @@ class CReportingView : public View {
 template <class View, Module kModule>
 class MainViewOnHost : public acq_test::UltrasoundOnHost {
  protected:
-  MainViewOnHost()
-      : UltrasoundOnHost("", kModule == sonoviewstest::Module::PhasedArray
+  // `board` adds lines to the board profile.
+  explicit MainViewOnHost(const char* board = "")
+      : UltrasoundOnHost(board, kModule == sonoviewstest::Module::PhasedArray
                                  ? UltrasoundOnHost::Module::PhasedArray16x128
                                  : UltrasoundOnHost::Module::ConventionalUt) {}
 

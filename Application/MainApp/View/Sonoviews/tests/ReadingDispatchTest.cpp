@@ -6,12 +6,14 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Application/Foundation/Dialogkit/ShowFatalError.h"
 #include "Application/MainApp/View/Sonoviews/tests/ReadingFixture.h"
 #include "Application/Plotcore/AxisContainer.h"
 #include "Application/Plotcore/GViewScans.h"
+#include "Platform/Kernel/Text.h"
 
 namespace gatereadingtest {
 
@@ -114,7 +116,7 @@ class ReadingDispatch : public GateReading {
   std::vector<unsigned long> reports;  // the lines reported
 };
 
-TEST_F(ReadingDispatch, EveryIdentifier) {
+TEST_F(ReadingDispatch, EveryIdentifierWithItsText) {
   const double a = amplitudeA * 0.01, b = amplitudeB * 0.01;
   const double cosine = std::cos(Deg(45.67));
   const double halfPathA = (20e-6 - kDelay) * kVelocity * 0.5, halfPathB = (30e-6 - kDelay) * kVelocity * 0.5;
@@ -128,88 +130,101 @@ TEST_F(ReadingDispatch, EveryIdentifier) {
   // the left. One point is 1 us, 1.62 mm of half path.
   const double pointMetres = 1e-6 * kVelocity * 0.5;
   const double none = CReadingView::kNoReadingValue;
+  // The texts, by hand in the displayed unit: amplitudes and decibels with one decimal,
+  // millimetres of half path (gate times from the 3 us of wedge and beam) and distances with two,
+  // counts with none.
+  auto fixed = [](double v, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, v);
+    return std::string(text);
+  };
+  auto mm = [&](double metres) { return fixed(metres * 1000.0, 2); };
+  auto gateTime = [&](double t) { return fixed((t - kDelay) * kVelocity * 0.5 * 1000.0, 2); };
+  const std::string dash = "---";
   struct Case {
     int reading;
     bool result;
     double value;
+    std::string text;
   };
   const std::vector<Case> cases = {
-      {eReading_APercent, true, a},
-      {eReading_AdBA, true, 20 * std::log10(a / 40.0)},
-      {eReading_AdBR, true, 20 * std::log10(a / 80.0) - 7.0},
-      {eReading_BPercent, true, b},
-      {eReading_BdBB, true, 0.0},
-      {eReading_BdBR, false, none},
-      {eReading_APosition, true, 20e-6},
-      {eReading_BPosition, true, 30e-6},
-      {eReading_IPosition, true, 5e-6},
-      {eReading_IPositionWater, true, 5e-6},
-      {eReading_Thickness, true, 10e-6},
-      {eReading_MaterialLoss, true, (0.025 - thickness) / 0.025 * 100.0},
-      {eReading_Ar, false, none},
-      {eReading_Am, false, none},
-      {eReading_Amr, false, none},
-      {eReading_Ur, true, 20e-6 + kDelay},
-      {eReading_Um, true, 30e-6 + kDelay},
-      {eReading_Umr, true, 10e-6},
-      {eReading_Pr, false, none},
-      {eReading_Pm, false, none},
-      {eReading_Pmr, false, none},
-      {eReading_Sr, true, 0.010},
-      {eReading_Sm, true, 0.035},
-      {eReading_Smr, true, 0.025},
-      {eReading_Ir, false, none},
-      {eReading_Im, false, none},
-      {eReading_Imr, false, none},
-      {eReading_RA, true, rA},
-      {eReading_RB, true, rB},
-      {eReading_PA, true, rA - 0.015},
-      {eReading_PB, true, rB - 0.015},
-      {eReading_DA, true, halfPathA * cosine},
-      {eReading_DB, true, 0.05 - halfPathB * cosine},
-      {eReading_SA, true, halfPathA},
-      {eReading_SB, true, halfPathB},
+      {eReading_APercent, true, a, fixed(a, 1)},
+      {eReading_AdBA, true, 20 * std::log10(a / 40.0), fixed(20 * std::log10(a / 40.0), 1)},
+      {eReading_AdBR, true, 20 * std::log10(a / 80.0) - 7.0, fixed(20 * std::log10(a / 80.0) - 7.0, 1)},
+      {eReading_BPercent, true, b, fixed(b, 1)},
+      {eReading_BdBB, true, 0.0, "0.0"},
+      {eReading_BdBR, false, none, dash},
+      {eReading_APosition, true, 20e-6, gateTime(20e-6)},
+      {eReading_BPosition, true, 30e-6, gateTime(30e-6)},
+      {eReading_IPosition, true, 5e-6, gateTime(5e-6)},
+      // The interface position in water at 1480 m/s: 2 us of water, 1.48 mm.
+      {eReading_IPositionWater, true, 5e-6, "1.48"},
+      {eReading_Thickness, true, 10e-6, "11.32"},
+      {eReading_MaterialLoss, true, (0.025 - thickness) / 0.025 * 100.0, fixed((0.025 - thickness) / 0.025 * 100.0, 1)},
+      {eReading_Ar, false, none, dash},
+      {eReading_Am, false, none, dash},
+      {eReading_Amr, false, none, dash},
+      {eReading_Ur, true, 20e-6 + kDelay, "32.40"},
+      {eReading_Um, true, 30e-6 + kDelay, "48.60"},
+      {eReading_Umr, true, 10e-6, "16.20"},
+      {eReading_Pr, false, none, dash},
+      {eReading_Pm, false, none, dash},
+      {eReading_Pmr, false, none, dash},
+      {eReading_Sr, true, 0.010, "10.00"},
+      {eReading_Sm, true, 0.035, "35.00"},
+      {eReading_Smr, true, 0.025, "25.00"},
+      {eReading_Ir, false, none, dash},
+      {eReading_Im, false, none, dash},
+      {eReading_Imr, false, none, dash},
+      {eReading_RA, true, rA, mm(rA)},
+      {eReading_RB, true, rB, mm(rB)},
+      {eReading_PA, true, rA - 0.015, mm(rA - 0.015)},
+      {eReading_PB, true, rB - 0.015, mm(rB - 0.015)},
+      {eReading_DA, true, halfPathA * cosine, mm(halfPathA * cosine)},
+      {eReading_DB, true, 0.05 - halfPathB * cosine, mm(0.05 - halfPathB * cosine)},
+      {eReading_SA, true, halfPathA, mm(halfPathA)},
+      {eReading_SB, true, halfPathB, mm(halfPathB)},
       // The probe lies at 90 degrees on the part: the beam's skew of 157.3 degrees on the probe
       // is 77.7 on the part (900 + 2^32 - 123 tenths, modulo 2^32), and the exit point 15 mm
       // behind the probe's reference lies 15 mm back on the index axis.
-      {eReading_VsA, true, surfaceA * std::cos(Deg(77.7))},
-      {eReading_VsB, true, surfaceB * std::cos(Deg(77.7))},
+      {eReading_VsA, true, surfaceA * std::cos(Deg(77.7)), mm(surfaceA * std::cos(Deg(77.7)))},
+      {eReading_VsB, true, surfaceB * std::cos(Deg(77.7)), mm(surfaceB * std::cos(Deg(77.7)))},
       // Depths 19.2 mm and 30.6 mm in a 25 mm plate: no skip, then one.
-      {eReading_LA, true, 0.0},
-      {eReading_LB, true, 1.0},
-      {eReading_EPercent, true, 100.0},
+      {eReading_LA, true, 0.0, "0"},
+      {eReading_LB, true, 1.0, "1"},
+      {eReading_EPercent, true, 100.0, "100.0"},
       // Peak 19 us past the material start, 3 us of wedge and beam.
-      {eReading_EPosition, true, 22e-6},
-      {eReading_E3dB, true, 4 * pointMetres},
-      {eReading_E6dB, true, 5 * pointMetres},
-      {eReading_E12dB, true, 7 * pointMetres},
-      {eReading_E20dB, true, 0.0},
+      {eReading_EPosition, true, 22e-6, gateTime(22e-6)},
+      {eReading_E3dB, true, 4 * pointMetres, mm(4 * pointMetres)},
+      {eReading_E6dB, true, 5 * pointMetres, mm(5 * pointMetres)},
+      {eReading_E12dB, true, 7 * pointMetres, mm(7 * pointMetres)},
+      {eReading_E20dB, true, 0.0, "0.00"},
       // K x A x W: 2 x 100 % x 8.1 mm.
-      {eReading_API_DL, true, 2.0 * 100.0 * 5 * pointMetres},
-      {eReading_API_HW, true, 5 * pointMetres},
-      {eReading_AWS_D_A, true, levelA},
-      {eReading_AWS_D_B, true, 24.0},
+      {eReading_API_DL, true, 2.0 * 100.0 * 5 * pointMetres, mm(2.0 * 100.0 * 5 * pointMetres)},
+      {eReading_API_HW, true, 5 * pointMetres, mm(5 * pointMetres)},
+      {eReading_AWS_D_A, true, levelA, fixed(levelA, 1)},
+      {eReading_AWS_D_B, true, 24.0, "24.0"},
       // 27.54 mm = 1.084 in of half path: trunc(2 x 0.084 + 0.5) = 0.
-      {eReading_AWS_D_C, true, 0.0},
-      {eReading_AWS_D_D, true, levelA - 24.0},
+      {eReading_AWS_D_C, true, 0.0, "0"},
+      {eReading_AWS_D_D, true, levelA - 24.0, fixed(levelA - 24.0, 1)},
       // A 25 mm plate is rated for 70 degree beams only; the beam's own class is 45.
-      {eReading_AWS_D_CLASS_45, false, none},
-      {eReading_AWS_D_CLASS_60, false, none},
-      {eReading_AWS_D_CLASS_70, true, levelA - 24.0},
-      {eReading_AWS_D_CLASS_CL, false, none},
+      {eReading_AWS_D_CLASS_45, false, none, dash},
+      {eReading_AWS_D_CLASS_60, false, none, dash},
+      {eReading_AWS_D_CLASS_70, true, levelA - 24.0, "D"},
+      {eReading_AWS_D_CLASS_CL, false, none, dash},
       // Not a TOFD group.
-      {eReading_TOFD_ReferenceCursor, false, none},
-      {eReading_TOFD_MeasureCursor, false, none},
-      {eReading_TOFD_Length, false, none},
-      {eReading_ScaleFactor, true, 7.0},
-      {eReading_ViA, true, surfaceA * std::sin(Deg(77.7)) - 0.015},
-      {eReading_ViB, true, surfaceB * std::sin(Deg(77.7)) - 0.015},
-      {eReading_None, true, none},
+      {eReading_TOFD_ReferenceCursor, false, none, dash},
+      {eReading_TOFD_MeasureCursor, false, none, dash},
+      {eReading_TOFD_Length, false, none, dash},
+      {eReading_ScaleFactor, true, 7.0, "7"},
+      {eReading_ViA, true, surfaceA * std::sin(Deg(77.7)) - 0.015, mm(surfaceA * std::sin(Deg(77.7)) - 0.015)},
+      {eReading_ViB, true, surfaceB * std::sin(Deg(77.7)) - 0.015, mm(surfaceB * std::sin(Deg(77.7)) - 0.015)},
+      {eReading_None, true, none, ""},
       // No acquisition holds an A-scan.
-      {eReading_Amplitude_Um, false, none},
-      {eReading_Amplitude_Ur, false, none},
-      {64, false, none},
-      {1000, false, none},
+      {eReading_Amplitude_Um, false, none, dash},
+      {eReading_Amplitude_Ur, false, none, dash},
+      {64, false, none, dash},
+      {1000, false, none, dash},
   };
   // Every identifier in its place, then two outside.
   for (int id = 0; id < eReading_Qty; ++id) ASSERT_EQ(cases.at(id).reading, id);
@@ -222,6 +237,9 @@ TEST_F(ReadingDispatch, EveryIdentifier) {
     } else {
       EXPECT_NEAR(value, c.value, std::abs(c.value) * 1e-9 + 1e-15);
     }
+    CString text = u"unchanged";
+    view.GetFormatedReadingValue(static_cast<EReading>(c.reading), request, &text);
+    EXPECT_EQ(platform::ToUtf8(static_cast<LPCTSTR>(text)), c.text);
   }
   EXPECT_TRUE(reports.empty()) << reports.size() << " reports, the first at line " << (reports.empty() ? 0 : reports[0]);
 }
