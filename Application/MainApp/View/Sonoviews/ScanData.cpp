@@ -238,6 +238,7 @@ void CVQDUTViewClass2::ChangeAcquisitionMode() {
         DspUtStartPlayback(acquisition->GetDriver());
         if (m_scans) m_scans->SetUpdateState(static_cast<ePlotcore_Update_State>(1));
         m_enteredAnalysis = true;
+        ArmCScanChangeConfirmation();
         if (data == eUltrasoundInspectionData_All_C_Scan) {
           m_layoutBeforeAnalysis = GetCurrentLayout();
           m_analysisLayout = AnalysisLayoutOf(m_layoutBeforeAnalysis);

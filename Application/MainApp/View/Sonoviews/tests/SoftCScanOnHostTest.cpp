@@ -182,6 +182,25 @@ TEST_F(SoftCScanOnHost, StoredAScansAlignedOnTheEarliestInterfaceEcho) {
   EXPECT_TRUE(fatal.empty()) << std::string(fatal.empty() ? "" : platform::ToUtf8(fatal[0]));
 }
 
+// Into analysis the first edit that alters the C-scan asks 5380; a yes holds until a delay event.
+TEST_F(SoftCScanOnHost, EnteringAnalysisArmsTheCScanChangeQuestion) {
+  EXPECT_TRUE(view->ValidateCscanbuilderRequest(0));
+  EXPECT_TRUE(view->questions.empty()) << "live acquisition";
+  view->ChangeAcquisitionMode();
+  ASSERT_TRUE(run->engine.IsInAnalysisMode());
+  view->answer = false;
+  EXPECT_FALSE(view->ValidateCscanbuilderRequest(0));
+  view->answer = true;
+  EXPECT_TRUE(view->ValidateCscanbuilderRequest(0));
+  EXPECT_TRUE(view->ValidateCscanbuilderRequest(0));
+  EXPECT_EQ(view->questions, (std::vector<UINT>{5380, 5380}));
+  EXPECT_FALSE(view->ValidateCscanbuilderRequest(1));
+  EXPECT_TRUE(view->ValidateCscanbuilderRequest(0));
+  EXPECT_EQ(view->questions.size(), 3u) << "a delay event arms the question again";
+  view->ChangeAcquisitionMode();
+  EXPECT_FALSE(run->engine.IsInAnalysisMode());
+}
+
 // The "A-Scan Sync." control: pulse and interface echo, the latter locked for an angled beam and
 // the control read-only in analysis.
 TEST_F(SoftCScanOnHost, AScanSynchronisationControl) {
