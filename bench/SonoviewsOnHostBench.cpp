@@ -301,6 +301,10 @@ void SoftCScanRebuildOfTheFullStorage(benchmark::State& state) {
     rebuildSeconds += std::chrono::duration<double>(Clock::now() - start).count();
   }
   const double perRebuild = rebuildSeconds / static_cast<double>(state.iterations());
+  // The share of the software C-scan itself: the same gate rebuilt, forced, without the change.
+  const auto forcedStart = Clock::now();
+  host.view->BuildCScanSoft(0, CCScanDataProcessorUltrasound::eGateA, nullptr, false, true);
+  state.counters["rebuild_alone_ms"] = std::chrono::duration<double>(Clock::now() - forcedStart).count() * 1e3;
   state.counters["storage_MB"] = static_cast<double>(storage) / (1024.0 * 1024.0);
   state.counters["ascans_MB"] = static_cast<double>(ascanBytes) / (1024.0 * 1024.0);
   state.counters["memcpy_ms"] = copySeconds * 1e3;
