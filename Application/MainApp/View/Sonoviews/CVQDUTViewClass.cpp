@@ -533,6 +533,7 @@ void CVQDUTViewClass2::UpdateParam(const bool& describe) {
   if (GetCurrentMenu() == eMenu_FileFD) return UpdateMenuFileFlaw(describe);
   if (GetCurrentMenu() == eMenu_Measurements) return UpdateMenuMeasurement(describe);
   if (GetCurrentMenu() == eMenu_Display) return UpdateMenuDisplay(describe);
+  if (GetCurrentMenu() == eMenu_DisplayFD) return UpdateMenuDisplayFlaw(describe);
   // The preferences entry has no page of its own: its list opens over the view.
   if (GetCurrentMenu() == eMenu_PreferencesFD) return;
   if (IsUltrasoundMenu(GetCurrentMenu())) {
@@ -555,6 +556,8 @@ void CVQDUTViewClass2::MenuSelectionChange(const eMenu& menu, const unsigned cha
   } else if (menu == eMenu_Display) {
     const unsigned int ids[kSubMenus] = {5286, 5287, 5288, 5289, 5291};
     for (int i = 0; i < kSubMenus; ++i) GetSubMenuControl(i)->SetSubMenu(GetString(ids[i]), 10434 + i);
+  } else if (menu == eMenu_DisplayFD) {
+    UpdateMenuDisplayFlawSubMenu();
   } else if (menu == eMenu_Measurements) {
     UpdateMenuMeasurementSubMenu();
   } else if (menu == eMenu_Wizard) {
@@ -643,6 +646,7 @@ void CVQDUTViewClass2::SelectionChange(unsigned char kind) {
   if (GetCurrentMenu() == eMenu_FileFD) return OnMenuFileFlawSelectionChange(kind);
   if (GetCurrentMenu() == eMenu_Measurements) return OnMenuMeasurementSelectionChange(kind);
   if (GetCurrentMenu() == eMenu_Display) return OnMenuDisplaySelectionChange(kind);
+  if (GetCurrentMenu() == eMenu_DisplayFD) return OnMenuDisplayFlawSelectionChange(kind);
   if (IsUltrasoundMenu(GetCurrentMenu())) return ReportNotBuilt(u"This page");
   CVQDUTViewClass::SelectionChange(kind);
 }
@@ -655,6 +659,7 @@ long CVQDUTViewClass2::TextChange(unsigned char kind) {
   if (GetCurrentMenu() == eMenu_FileFD) return OnMenuFileFlawTextChange(kind);
   if (GetCurrentMenu() == eMenu_Measurements) return OnMenuMeasurementTextChange(kind) ? 1 : 0;
   if (GetCurrentMenu() == eMenu_Display) return OnMenuDisplayTextChange(kind) ? 1 : 0;
+  if (GetCurrentMenu() == eMenu_DisplayFD) return OnMenuDisplayFlawTextChange(kind) ? 1 : 0;
   if (IsUltrasoundMenu(GetCurrentMenu())) {
     ReportNotBuilt(u"This page");
     return 0;
@@ -668,6 +673,8 @@ void CVQDUTViewClass2::ParamClick() {
   if (GetCurrentMenu() == eMenu_Wizard) return OnMenuWizardParamClick();
   if (GetCurrentMenu() == eMenu_FileFD) return OnMenuFileFlawParamClick();
   if (GetCurrentMenu() == eMenu_Measurements) return OnMenuMeasurementParamClick();
+  if (GetCurrentMenu() == eMenu_Display) return OnMenuDisplayParamClick();
+  if (GetCurrentMenu() == eMenu_DisplayFD) return OnMenuDisplayFlawParamClick();
   if (IsUltrasoundMenu(GetCurrentMenu())) return ReportNotBuilt(u"This page");
   CVQDUTViewClass::ParamClick();
 }
@@ -681,6 +688,7 @@ void CVQDUTViewClass2::ToggleChange() {
   if (GetCurrentMenu() == eMenu_FileFD || GetCurrentMenu() == eMenu_PreferencesFD) return;
   if (GetCurrentMenu() == eMenu_Measurements) return OnMenuMeasurementToggleChange();
   if (GetCurrentMenu() == eMenu_Display) return OnMenuDisplayToggleChange();
+  if (GetCurrentMenu() == eMenu_DisplayFD) return OnMenuDisplayFlawToggleChange();
   if (IsUltrasoundMenu(GetCurrentMenu())) return ReportNotBuilt(u"This page");
   CVQDUTViewClass::ToggleChange();
 }
@@ -699,20 +707,3 @@ bool CVQDUTViewClass2::CancelWizard() {
   if (m_wizardKind == kCodeCalibrationWizard) return CancelCodeWizard();
   return CVQDUTViewClass::CancelWizard();
 }
-
-
-// ---- The second-generation File menu and preferences entry -------------------------------------
-
-void CVQDUTViewClass2::UpdateMenuFileFlawSubMenu() {
-  for (int i = 0; i < kSubMenus; ++i) SetEmptySubMenu(GetSubMenuControl(i));
-}
-void CVQDUTViewClass2::UpdateMenuFileFlaw(const bool&) {
-  for (int i = 0; i < kParams; ++i) SetEmptyParam(GetParamControl(i));
-}
-void CVQDUTViewClass2::OnMenuFileFlawParamClick() { ReportNotBuilt(u"The File menu"); }
-void CVQDUTViewClass2::OnMenuFileFlawSelectionChange(unsigned char) { ReportNotBuilt(u"The File menu"); }
-long CVQDUTViewClass2::OnMenuFileFlawTextChange(unsigned char) {
-  ReportNotBuilt(u"The File menu");
-  return 0;
-}
-void CVQDUTViewClass2::OnPreferenceClick() { ReportNotBuilt(u"The preferences"); }

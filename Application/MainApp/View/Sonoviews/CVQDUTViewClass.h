@@ -981,6 +981,8 @@ class CVQDUTViewClass : public CVQDViewClass {
 };
 
 // The second-generation menu set over the core.
+class CPreferencesListDlg;
+
 class CVQDUTViewClass2 : public CVQDUTViewClass {
  public:
   void UpdateParam(const bool& describe) override;
@@ -1000,14 +1002,27 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   bool IsUltrasoundMenu(eMenu menu) const;
   // The Wizard menu's buttons, named by each main view.
   virtual void SetSubMenuControlWizard() = 0;
-  // The second-generation File menu (menu 22) and its preferences entry (menu 27). Their pages
-  // are the flaw-file feature's; until it is built they say so and change nothing.
+  // The second-generation File menu (menu 22): one File submenu of the setup and data file
+  // operations; and its preferences entry (menu 27), the list of preference pages.
   virtual void UpdateMenuFileFlawSubMenu();
   virtual void UpdateMenuFileFlaw(const bool& describe);
+  void UpdateMenuFileFlawSubMenuFile(const bool& describe);
   virtual void OnMenuFileFlawParamClick();
+  void OnMenuFileFlawSubMenuFileParamClick();
   virtual void OnMenuFileFlawSelectionChange(unsigned char kind);
+  void OnMenuFileFlawSubMenuFileSelectionChange(unsigned char kind);
   virtual long OnMenuFileFlawTextChange(unsigned char kind);
+  long OnMenuFileFlawSubMenuFileTextChange(unsigned char kind);
   virtual void OnPreferenceClick();
+  // The list shown modally; its result.
+  virtual INT_PTR RunPreferenceList(CPreferencesListDlg& list);
+  // The setup file buttons and their actions, which the view framework does not describe yet.
+  virtual void SetLoadSetupControl(CVQDControl* control);
+  virtual void SetSaveSetupAsControl(CVQDControl* control);
+  virtual void SetSaveDataControl(CVQDControl* control);
+  virtual void SetBuildReportControl(CVQDControl* control);
+  virtual void OnLoadSetupClick();
+  virtual void OnSaveSetupFileAsClick();
 
  public:
   // ---- The Scan menu (menu 4): 0 Encoder, 1 Inspection, 2 Area, 3 Start, 4 Data ----
@@ -1800,6 +1815,7 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   void OnMenuDisplaySelectionChange(const unsigned char& kind);
   bool OnMenuDisplayTextChange(const unsigned char& kind);
   void OnMenuDisplayToggleChange();
+  void OnMenuDisplayParamClick();
   // The user chose a layout in the list.
   void OnChangeLayout(const CUTIHMBaseLayoutManager::EGUILayout& layout);
   // What the view derives from the layout: the scans' data flags, the sizing curves, the TOFD
@@ -1821,6 +1837,106 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   // Leaving the strip chart: the data cursors linked to reference and measure are unlinked.
   void ResetStripChartCursorLinks();
 
+  // ---- The Display menu's Overlay (1), Color (3) and Properties (4) submenus ----
+  void UpdateMenuDisplaySubMenu2(const bool& rebuild);
+  void SetRulerTypeControl(CVQDControl* control);
+  void UpdateRulerTypeControl(CVQDControl* control);
+  void SetGridColorControl(CVQDControl* control);
+  void UpdateGridColorControl(CVQDControl* control);
+  void SetDisplaySizingCurvesControl(CVQDControl* control);
+  void UpdateDisplaySizingCurvesControl(CVQDControl* control);
+  void SetDisplayGateControl(CVQDControl* control);
+  void UpdateDisplayGateControl(CVQDControl* control);
+  void SetDisplayCursorControl(CVQDControl* control);
+  void UpdateDisplayCursorControl(CVQDControl* control);
+  // The part overlay's toggle belongs to the part settings: an empty parameter until they add it.
+  virtual void SetOverlayControl(CVQDControl* control);
+  virtual void UpdateOverlayControl(CVQDControl* control);
+  virtual void OnOverlayToggleChange();
+  void OnMenuDisplaySubMenu2SelectionChange(const unsigned char& kind);
+  void OnMenuDisplaySubMenu2ToggleChange();
+  // The ultrasound-axis path of a group and of the groups its link drives with it, with all that
+  // the setup, the DSP and the scans redo for it.
+  void UTAxisPathChange(const ePathID& path, const unsigned char& group) override;
+  void UTSetGrid(const unsigned char& index);
+  void DisplaySizingCurves(const int& on);
+  void DisplayGates(const bool& on);
+  void DisplayCursor(const bool& on);
+  void ShowGate(const unsigned char& group, const CCScanDataProcessorUltrasound::eGate& gate, const bool& show);
+  // The zoom types the ultrasound view offers beside the framework's, and the gate types' colours.
+  virtual int IsZoomTypeSupported(const eZoomType& type);
+  virtual COLORREF GetZoomTypeStringColor(const eZoomType& type);
+
+  void UpdateMenuDisplaySubMenu4(const bool& rebuild);
+  void OnMenuDisplaySubMenu4SelectionChange(const unsigned char& kind);
+  void OnMenuDisplaySubMenu4TextChange(const unsigned char& kind);
+  // The palette types of the setup (0 amplitude, 1 depth, 2 TOFD) by the list's order: amplitude,
+  // TOFD, depth.
+  static unsigned char HXTIFFPaletteTypeToIHMPaletteIndex(const unsigned char& type);
+  static unsigned char IHMPaletteIndexToHXTIFFPaletteType(const unsigned char& index);
+  void OnSelectedPaletteSelectionChange(const unsigned char& kind, CVQDControl* control);
+  void OnPaletteParam1TextChange(const unsigned char& kind, CVQDControl* control);
+  void OnPaletteParam2TextChange(const unsigned char& kind, CVQDControl* control);
+  void OnDepthPaletteModeSelectionChange(const unsigned char& kind, CVQDControl* control);
+  // A palette ruler of the scans (3005 amplitude, 3007 TOFD, or a depth axis) into the setup's range.
+  void SetHXTIFFPaletteZoom(const unsigned char& group, const unsigned char& type, const uint32_t& axis);
+  virtual void OnLoadPaletteFile();
+
+  // The scans whose properties the Properties submenu shows.
+  enum EScanWithProperties : int {
+    eScanWithProperties_AScan = 0,
+    eScanWithProperties_BScan = 1,
+    eScanWithProperties_CScan = 2,
+    eScanWithProperties_FFT = 3,
+    eScanWithProperties_StripChart = 4,
+    eScanWithProperties_SScan = 5,
+  };
+  void UpdateMenuDisplaySubMenu5(const bool& rebuild);
+  void OnMenuDisplaySubMenu5SelectionChange(const unsigned char& kind);
+  bool OnMenuDisplaySubMenu5TextChange(const unsigned char& kind);
+  void OnMenuDisplaySubMenu5ToggleChange();
+  EScanWithProperties GetShownScanProperties() const { return m_scanWithProperties; }
+  // The scans offered: A-scan, B-scan, C-scan, S-scan, FFT, strip chart, as the view shows them.
+  virtual void GetScansWithProperties(std::vector<EScanWithProperties>* scans);
+  virtual int OnLayoutProperties2SelectionChange(const unsigned char& kind, const EScanWithProperties& scan,
+                                                 const unsigned char& index);
+  int OnLayoutProperties3SelectionChange(const unsigned char& kind, const EScanWithProperties& scan,
+                                         const unsigned long& envelope);
+  int OnLayoutProperties4SelectionChange(const unsigned char& kind, const EScanWithProperties& scan,
+                                         const unsigned char& index, const bool& ask);
+  int OnAScanAppearance(const unsigned char& index);
+  void OnAScanOverlay(const unsigned char& index);
+  // The B-scan compression the scans take; 0 when they took it as asked, 1 when they adjusted it
+  // (the adjusted ratio is the one written) or refused it.
+  int SetBScanCompression(const double& ratio, const bool& force);
+  void OnBScanOptimumChange(const bool& on);
+  void OnDisplayPropertiesCScanRatioToggleChange(CVQDControl* control);
+  void OnSScanInterpolationChange(const bool& on);
+  bool IsPeakOverlay(const unsigned char& group) const { return group < kMaxGroups && m_peakOverlay[group]; }
+  // The A-scan source of the list and back: the list shows the setup's sources in their order.
+  static unsigned char ConvertAScanSourceFromHxtiffToGui(const long& source) { return static_cast<unsigned char>(source); }
+  static long ConvertAScanSourceFromGuiToHxtiff(const unsigned char& index) { return index; }
+
+  // ---- The second-generation Display menu (menu 25) ----
+  void UpdateMenuDisplayFlawSubMenu();
+  void UpdateMenuDisplayFlaw(const bool& rebuild);
+  void UpdateMenuDisplayFlawSubMenuOverlay(const bool& rebuild);
+  void SetGridTypeControl(CVQDControl* control);
+  void UpdateGridTypeControl(CVQDControl* control);
+  void OnMenuDisplayFlawParamClick();
+  void OnMenuDisplayFlawSelectionChange(const unsigned char& kind);
+  bool OnMenuDisplayFlawTextChange(const unsigned char& kind);
+  void OnMenuDisplayFlawToggleChange();
+
+  // ---- The probe's characterisation: the FFT of gate A ----
+  void ShowFFT(const bool& show);
+  bool IsFFTShown() const { return m_fftShown; }
+  void OnSaveFFT();
+  void SaveFFTInformation(const CString& folder, const CString& name);
+  // The name of the current group's characterisation files: the probe's serial number, or the
+  // two probes' joined by "_" for a pitch-catch group; empty without one.
+  CString GetCharacterisationName();
+
  private:
   void ChangeLayoutProperty(const int& index, const CUTIHMBaseLayoutManager::SPropertyValue& value);
   unsigned long m_dataDisplayNeeded = 0;
@@ -1830,6 +1946,26 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
       std::make_unique<TCallbackFunction1P<CListSelectionEventArg>>(this, &CVQDUTViewClass2::OnLayoutProperty3SelectionChange),
       std::make_unique<TCallbackFunction1P<CListSelectionEventArg>>(this, &CVQDUTViewClass2::OnLayoutProperty4SelectionChange),
       std::make_unique<TCallbackFunction1P<CListSelectionEventArg>>(this, &CVQDUTViewClass2::OnLayoutProperty5SelectionChange)};
+  void DescribePaletteParam(CVQDControl* control, const int& which);
+  void RefreshPaletteParam(CVQDControl* control, const int& which);
+  void ZoomPalette(const unsigned char& group, const unsigned char& type);
+  void DescribePropertiesControls(CVQDControl* const* p);
+  void RefreshPropertiesControls(CVQDControl* const* p);
+  void OnPropertiesBScanOptimumToggle(CToggleEventArg event);
+  void OnPropertiesSScanInterpolationToggle(CToggleEventArg event);
+  EScanWithProperties m_scanWithProperties = eScanWithProperties_AScan;
+  std::vector<EScanWithProperties> m_offeredScanProperties;
+  bool m_peakOverlay[kMaxGroups] = {};
+  std::unique_ptr<TCallbackFunction1P<CToggleEventArg>> m_bscanOptimumToggle =
+      std::make_unique<TCallbackFunction1P<CToggleEventArg>>(this, &CVQDUTViewClass2::OnPropertiesBScanOptimumToggle);
+  std::unique_ptr<TCallbackFunction1P<CToggleEventArg>> m_sscanInterpolationToggle =
+      std::make_unique<TCallbackFunction1P<CToggleEventArg>>(this, &CVQDUTViewClass2::OnPropertiesSScanInterpolationToggle);
+  // The grid types the second-generation Overlay submenu lists (0 Off, 1 ASME, 2 JIS, 3 to 5 the
+  // divisions).
+  std::vector<unsigned long> m_offeredGridTypes = {0, 1, 2, 3, 4, 5};
+  bool m_fftShown = false;
+  long m_layoutBeforeFFT = 0;
+  bool m_gateShownBeforeFFT[3] = {};
 
  public:
 

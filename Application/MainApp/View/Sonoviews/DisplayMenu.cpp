@@ -56,25 +56,137 @@ unsigned long CVQDUTViewClass2::GetDataDisplayNeededFromHXTIFFLayoutID(const lon
 // ---- The menu ---------------------------------------------------------------------------------
 
 void CVQDUTViewClass2::UpdateMenuDisplay(const bool& describe) {
-  if (GetCurrentSubMenu() == 0) return UpdateMenuDisplaySubMenu1(describe);
-  // The Overlay, Zoom, Color and Properties submenus are their features'.
-  for (int i = 0; i < kParams; ++i) SetEmptyParam(GetParamControl(i));
+  switch (GetCurrentSubMenu()) {
+    case 0: return UpdateMenuDisplaySubMenu1(describe);
+    case 1: return UpdateMenuDisplaySubMenu2(describe);
+    case 3: return UpdateMenuDisplaySubMenu4(describe);
+    case 4: return UpdateMenuDisplaySubMenu5(describe);
+    default:
+      // The Zoom submenu is the view framework's, which has none yet.
+      for (int i = 0; i < kParams; ++i) SetEmptyParam(GetParamControl(i));
+      return;
+  }
 }
 
 void CVQDUTViewClass2::OnMenuDisplaySelectionChange(const unsigned char& kind) {
-  if (GetCurrentSubMenu() == 0) return OnMenuDisplaySubMenu1SelectionChange(kind);
-  ReportNotBuilt(u"This page");
+  switch (GetCurrentSubMenu()) {
+    case 0: return OnMenuDisplaySubMenu1SelectionChange(kind);
+    case 1: return OnMenuDisplaySubMenu2SelectionChange(kind);
+    case 3: return OnMenuDisplaySubMenu4SelectionChange(kind);
+    case 4: return OnMenuDisplaySubMenu5SelectionChange(kind);
+    default: return ReportNotBuilt(u"The zoom page");
+  }
 }
 
 bool CVQDUTViewClass2::OnMenuDisplayTextChange(const unsigned char& kind) {
-  if (GetCurrentSubMenu() == 0) return OnMenuDisplaySubMenu1TextChange(kind);
-  ReportNotBuilt(u"This page");
-  return false;
+  switch (GetCurrentSubMenu()) {
+    case 0: return OnMenuDisplaySubMenu1TextChange(kind);
+    case 3: OnMenuDisplaySubMenu4TextChange(kind); return true;
+    case 4: return OnMenuDisplaySubMenu5TextChange(kind);
+    case 1: return true;
+    default: ReportNotBuilt(u"The zoom page"); return false;
+  }
 }
 
 void CVQDUTViewClass2::OnMenuDisplayToggleChange() {
-  if (GetCurrentSubMenu() == 0) return OnMenuDisplaySubMenu1ToggleChange();
-  ReportNotBuilt(u"This page");
+  switch (GetCurrentSubMenu()) {
+    case 0: return OnMenuDisplaySubMenu1ToggleChange();
+    case 1: return OnMenuDisplaySubMenu2ToggleChange();
+    case 4: return OnMenuDisplaySubMenu5ToggleChange();
+    default: return;
+  }
+}
+
+void CVQDUTViewClass2::OnMenuDisplayParamClick() {
+  // The Color submenu's Load button.
+  if (GetCurrentSubMenu() == 3 && GetCurrentParam() == 3) OnLoadPaletteFile();
+}
+
+// ---- The second-generation Display menu: its Overlay submenu offers grid types ---------------
+
+void CVQDUTViewClass2::UpdateMenuDisplayFlawSubMenu() {
+  static const unsigned int kCaptions[kSubMenus] = {5286, 5290, 5288, 5289, 5291};
+  for (int i = 0; i < kSubMenus; ++i) {
+    if (CVQDControl* control = GetSubMenuControl(i)) control->SetSubMenu(GetString(kCaptions[i]), 10476 + i);
+  }
+}
+
+void CVQDUTViewClass2::UpdateMenuDisplayFlaw(const bool& rebuild) {
+  if (GetCurrentSubMenu() == 1) return UpdateMenuDisplayFlawSubMenuOverlay(rebuild);
+  UpdateMenuDisplay(rebuild);
+}
+
+void CVQDUTViewClass2::UpdateMenuDisplayFlawSubMenuOverlay(const bool& rebuild) {
+  try {
+    CVQDControl* p[kParams];
+    for (int i = 0; i < kParams; ++i) p[i] = GetParamControl(i);
+    if (rebuild) {
+      SetGridTypeControl(p[0]);
+      SetDisplaySizingCurvesControl(p[1]);
+      SetDisplayGateControl(p[2]);
+      SetDisplayCursorControl(p[3]);
+      SetOverlayControl(p[4]);
+      SetEmptyParam(p[5]);
+    }
+    UpdateGridTypeControl(p[0]);
+    UpdateDisplaySizingCurvesControl(p[1]);
+    UpdateDisplayGateControl(p[2]);
+    UpdateDisplayCursorControl(p[3]);
+    UpdateOverlayControl(p[4]);
+  } catch (const _com_error&) {
+    ShowFatalError(kSource, __LINE__, nullptr);
+  }
+}
+
+void CVQDUTViewClass2::SetGridTypeControl(CVQDControl* control) {
+  if (!control) return;
+  static const unsigned int kGridTypes[] = {5716, 5717, 5718, 5719, 5720, 5721};
+  CString text = GetString(5715);
+  if (m_offeredGridTypes.empty()) {
+    control->SetControl(text, 10186);
+    control->SetReadOnly(true, eReadOnlyReason_None);
+    return;
+  }
+  text += u",0";
+  for (unsigned long type : m_offeredGridTypes) text += CString(u",") + GetString(kGridTypes[type]);
+  control->SetControl(text, 10186);
+  for (size_t i = 0; i < m_offeredGridTypes.size(); ++i) {
+    control->SetListItemData(static_cast<unsigned char>(i), m_offeredGridTypes[i]);
+    // Only "Off" can be drawn.
+    if (m_offeredGridTypes[i] != 0) control->LockListItem(static_cast<unsigned char>(i), eReadOnlyReason_None);
+  }
+}
+
+void CVQDUTViewClass2::UpdateGridTypeControl(CVQDControl* control) {
+  if (control && !m_offeredGridTypes.empty()) control->SelectListItemData(0);
+}
+
+void CVQDUTViewClass2::OnMenuDisplayFlawParamClick() {
+  if (GetCurrentSubMenu() == 3 && GetCurrentParam() == 3) OnLoadPaletteFile();
+}
+
+void CVQDUTViewClass2::OnMenuDisplayFlawSelectionChange(const unsigned char& kind) {
+  // The grid type cannot change: "Off" is the only one.
+  if (GetCurrentSubMenu() == 1) return;
+  OnMenuDisplaySelectionChange(kind);
+}
+
+bool CVQDUTViewClass2::OnMenuDisplayFlawTextChange(const unsigned char& kind) {
+  if (GetCurrentSubMenu() == 1) return true;
+  return OnMenuDisplayTextChange(kind);
+}
+
+void CVQDUTViewClass2::OnMenuDisplayFlawToggleChange() {
+  if (GetCurrentSubMenu() != 1) return OnMenuDisplayToggleChange();
+  CVQDControl* control = GetParamControl(GetCurrentParam());
+  if (!control) return;
+  switch (GetCurrentParam()) {
+    case 1: return DisplaySizingCurves(control->GetToggleValue() ? 1 : 0);
+    case 2: return DisplayGates(control->GetToggleValue());
+    case 3: return DisplayCursor(control->GetToggleValue());
+    case 4: return OnOverlayToggleChange();
+    default: return;
+  }
 }
 
 // ---- The Selection submenu --------------------------------------------------------------------

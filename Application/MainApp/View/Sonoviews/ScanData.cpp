@@ -6,10 +6,12 @@
 #include <limits>
 
 #include "Application/Acqengine/CUTAcquisition.h"
+#include "Application/Displaysync/DataDisplayUpdates.h"
 #include "Application/Foundation/Dialogkit/CMessagesWrapper.h"
 #include "Application/Foundation/Dialogkit/ShowFatalError.h"
 #include "Application/MainApp/App/Appframe/CVQDAppClass.h"
 #include "Application/MainApp/View/Sonoviews/CVQDUTViewClass.h"
+#include "Application/MainApp/View/Sonoviews/DisplayScans.h"
 #include "Application/MainApp/View/Sonoviews/InspectionScans.h"
 #include "Application/MainApp/View/Sonoviews/UserMenuShortcut.h"
 #include "Application/Plotcore/GViewScans.h"
@@ -193,9 +195,54 @@ bool CVQDUTViewClass2::UpdateFromLayoutChange() {
 
 long CVQDUTViewClass2::GetCurrentLayout() { return m_layoutManager.GetCurrentLayout(); }
 
-void CVQDUTViewClass2::SetAScanSource(const unsigned char& group, const long& source, const bool&, const bool&) {
-  IAScanViewPtr ascan = GetInspectionFile()->GetAScanViewPointerValue(group);
-  if (ascan && FAILED(ascan->SetSource(static_cast<E_UT_ASCAN_SOURCE>(source)))) ShowFatalError(kSource, __LINE__, nullptr);
+void CVQDUTViewClass2::SetAScanSource(const unsigned char& group, const long& source, const bool& pause,
+                                      const bool& write) {
+  try {
+    const IHXTIFF50Ptr file = GetInspectionFile();
+    IAScanViewPtr ascan = file ? file->GetAScanViewPointerValue(group) : nullptr;
+    if (!ascan) return;
+    if (source == ascan->GetSourceValue() && write) return;
+    // One group at a time shows all its laws.
+    int other = -1;
+    if (source == E_UT_ASCAN_SOURCE_ALL_LAWS) {
+      for (unsigned char g = 0; g < GetGroupQty(); ++g) {
+        IAScanViewPtr view = g == group ? nullptr : file->GetAScanViewPointerValue(g);
+        if (view && view->GetSourceValue() == E_UT_ASCAN_SOURCE_ALL_LAWS) other = g;
+      }
+    }
+    using Look = sonoviews::CScanGraphics::AScanLook;
+    const bool component = m_scanGraphics.HasAScanComponent();
+    if (component && !m_scanGraphics.SetAScanLook(Look::Source, group, static_cast<int32_t>(source)))
+      ShowFatalError(kSource, __LINE__, nullptr);
+    if (component && other >= 0 &&
+        !m_scanGraphics.SetAScanLook(Look::Source, static_cast<uint8_t>(other), E_UT_ASCAN_SOURCE_NORMAL))
+      ShowFatalError(kSource, __LINE__, nullptr);
+    if (write) {
+      if (FAILED(ascan->SetSource(static_cast<E_UT_ASCAN_SOURCE>(source)))) ShowFatalError(kSource, __LINE__, nullptr);
+      if (other >= 0 && FAILED(file->GetAScanViewPointerValue(static_cast<ULONG>(other))->SetSource(E_UT_ASCAN_SOURCE_NORMAL)))
+        ShowFatalError(kSource, __LINE__, nullptr);
+    }
+    if (pause) PauseAcquisition();
+    if (source == E_UT_ASCAN_SOURCE_OVERALL_HIGHEST || source == E_UT_ASCAN_SOURCE_OVERALL_THINNEST) {
+      // The gathered A-scan has no envelope of its own.
+      if (component) m_scanGraphics.SetAScanLook(Look::Envelope, group, E_ASCAN_ENVELOPE_NONE);
+      if (FAILED(ascan->SetEnvelope(E_ASCAN_ENVELOPE_NONE))) ShowFatalError(kSource, __LINE__, nullptr);
+    }
+    if (component) {
+      sonoviews::SendScanAScanDefinition(m_scans, group);
+      if (other >= 0) sonoviews::SendScanAScanDefinition(m_scans, static_cast<uint8_t>(other));
+    }
+    if (pause) ResumeAcquisition();
+    uint8_t updated = group;
+    CDataDisplayUpdates* updates = m_scanGraphics.IsCreated() ? m_scanGraphics.Updates() : nullptr;
+    bool visible = false;
+    if (updates && updates->UpdateGDIProjectionStateFromHXTIFF(updated) && m_scans &&
+        m_scans->IsGroupVisible(group, visible) >= 0 && visible &&
+        sonoviews::UpdateScanLayoutWithoutValidating(m_scans) < 0)
+      ShowFatalError(kSource, __LINE__, nullptr);
+  } catch (const _com_error&) {
+    ShowFatalError(kSource, __LINE__, nullptr);
+  }
 }
 
 void CVQDUTViewClass2::SetAnalysisLed(const bool& on) {

@@ -165,6 +165,52 @@ bool CScanGraphics::SetDisplaySizingCurves(bool shown, uint8_t group) {
   return HasAScanComponent() && !PlotcoreFailed(m_parts->ascan->SetAScanDisplaySizingCurves(shown, group));
 }
 
+bool CScanGraphics::GetAScanLook(AScanLook what, uint8_t group, int32_t& value) const {
+  if (!HasAScanComponent()) return false;
+  const CUTBaseComponent& ascan = *m_parts->ascan;
+  PLOTCORE_STATUS status = 0;
+  switch (what) {
+    case AScanLook::Envelope: {
+      CGAScan::eEnvelopeType envelope = CGAScan::eNoEnvelope;
+      status = ascan.GetAScanEnvelope(envelope, group);
+      value = envelope;
+      break;
+    }
+    case AScanLook::Source: {
+      CGAScan::EGdiAScanSource source = CGAScan::eSourceNone;
+      status = ascan.GetAScanSource(group, &source);
+      value = source;
+      break;
+    }
+    case AScanLook::Appearance: {
+      CGAScan::eAppearanceType appearance = CGAScan::eAppearanceNone;
+      status = ascan.GetAScanAppearance(group, appearance);
+      value = appearance;
+      break;
+    }
+    case AScanLook::Overlay: {
+      CGAScan::eOverlay overlay = CGAScan::eOverlayUnset;
+      status = ascan.GetAScanOverlay(group, overlay);
+      value = overlay;
+      break;
+    }
+  }
+  return !PlotcoreFailed(status);
+}
+
+bool CScanGraphics::SetAScanLook(AScanLook what, uint8_t group, int32_t value) {
+  if (!HasAScanComponent()) return false;
+  CUTBaseComponent& ascan = *m_parts->ascan;
+  switch (what) {
+    case AScanLook::Envelope: return !PlotcoreFailed(ascan.SetAScanEnvelope(static_cast<CGAScan::eEnvelopeType>(value), group));
+    case AScanLook::Source: return !PlotcoreFailed(ascan.SetAScanSource(static_cast<CGAScan::EGdiAScanSource>(value), group));
+    case AScanLook::Appearance:
+      return !PlotcoreFailed(ascan.SetAScanAppearance(static_cast<CGAScan::eAppearanceType>(value), group));
+    case AScanLook::Overlay: return !PlotcoreFailed(ascan.SetAScanOverlay(static_cast<CGAScan::eOverlay>(value), group));
+  }
+  return false;
+}
+
 bool CScanGraphics::SetSizingCurvePointColor(uint32_t point, uint8_t group) {
   return HasAScanComponent() && !PlotcoreFailed(m_parts->ascan->SetSizingCurvePointColor(point, group));
 }

@@ -106,6 +106,11 @@ class CScanGraphics {
   bool DrawSizingCurve(uint8_t group, const SizingCurve& curve);
   bool ClearSizingCurve(uint8_t group);
   bool SetDisplaySizingCurves(bool shown, uint8_t group);
+  // The A-scan component's envelope, source, appearance and overlay of a group, numbered as the
+  // setup numbers them; false without the component or when it refused.
+  enum class AScanLook { Envelope, Source, Appearance, Overlay };
+  bool GetAScanLook(AScanLook what, uint8_t group, int32_t& value) const;
+  bool SetAScanLook(AScanLook what, uint8_t group, int32_t value);
   // The selected point, counted from 1, marked on the group's curve.
   bool SetSizingCurvePointColor(uint32_t point, uint8_t group);
   bool SetSizingCurveEditionState(uint8_t group, bool editing);
