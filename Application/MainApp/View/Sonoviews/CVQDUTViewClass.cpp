@@ -699,11 +699,8 @@ long CVQDUTViewClass2::OnControlCancelEvent(WPARAM, LPARAM) {
 }
 
 bool CVQDUTViewClass2::CancelWizard() {
-  // The group wizard is its feature's; any other wizard the base cancels.
-  if (m_wizardKind == 5) {
-    ReportNotBuilt(u"The group wizard");
-    return false;
-  }
+  // The group wizard keeps what it wrote; any other wizard the base cancels.
+  if (m_wizardKind == 5) return CancelGroupWizard();
   if (m_wizardKind == kCodeCalibrationWizard) return CancelCodeWizard();
   return CVQDUTViewClass::CancelWizard();
 }

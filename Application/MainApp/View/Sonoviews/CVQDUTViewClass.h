@@ -1246,8 +1246,67 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   void OnStartUltrasoundCalibrationClick();
   void OnStartCodeCalibrationClick();
   void SetUltrasoundSelectCalibrationParam6(CVQDControl* control);
-  // The group wizard of the Probe/Part menu and the ultrasound and code calibration wizards of
-  // the calibration menus: until those are built they say so and change nothing.
+  // The group wizard, the Probe/Part menu's fifth submenu and the Wizard menu's Group page; the
+  // ultrasound and code calibration wizards of the calibration menus: until those are built they
+  // say so and change nothing.
+  enum EGroupWizardStep : int {
+    eGroupWizardStep_Start = 0,
+    eGroupWizardStep_SelectOperation = 1,
+    eGroupWizardStep_SelectSourceGroup = 2,
+    eGroupWizardStep_ValidateMaterial = 3,
+    eGroupWizardStep_SelectGroup = 4,
+    eGroupWizardStep_SelectConnection = 5,
+    eGroupWizardStep_SelectProbe = 6,
+    eGroupWizardStep_SelectWedge = 7,
+    eGroupWizardStep_SetPosition = 8,
+    eGroupWizardStep_SelectGroupType = 9,
+    eGroupWizardStep_Accept = 10,
+  };
+  EGroupWizardStep GetCurrentGroupWizardStepID() const;
+  const std::vector<EGroupWizardStep>& GetGroupWizardSteps() const { return m_groupWizardSteps; }
+  // 0 add a group, 1 modify one; the group the wizard works from.
+  int GetGroupWizardOperation() const { return m_groupWizardOperation; }
+  unsigned char GetGroupWizardGroup() const { return m_groupWizardGroup; }
+  const CString& GetGroupWizardHelpPage() const { return m_groupWizardHelpPage; }
+  void BuildInitialStepsArray();
+  void BuildAddGroupStepsArray();
+  void BuildModifyGroupStepsArray();
+  virtual bool IsGroupWizardSelectGroupTypeStepAvailable();
+  virtual bool IsGroupWizardSelectConnectionStepAvailable();
+  void EnterGroupWizardStep(const EGroupWizardStep& step);
+  virtual void EnterGroupWizardStep_SelectConnection(const CString& title);
+  virtual void EnterGroupWizardStep_Accept(const CString& title);
+  void UpdateControlsForGroupWizard(const EGroupWizardStep& step);
+  virtual void UpdateGroupWizardStep_SelectConnection();
+  void SetGroupWizardSelectOperationControl(CVQDControl* control);
+  void SetGroupWizardSelectSourceControl(CVQDControl* control);
+  void SetGroupWizardSelectGroupControl(CVQDControl* control);
+  void UpdateGroupWizardOperationControl(CVQDControl* control);
+  void UpdateGroupWizardSourceControl(CVQDControl* control);
+  void OnGroupWizardOperationSelectionChange(const unsigned char& kind, CVQDControl* control);
+  void OnGroupWizardSourceSelectionChange(const unsigned char& kind, CVQDControl* control);
+  bool EnterGroupWizard();
+  void InitGroupWizardVariablesWithDefaultValue();
+  void OnGroupWizardNextClick();
+  void OnGroupWizardBackClick();
+  void GoToGroupWizardNextStep();
+  // Whether the wizard may move on from the step.
+  bool LeaveGroupWizardStep(const EGroupWizardStep& step, const EWizardEvent& event);
+  virtual bool LeaveGroupWizardStep_Accept(const EWizardEvent& event);
+  void OnGroupWizardCompleted();
+  void OnGroupWizardFinishClick();
+  void OnGroupWizardAcceptContinueClick();
+  virtual void LeaveGroupWizardAndContinueNextWizard();
+  void LeaveGroupWizard();
+  virtual void ApplyGroupWizardChanges();
+  bool CancelGroupWizard();
+  void ShowWizardHelp();
+  void HideWizardHelp();
+  virtual void SetWizardHelpStep(const EGroupWizardStep& step);
+  // What the wizard asks of the group management: a copy of a group appended and made current
+  // (false when refused), another group made current.
+  virtual bool OnAddGroup(const unsigned char& source);
+  virtual void OnChangeGroup(const unsigned char& group, const bool& flag);
   virtual void UpdateMenu7SubMenu5(const bool& full);
   virtual void OnMenu7SubMenu5ParamClick();
   virtual void OnMenu7Submenu5SelectionChange(const unsigned char& kind);
@@ -1963,6 +2022,12 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   // The grid types the second-generation Overlay submenu lists (0 Off, 1 ASME, 2 JIS, 3 to 5 the
   // divisions).
   std::vector<unsigned long> m_offeredGridTypes = {0, 1, 2, 3, 4, 5};
+  void AppendGroupWizardCommonSteps();
+  std::vector<EGroupWizardStep> m_groupWizardSteps;
+  size_t m_groupWizardIndex = 0;
+  int m_groupWizardOperation = 0;
+  unsigned char m_groupWizardGroup = 0;
+  CString m_groupWizardHelpPage;
   bool m_fftShown = false;
   long m_layoutBeforeFFT = 0;
   bool m_gateShownBeforeFFT[3] = {};

@@ -93,7 +93,8 @@ void CVQDUTViewClass2::OnMenuDisplayToggleChange() {
     case 0: return OnMenuDisplaySubMenu1ToggleChange();
     case 1: return OnMenuDisplaySubMenu2ToggleChange();
     case 4: return OnMenuDisplaySubMenu5ToggleChange();
-    default: return;
+    case 3: return;
+    default: return ReportNotBuilt(u"The zoom page");
   }
 }
 

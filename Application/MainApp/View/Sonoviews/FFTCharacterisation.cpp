@@ -114,6 +114,8 @@ void CVQDUTViewClass2::SaveFFTInformation(const CString& folder, const CString& 
   const unsigned char group = GetCurrentGroupIndex();
   IGroupUTPtr g = Required(Group(group));
   IProbeUTPtr probe = Required(g->GetProbeValue(0));
+  // A probe never characterised gets its first characterisation here.
+  if (probe->GetProbeUTCharacterisationQtyValue() == 0) Required(probe->AddProbeUTCharacterisationValue());
   IProbeUTCharacterisationPtr characterisation = Required(probe->GetProbeUTCharacterisationValue(0));
   sonoviews::FFTFigures fft;
   if (sonoviews::GetScanFFTFigures(m_scans, fft) < 0 || !fft.valid) return ShowOkMessage(GetString(kInvalidText));

@@ -81,13 +81,6 @@ long CVQDUTViewClass2::OnMenuWizardSubMenuGroupTextChange(const unsigned char& k
   return 1;
 }
 
-void CVQDUTViewClass2::UpdateMenu7SubMenu5(const bool& full) { UpdateUltrasoundMenu(full); }
-void CVQDUTViewClass2::OnMenu7SubMenu5ParamClick() { ReportNotBuilt(u"The group wizard"); }
-void CVQDUTViewClass2::OnMenu7Submenu5SelectionChange(const unsigned char&) { ReportNotBuilt(u"The group wizard"); }
-long CVQDUTViewClass2::OnMenu7SubMenu5TextChange(const unsigned char&) {
-  ReportNotBuilt(u"The group wizard");
-  return 1;
-}
 
 // ---- the Calibration page ----
 

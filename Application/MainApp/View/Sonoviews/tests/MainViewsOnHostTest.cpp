@@ -288,7 +288,8 @@ TEST_F(PAMainViewOnHost, FocalLawsOfAGroupTheSetupHasNotAreAFatalError) {
 
 // A page whose feature is not built yet stays empty, and its events say so and change nothing.
 TEST_F(PAMainViewOnHost, PagesOfFeaturesNotBuiltSaySoAndChangeNothing) {
-  view->OnHotKey(eMenu_Display, eSubMenu_2, eParam_1, false);
+  // The Zoom submenu is the view framework's, which has none yet.
+  view->OnHotKey(eMenu_Display, eSubMenu_3, eParam_1, false);
   driver->PumpUntilIdle();
   EXPECT_EQ(view->GetCurrentMenu(), eMenu_Display);
   const double gain = document->GetGroupUTPointerValue(0)->GetGainValue();
