@@ -67,7 +67,7 @@ void CVQDUTViewClass2::UpdateMenuDisplaySubMenu5(const bool& rebuild) {
               m_offeredScanProperties.end())
         m_scanWithProperties = m_offeredScanProperties.front();
       if (p[0]) {
-        CString text = GetString(kScanText);
+        CString text = GetString(kScanText) + u",0";
         for (EScanWithProperties scan : m_offeredScanProperties) {
           static const unsigned int kItems[] = {kAScanItem, kBScanItem, kCScanItem, kFFTItem, kStripChartItem, kSScanItem};
           text += CString(u",") + GetString(kItems[scan]);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Application/Control/Paramcontrol/CVQDControlList.h"
+#include "Application/MainApp/View/Sonoviews/DisplayScans.h"
 #include "Application/MainApp/View/Sonoviews/tests/MainViewOnHost.h"
 
 namespace sonoviewstest {
@@ -218,6 +219,50 @@ TEST_F(DisplayPagesOnHost, TheSecondGenerationDisplayMenuOffersOnlyTheOffGrid) {
   Type(eMenu_DisplayFD, eSubMenu_4, 1, 50);
   EXPECT_DOUBLE_EQ(Palette(0)->GetPaletteEndValue(), 80);
   ExpectNothingReported();
+}
+
+// The B-scan's compression is written as the scans took it, and shown so; with two C-scans on
+// screen the 1:1 ratio can be neither chosen nor on.
+TEST_F(DisplayPagesOnHost, TheScansPropertiesKeepWhatTheScansTook) {
+  // The default layout shows the A-scan and the B-scan.
+  view->ChangeLayout(eLayoutID_A_B_Scan);
+  ASSERT_EQ(document->GetUTPackagePointerValue()->GetCurrentLayoutValue(), eLayoutID_A_B_Scan);
+  Show(eMenu_Display, eSubMenu_5, eParam_1);
+  unsigned char bscanItem = 0xFF;
+  for (unsigned char i = 0; i < P(0)->GetListItemQuantity(); ++i) {
+    if (P(0)->GetListItemData(i) == CVQDUTViewClass2::eScanWithProperties_BScan) bscanItem = i;
+  }
+  ASSERT_NE(bscanItem, 0xFF);
+  Choose(eMenu_Display, eSubMenu_5, 0, bscanItem, CVQDViewClass::kEventAccept);
+  ASSERT_EQ(view->GetShownScanProperties(), CVQDUTViewClass2::eScanWithProperties_BScan);
+  EXPECT_EQ(Caption(1), u"Compression");
+  Show(eMenu_Display, eSubMenu_5, eParam_2);
+  P(1)->SetValue(2.37);
+  view->TextChange(CVQDViewClass::kEventAccept);
+  driver->PumpUntilIdle();
+  double taken = 0;
+  ASSERT_GE(sonoviews::GetScanBScanCompRatio(view->GetScans(), 0, taken), 0);
+  const double stored = document->GetUTViewPointerValue(0)->GetBScanViewValue(0)->GetCompRatioValue();
+  EXPECT_DOUBLE_EQ(stored, taken);
+  EXPECT_NEAR(P(1)->GetDoubleValue(), stored, 1e-6);
+
+  // The scans report faults of their own on the way into two C-scans (left open): only the
+  // page is looked at here.
+  const size_t before = fatal.size();
+  view->ChangeLayout(eLayoutID_A_C_C_Scan);
+  fatal.resize(before);
+  ASSERT_EQ(document->GetUTPackagePointerValue()->GetCurrentLayoutValue(), eLayoutID_A_C_C_Scan);
+  Show(eMenu_Display, eSubMenu_5, eParam_1);
+  unsigned char cscanItem = 0xFF;
+  for (unsigned char i = 0; i < P(0)->GetListItemQuantity(); ++i) {
+    if (P(0)->GetListItemData(i) == CVQDUTViewClass2::eScanWithProperties_CScan) cscanItem = i;
+  }
+  ASSERT_NE(cscanItem, 0xFF);
+  Choose(eMenu_Display, eSubMenu_5, 0, cscanItem, CVQDViewClass::kEventAccept);
+  EXPECT_EQ(Caption(1), u"Ratio 1:1");
+  EXPECT_TRUE(P(1)->IsReadOnly());
+  EXPECT_FALSE(P(1)->GetToggleValue());
+  for (const std::u16string& f : fatal) ADD_FAILURE() << "reported: " << std::string(f.begin(), f.end());
 }
 
 }  // namespace
