@@ -702,5 +702,6 @@ bool CVQDUTViewClass2::CancelWizard() {
   // The group wizard keeps what it wrote; any other wizard the base cancels.
   if (m_wizardKind == 5) return CancelGroupWizard();
   if (m_wizardKind == kCodeCalibrationWizard) return CancelCodeWizard();
+  if (m_wizardKind == kWizardKindUltrasoundCalibration) return CancelUltrasoundCalibration();
   return CVQDUTViewClass::CancelWizard();
 }

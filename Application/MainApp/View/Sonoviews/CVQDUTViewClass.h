@@ -1311,9 +1311,9 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   virtual void OnMenu7SubMenu5ParamClick();
   virtual void OnMenu7Submenu5SelectionChange(const unsigned char& kind);
   virtual long OnMenu7SubMenu5TextChange(const unsigned char& kind);
-  virtual void InitDisplayedUltrasoundCalibrationMode() {}
+  virtual void InitDisplayedUltrasoundCalibrationMode();
   virtual void SetUltrasoundCalibrationModeControl(CVQDControl* control);
-  virtual void UpdateUltrasoundCalibrationModeControl(CVQDControl*) {}
+  virtual void UpdateUltrasoundCalibrationModeControl(CVQDControl* control);
   virtual void OnUltrasoundCalibrationModeSelectionChange(const unsigned char& kind, CVQDControl* control);
   virtual void SetCodeCalibrationCodeControl(CVQDControl* control);
   virtual void UpdateCodeCalibrationCodeControl(CVQDControl* control);
@@ -1331,6 +1331,305 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   virtual long OnCalibrationCodeTextChange(const unsigned char& kind);
   virtual void OnCalibrationUltrasoundControlCancelEvent();
   virtual void OnCalibrationCodeControlCancelEvent();
+
+  // ---- The ultrasound calibration wizard ----
+  // The calibration modes, offered by group kind; the value is kept as the selected mode.
+  enum EUltrasoundCalibrationMode : int32_t {
+    eUltrasoundCalibrationMode_Velocity = 0,
+    eUltrasoundCalibrationMode_WedgeDelay = 1,
+    eUltrasoundCalibrationMode_Sensitivity = 2,
+    eUltrasoundCalibrationMode_TCG = 3,
+    eUltrasoundCalibrationMode_VelocityAndWedgeDelay = 4,
+    eUltrasoundCalibrationMode_TOFDWedgeDelay = 5,
+    eUltrasoundCalibrationMode_TOFDVelocityAndWedgeDelay = 6,
+    eUltrasoundCalibrationMode_TOFDLateralSynchronization = 7,
+  };
+  enum EUltrasoundWizardStep : int32_t {
+    SelectMode = 0,
+    SetGateA = 1,
+    SetEcho1Position = 2,
+    SetEcho1And2Position = 3,
+    SetSection = 4,
+    AcceptVelocity = 5,
+    SetSensitivityReferenceAmplitude = 6,
+    CalibrateAndAccept = 7,
+    SelectAScan = 8,
+    SetCompensationGain = 9,
+    BuildEnvelopeAndCalibrate = 10,
+    AcceptWedgeDelay = 11,
+    AcceptVelocityAndWedgeDelay = 12,
+    TOFDSetAScan = 13,
+    TOFDSelectAScanReference = 14,
+    TOFDSetProbePart = 15,
+    TOFDSetCursors = 16,
+    TOFDAccept = 17,
+    TOFDLateralSynchroSelectAScanReference = 18,
+    TOFDLateralSynchroSelectArea = 19,
+    TOFDLateralSynchroAccept = 20,
+    SetTCGReferenceAmplitude = 21,
+    AddTCGPoint = 22,
+    AcceptTCG = 23,
+  };
+  enum EEchoType : int32_t { eEchoType_Radius = 0, eEchoType_Depth = 1, eEchoType_Thickness = 2 };
+  enum EEchoID : int32_t { eEchoID_1 = 0, eEchoID_2 = 1 };
+  enum ESectionContext : int32_t { eSectionContext_First = 0, eSectionContext_Last = 1 };
+  // The wizard's events; 2 restarts the calibration (the base's wizards call it a cancel).
+  static constexpr EWizardEvent eWizardEvent_Restart = eWizardEvent_Cancel;
+  // The kinds of wizard in progress.
+  static constexpr unsigned char kWizardKindUltrasoundCalibration = 3, kWizardKindCodeCalibration = 4;
+  static constexpr unsigned long kNoExtraData = 0xFFFFFFFFul;
+  static constexpr unsigned int kMaxCalibrationContexts = 256;
+
+  // What the wizard keeps: the state machine, the section, the echoes and the values kept at the
+  // start, restored by the resets.
+  struct SUltrasoundCalibration {
+    std::vector<int32_t> offeredModes;
+    std::vector<EUltrasoundWizardStep> steps;
+    std::vector<unsigned long> extraData;
+    size_t stepIndex = 0;
+    EEchoType echoType = eEchoType_Depth;
+    bool echoTypeLocked = false;
+    EEchoType savedEchoType = eEchoType_Depth;
+    uint16_t lowestContext = 0, firstContext = 0, lastContext = 0;
+    // Metres: radius 1 and 2, depth-or-thickness 1 and 2.
+    double radius[2] = {0.025, 0.050};
+    double depth[2] = {0.010, 0.020};
+    double peakTime[2] = {0, 0};
+    double wedgeDelayTolerance = 0.0005;
+    // Kept at the start.
+    long keptWaveType = 0;
+    double keptVelocity = 0;
+    std::vector<double> keptDelayInWedge;
+    // The display state kept at the start and put back at the end.
+    long keptLayout = 0;
+    long keptEnvelope = 0;
+    long keptSource = 0;
+    bool keptCursors = false;
+    bool keptPartsOverlay = false;
+    bool keptGateVisible[3] = {false, false, false};
+    bool keptSizingCurves = false;
+    bool sectionCalibrationAllowed = false;
+    // The envelope read for a calibration: per context, or one value for a conventional group.
+    double envelopeAmplitude[kMaxCalibrationContexts] = {};
+    double envelopePosition[kMaxCalibrationContexts] = {};
+  };
+  SUltrasoundCalibration& UltrasoundCalibration() { return m_ucal; }
+  const SUltrasoundCalibration& UltrasoundCalibration() const { return m_ucal; }
+  int32_t GetUltrasoundCalibrationMode() const { return m_ultrasoundCalibrationMode; }
+  bool IsUltrasoundCalibrationRunning() const { return m_wizardKind == kWizardKindUltrasoundCalibration; }
+
+  // Entry points of the calibration page and the view core.
+  virtual bool CancelUltrasoundCalibration();
+  virtual bool CancelTCGCalibrationWizard();
+  virtual void LostAllCalibrations(const unsigned char& group);
+  virtual void OnTOFDCalibrationLoss(const unsigned char& group);
+  virtual void OnVelocityCalibrationLoss(const unsigned char& group, const bool& fromTOFD);
+  virtual void OnWedgeDelayCalibrationLoss(const unsigned char& group, const bool& fromTOFD);
+  virtual void OnSensitivityCalibrationLoss(const unsigned char& group);
+  void OnVelocityCalibrationStateChange();
+  void OnWedgeDelayCalibrationStateChange() { OnVelocityCalibrationStateChange(); }
+  void OnTOFDCalibrationStateChange();
+  EUltrasoundWizardStep GetCurrentUltrasoundStepID() const;
+  unsigned long GetCurrentUltrasoundStepExtraData() const;
+  // The calibration indicator follows the group's calibration flags (the view core's).
+  virtual void UpdateCalibrationIndicator() {}
+
+  // The state machine.
+  bool EnterUltrasoundCalibration();
+  bool EnterUltrasoundCalibrationVelocity();
+  bool EnterUltrasoundCalibrationWedgeDelay();
+  bool EnterUltrasoundCalibrationSensitivity();
+  bool EnterUltrasoundCalibrationTCG();
+  bool EnterUltrasoundCalibrationVelocityAndWedgeDelay();
+  bool EnterUltrasoundCalibrationTOFDWedgeDelay();
+  bool EnterUltrasoundCalibrationTOFDVelocityAndWedgeDelay() { return EnterUltrasoundCalibrationTOFDWedgeDelay(); }
+  bool EnterUltrasoundCalibrationTOFDLateralSynchronization();
+  void InitCalibrationStructWithDefaultValue();
+  void InitCalibrationSection();
+  void KeepOldValueForUltrasoundWizard();
+  void BuildVelocityCalibrationStepsArray();
+  void BuildWedgeDelayCalibrationStepsArray();
+  void BuildVelocityAndWedgeDelayCalibrationStepsArray();
+  // The step lists of the other modes.
+  void BuildSensitivityCalibrationStepsArray();
+  void BuildTCGCalibrationStepsArray();
+  void BuildTOFDCalibrationStepsArray();
+  void BuildTOFDLateralSynchroStepsArray();
+  void AddUltrasoundStep(const EUltrasoundWizardStep& step, const unsigned long& extra = kNoExtraData);
+  void EnterUltrasoundStep(const EUltrasoundWizardStep& step, const unsigned long& extra);
+  bool LeaveUltrasoundStep(const EUltrasoundWizardStep& step, const EWizardEvent& event, const unsigned long& extra);
+  void GoToUltrasoundNextStep();
+  void OnUltrasoundBackClick();
+  void RestartUltrasoundCalibration();
+  void LeaveUltrasoundCalibration();
+  void CancelCurrentUltrasoundStep();
+  bool CancelCurrentUltrasoundMode();
+  void OnVelocityCalibrationCompleted();
+  void OnWedgeDelayCalibrationCompleted();
+  void OnSensitivityCalibrationCompleted();
+  void OnTOFDCalibrationCompleted();
+  // Display of the calibrations.
+  void ChangeVelocityCalibrationLayout();
+  void ChangeWedgeDelayCalibrationLayout();
+  void ChangeVelocityAndWedgeDelayCalibrationLayout();
+  void ChangeTOFDCalibrationLayout();
+  void ChangeTCGCalibrationAScanSource();
+  void ChangeWedgeDelayCalibrationAScanSource() { ChangeTCGCalibrationAScanSource(); }
+  void ShowTCGCalibLayout();
+  void CalibrationChangeAScanSource(const long& source);
+  void CalibrationChangeAScanEnvelope(const long& envelope);
+  void CalibrationHideCursors();
+  void CalibrationShowCursors();
+  void CalibrationShowGate(const CCScanDataProcessorUltrasound::eGate& gate, const bool& show);
+  void CalibrationHideSkipIndicator();
+  bool IsEnvelopeDisplayedForCalibrationAndEchoType();
+  void UpdateEnvelopeDisplayAccordingToEchoType();
+  void SendActiveSectionToScans();
+  void SendGateAMeasurementModeToScans();
+  // Cursors and the parts overlay as the calibration display switches them (the view core's).
+  virtual bool AreCursorsDisplayed();
+  virtual bool IsPartsOverlayDisplayed();
+  virtual void ChangePartsOverlay(const unsigned char& group, const bool& show);
+  // The tracking information of the group for the DSP (the view core's).
+  virtual void SendTrackingInfo2DSP(const unsigned char&) {}
+
+  // The pages of the steps and the routing of their events.
+  void UpdateControlsForUltrasoundCalibration();
+  void EnterUltrasoundStep_SelectMode();
+  void EnterUltrasoundStep_SetGateA(const unsigned long& extra);
+  void EnterUltrasoundStep_SetEcho1Position();
+  void EnterUltrasoundStep_SetEcho1And2Position();
+  void EnterUltrasoundStep_SetSection();
+  void EnterUltrasoundStep_AcceptVelocity();
+  void EnterUltrasoundStep_SetSensitivityReferenceAmplitude();
+  void EnterUltrasoundStep_CalibrateAndAccept();
+  void EnterUltrasoundStep_SelectAScan();
+  void EnterUltrasoundStep_SetCompensationGain();
+  void EnterUltrasoundStep_BuildEnvelopeAndCalibrate();
+  void EnterUltrasoundStep_AcceptWedgeDelay();
+  void EnterUltrasoundStep_AcceptVelocityAndWedgeDelay();
+  void EnterUltrasoundStep_TOFDSetAScan();
+  void EnterUltrasoundStep_TOFDSelectAScanReference();
+  void EnterUltrasoundStep_TOFDSetProbePart();
+  void EnterUltrasoundStep_TOFDSetCursors();
+  void EnterUltrasoundStep_TOFDAccept();
+  void EnterUltrasoundStep_TOFDLateralSynchroSelectAScanReference();
+  void EnterUltrasoundStep_TOFDLateralSynchroSelectArea();
+  void EnterUltrasoundStep_TOFDLateralSynchroAccept();
+  void EnterUltrasoundStep_SetTCGReferenceAmplitude();
+  void EnterUltrasoundStep_AddTCGPoint();
+  void EnterUltrasoundStep_AcceptTCG();
+  CString GetSetEcho1OnlyStepName();
+  CString GetSetEcho1And2StepName();
+  CString GetSetGateStepName(const unsigned long& extra);
+  CString GetSetGateAStepNextCaption(const unsigned long& extra);
+  static EEchoID ConvertSetGateExtraDataToEchoID(const unsigned long& extra);
+  bool IsBackAvailableForStep_SetEcho1And2();
+  bool IsBackAvailableForStep_SetSection();
+  void OnUltrasoundParam3TextChange(const unsigned char& kind);
+  void OnUltrasoundParam4TextChange(const unsigned char& kind);
+  void OnUltrasoundParam5TextChange(const unsigned char& kind);
+  void OnUltrasoundParam6TextChange(const unsigned char& kind);
+  void OnUltrasoundParam3SelectionChange(const unsigned char& kind);
+  void OnUltrasoundParam5SelectionChange(const unsigned char& kind);
+  void OnUltrasoundParam2Click();
+  void OnUltrasoundParam4Click();
+  void OnUltrasoundParam5Click();
+  void OnUltrasoundParam6Click();
+  void OnUltrasoundCalibrationGainTextChange(const unsigned char& kind, CVQDControl* control);
+  void SetFirstContextControl(CVQDControl* control);
+  void SetLastContextControl(CVQDControl* control);
+  void SetSectionContextControl(CVQDControl* control, const ESectionContext& which);
+  void UpdateFirstContextControl(CVQDControl* control);
+  void UpdateLastContextControl(CVQDControl* control);
+  void OnFirstContextTextChange(const unsigned char& kind, CVQDControl* control);
+  void OnLastContextTextChange(const unsigned char& kind, CVQDControl* control);
+  void OnSectionContextTextChange(const unsigned char& kind, CVQDControl* control, unsigned short* target);
+  // A context's refracted angle (degrees) as the scans give it; false when they cannot.
+  bool CalibrationContextAngle(const uint16_t& context, double& degrees);
+
+  // The display state kept while a calibration runs, the TCG calibration's support and the
+  // calibration by section.
+  void KeepCalibrationCommonOldValue();
+  void SetCalibrationCommonOldValueBack();
+  void KeepOldValueForTCGWizard();
+  void SetTCGWizardOldValueBack();
+  void EnableTCG();
+  void LeaveTCGCalibration();
+  void ClearCalibTCGPoint();
+  void SetTCGReferenceAmplitudeControl(CVQDControl* control);
+  void SetTCGAmplitudeToleranceControl(CVQDControl* control);
+  void SetTCGNextPointControl(CVQDControl* control);
+  void SetTCGCancelPointControl(CVQDControl* control);
+  void SetNextSectionControl(CVQDControl* control);
+  void UpdateTCGReferenceAmplitudeControl(CVQDControl* control);
+  void UpdateTCGAmplitudeToleranceControl(CVQDControl* control);
+  bool IsCurrentCalibrationAllowToCalibrateBySection();
+  bool IsFirstSection();
+  bool IsLastSection();
+  void OnNextSectionClick();
+  void BeforeNextSection() { m_calibratedInThisStep = false; }
+  // The preference that allows a calibration by section.
+  void SetCalibrationBySectionAllowed(const bool& allowed) { m_ucal.sectionCalibrationAllowed = allowed; }
+
+  // Velocity and wedge delay.
+  void SetUltrasoundEchoTypeControl(CVQDControl* control);
+  void UpdateUltrasoundEchoTypeControl(CVQDControl* control);
+  void OnUltrasoundEchoTypeSelectionChange(const unsigned char& kind, CVQDControl* control);
+  void SetUltrasoundEchoPositionControl(CVQDControl* control, const EEchoType& type, const EEchoID& echo);
+  void UpdateUltrasoundEchoPositionControl(CVQDControl* control, const EEchoType& type, const EEchoID& echo);
+  void OnEchoPositionTextChange(const unsigned char& kind, CVQDControl* control, const EEchoType& type,
+                                const EEchoID& echo);
+  void SetWedgeDelayCalibrationToleranceControl(CVQDControl* control);
+  void UpdateWedgeDelayCalibrationToleranceControl(CVQDControl* control);
+  void OnWedgeDelayCalibrationToleranceTextChange(const unsigned char& kind, CVQDControl* control);
+  void SetCalibratedVelocityControl(CVQDControl* control);
+  void UpdateCalibratedVelocityControl(CVQDControl* control);
+  void SetCalibratedWedgeDelayControl(CVQDControl* control);
+  void UpdateCalibratedWedgeDelayControl(CVQDControl* control);
+  bool VelocityCalibrationGetPosition(const unsigned long& echo);
+  bool ValidEchosPositionForVelocityCalibration();
+  bool CalibrateVelocity();
+  // positions: the echo's two-way time in the material per context (s), indexed by context.
+  bool CalibrateWedgeDelay(const EEchoID& echo, const double* positions, const bool& envelopeValid);
+  bool ValidIfWedgeDelayCalibrationCanBeProcessed(const unsigned short& first, const unsigned short& last,
+                                                  const double* positions);
+  void ApplyNewBeamDelaysFromHXTIFF(const unsigned char& group, const unsigned short& context, const double& meanChange);
+  void AfterCalibrateWedgeDelay();
+  void ResetVelocityCalibration();
+  void ResetWedgeDelayCalibration();
+  void ValidAndAdjustEchoTypeForWedgeDelayCalibration();
+  double GetReferencePositionInDisplayedUnit(const EEchoID& echo);
+  void SendEcho1CalibrationReferenceAndToleranceToGDI();
+  void SendEcho2CalibrationReferenceAndToleranceToGDI();
+  void SendEchoTypeToGDI(const EEchoType& type);
+  // The typed position of an echo for the echo type, metres.
+  double EchoPosition(const EEchoID& echo) const;
+  // Gate A's peak of the newest datum as the calibration's envelope: in every context of a
+  // phased-array group, in the current context of a conventional one (two-way times in the
+  // material, s, and amplitudes, %); false after a message.
+  bool ReadGateAPeaksOfEveryContext(const double** amplitudes, const double** positions);
+  bool ReadGateAPeakOfCurrentContext(const double** amplitudes, const double** positions);
+
+  // Sensitivity, TCG points and TOFD: the steps that the wizard reaches in those calibrations.
+  virtual void OnCalibrateAndAccept_CalibrateClick();
+  virtual void OnCalibrateAndAccept_AcceptClick();
+  virtual void OnCalibrateAndAccept_RestartClick();
+  virtual void OnTCGCalibrationResetAllClick();
+  virtual void OnTCGNextPointClick();
+  virtual void OnTCGCancelPointClick();
+  virtual void SetCalibrationGainControl(CVQDControl* control);
+  virtual void UpdateCalibrationGainControl(CVQDControl* control);
+  virtual bool LeaveUltrasoundStep_TOFDSetCursors();
+  virtual void OnTOFDLateralSynchroResetAllClick();
+  virtual void OnTOFDLateralSynchroAcceptClick();
+  // The TOFD pages' controls and edits: the page's parameter index (2 to 5) and its control.
+  virtual void SetTOFDStepControl(const EUltrasoundWizardStep& step, const int& param, CVQDControl* control);
+  virtual void UpdateTOFDStepControl(const EUltrasoundWizardStep& step, const int& param, CVQDControl* control);
+  virtual void OnTOFDStepTextChange(const EUltrasoundWizardStep& step, const int& param, const unsigned char& kind,
+                                    CVQDControl* control);
+  virtual void OnTOFDStepSelectionChange(const EUltrasoundWizardStep& step, const int& param,
+                                         const unsigned char& kind, CVQDControl* control);
 
   // ---- The unit system, the desktop, the file manager and import/export ----
   // 1 imperial, anything else metric: every display with a distance follows a change.
@@ -2084,9 +2383,9 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   }
   bool IsTCGPointAdded() const { return m_tcgPointAdded; }
   double GetSensitivityReferenceAmplitude() const { return m_sensitivityReference; }
-  void SetSensitivityReferenceAmplitude(const double& percent) { m_sensitivityReference = percent; }
+  void SetSensitivityReferencePercent(const double& percent) { m_sensitivityReference = percent; }
   double GetCompensationGain() const { return m_compensationGain; }
-  void SetCompensationGain(const double& dBPerSecond) { m_compensationGain = dBPerSecond; }
+  void SetCompensationGainValue(const double& dBPerSecond) { m_compensationGain = dBPerSecond; }
   double GetTCGGainOffset() const { return m_tcgGainOffset; }
   bool IsCalibratedInThisStep() const { return m_calibratedInThisStep; }
   // The pages' controls and what their events change.
@@ -2218,6 +2517,7 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   // The sample of gate I's edge in one stored cell.
   long GateIEdgeSample(const unsigned char& group, const uint16_t& context, const unsigned long& column,
                        const unsigned long& row);
+  SUltrasoundCalibration m_ucal;
   uint32_t m_cscanChangeConfirmation = 0;
   bool m_displayedDataSaved = true;
   std::vector<EAScanSynchronisation> m_offeredAScanSynchronisations{eAScanSynchronisation_Pulse,

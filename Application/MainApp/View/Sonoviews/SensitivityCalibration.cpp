@@ -10,6 +10,7 @@
 
 #include "Application/Foundation/Dialogkit/ShowFatalError.h"
 #include "Application/MainApp/View/Sonoviews/CVQDUTViewClass.h"
+#include "Application/MainApp/View/Sonoviews/CalibrationScans.h"
 #include "Application/MainApp/View/Sonoviews/ReadingHelpers.h"
 #include "System/Interface/Setuplinks/CUTDrvLink.h"
 
@@ -52,6 +53,12 @@ void CVQDUTViewClass2::GetCalibrationSection(unsigned short* first, unsigned sho
   const unsigned char group = GetCurrentGroupIndex();
   IGroupUTPtr g = Required(Group(group));
   const unsigned long contexts = g->GetContextQtyValue();
+  if (IsAPhasedArrayGroup(group) && IsUltrasoundCalibrationRunning() && contexts) {
+    // The wizard's section.
+    *first = std::min<unsigned short>(m_ucal.firstContext, static_cast<unsigned short>(contexts - 1));
+    *last = std::clamp<unsigned short>(m_ucal.lastContext, *first, static_cast<unsigned short>(contexts - 1));
+    return;
+  }
   if (IsAPhasedArrayGroup(group)) {
     *first = 0;
     *last = static_cast<unsigned short>(contexts ? std::min<unsigned long>(contexts - 1, 0xFFFE) : 0);
@@ -64,6 +71,14 @@ bool CVQDUTViewClass2::GetSensitivityAndPositionEnvelopeArray(const double** amp
   const unsigned char group = GetCurrentGroupIndex();
   IGroupUTPtr g = Required(Group(group));
   const unsigned long contexts = g->GetContextQtyValue();
+  // During the ultrasound calibration, radius and thickness echoes of a conventional group, and
+  // every law of an array group without calibration scans, are gate A's peaks of the newest datum.
+  if (IsInWizardMode() && m_wizardKind == kWizardKindUltrasoundCalibration) {
+    if (IsAConventionalUltrasoundGroup(group) && m_ucal.echoType != eEchoType_Depth)
+      return ReadGateAPeakOfCurrentContext(amplitudes, positions);
+    if (IsAPhasedArrayGroup(group) && !sonoviews::HasCalibrationScans(m_scanGraphics))
+      return ReadGateAPeaksOfEveryContext(amplitudes, positions);
+  }
   if (IsAPhasedArrayGroup(group)) {
     // The per-law envelopes are those the calibration scans record while the probe is swept.
     const double *amplitude = nullptr, *position = nullptr;

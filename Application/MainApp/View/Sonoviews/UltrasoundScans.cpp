@@ -416,6 +416,10 @@ bool CScanGraphics::IsShown(char kind) const {
   }
 }
 
+CGViewScansUT* CScanGraphics::Container() const { return m_parts ? m_parts->container : nullptr; }
+CUTBaseComponent* CScanGraphics::AScanComponent() const { return m_parts ? m_parts->ascan.get() : nullptr; }
+CPABaseComponent* CScanGraphics::PAComponent() const { return m_parts ? m_parts->pa.get() : nullptr; }
+
 bool AdjustScanLayout(CGViewScans* scans) {
   auto* ultrasound = dynamic_cast<CGViewScansUT*>(scans);
   if (!ultrasound) return true;

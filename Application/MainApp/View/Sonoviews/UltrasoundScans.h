@@ -14,6 +14,9 @@ class CAxis;
 class CCScanDataProcessorUltrasound;
 class CDataDisplayUpdates;
 class CGViewScans;
+class CGViewScansUT;
+class CPABaseComponent;
+class CUTBaseComponent;
 class CInstrumentContainer;
 class CViewportManager;
 class CWnd;
@@ -143,6 +146,11 @@ class CScanGraphics {
   bool SetGateLevel(int gate, double level, uint8_t group);
   bool SetTempGateVisible(int gate, uint8_t group, bool shown, bool redraw = false);
   bool SetGateRef(int gate, uint32_t synchronized, int referenceGate, int measurement, uint8_t group);
+  // The container and its components for the calibration displays (CalibrationScans.h); null
+  // before they are made or without the component.
+  CGViewScansUT* Container() const;
+  CUTBaseComponent* AScanComponent() const;
+  CPABaseComponent* PAComponent() const;
 
  private:
   struct Parts;

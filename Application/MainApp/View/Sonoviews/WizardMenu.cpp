@@ -241,23 +241,3 @@ void CVQDUTViewClass2::SetUltrasoundSelectCalibrationParam6(CVQDControl* control
     return SetWizardControlResetAll(control);
   SetEmptyParam(control);
 }
-
-// ---- the ultrasound calibration wizard, until it is built ----
-
-void CVQDUTViewClass2::SetUltrasoundCalibrationModeControl(CVQDControl* control) {
-  if (control) SetEmptyParam(control);
-}
-void CVQDUTViewClass2::OnUltrasoundCalibrationModeSelectionChange(const unsigned char&, CVQDControl*) {
-  ReportNotBuilt(u"The ultrasound calibration");
-}
-void CVQDUTViewClass2::OnUltrasoundNextClick() { ReportNotBuilt(u"The ultrasound calibration"); }
-void CVQDUTViewClass2::UpdateCalibrationUltrasoundGUI(const bool& full) { UpdateUltrasoundMenu(full); }
-void CVQDUTViewClass2::OnCalibrationUltrasoundParamClick() { ReportNotBuilt(u"The ultrasound calibration"); }
-void CVQDUTViewClass2::OnCalibrationUltrasoundSelectionChange(const unsigned char&) {
-  ReportNotBuilt(u"The ultrasound calibration");
-}
-long CVQDUTViewClass2::OnCalibrationUltrasoundTextChange(const unsigned char&) {
-  ReportNotBuilt(u"The ultrasound calibration");
-  return 1;
-}
-void CVQDUTViewClass2::OnCalibrationUltrasoundControlCancelEvent() {}

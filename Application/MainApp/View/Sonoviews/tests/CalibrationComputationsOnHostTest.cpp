@@ -134,7 +134,7 @@ TEST_F(PACalibrationOnHost, SensitivityBringsEveryLawToTheReference) {
     for (ULONG law = 0; law < 3; ++law) ASSERT_EQ(Beam(law)->SetGainOffset(0), S_OK);
     ASSERT_EQ(Group()->SetGain(30), S_OK);
     view->KeepSensitivityCalibrationStart();
-    view->SetSensitivityReferenceAmplitude(c.reference);
+    view->SetSensitivityReferencePercent(c.reference);
     EXPECT_TRUE(view->CalibrateSensitivity());
     for (ULONG law = 0; law < 3; ++law) EXPECT_NEAR(Beam(law)->GetGainOffsetValue(), c.offsets[law], 1e-6) << law;
     EXPECT_NEAR(Group()->GetGainValue(), 30 + c.gainChange, 0.05);
