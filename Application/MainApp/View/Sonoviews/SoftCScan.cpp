@@ -210,9 +210,13 @@ bool CVQDUTViewClass2::BuildCScanSoft(const unsigned char& group, const CScan::e
     busy.Ready();
     bool aligned = false;
     if (alignOnI && gate == CScan::eGateI && !aligning) {
-      aligning = true;
+      // Cleared however the alignment ends, or no later one would run.
+      struct CAligning {
+        bool& flag;
+        explicit CAligning(bool& f) : flag(f) { flag = true; }
+        ~CAligning() { flag = false; }
+      } inProgress(aligning);
       aligned = AlignCurrentGroupAScanForIPosition(built);
-      aligning = false;
     }
     // Without an alignment the gates that follow this one are rebuilt one by one.
     if (!aligned) {

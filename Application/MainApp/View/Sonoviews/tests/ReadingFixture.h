@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <vector>
 
 #include "Application/Instrument/CInstrumentContainerUltrasound.h"
@@ -97,6 +98,14 @@ class CReadingView : public CUTMainView {
     return true;
   }
   std::vector<std::pair<unsigned char, CCScanDataProcessorUltrasound::eGate>> rebuilt;
+  // The alignments asked for; the first fails when told to.
+  bool AlignCurrentGroupAScanForIPosition(CGateList* built) override {
+    ++alignments;
+    if (alignmentFails && alignments == 1) throw std::runtime_error("alignment failed");
+    return CUTMainView::AlignCurrentGroupAScanForIPosition(built);
+  }
+  int alignments = 0;
+  bool alignmentFails = false;
   bool AskYesNo(UINT textId) override {
     questions.push_back(textId);
     return answer;

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "Application/Foundation/Dialogkit/ShowFatalError.h"
 #include "Application/MainApp/View/Sonoviews/tests/ReadingFixture.h"
 #include "Platform/Kernel/Clock.h"
 #include "System/Dspmailbox/tests/DspLinkFixture.h"
@@ -178,6 +179,23 @@ TEST(SoftCScanResets, ResetScansMessageBytes) {
   BYTE sent[8] = {};
   std::memcpy(sent, link.Bridge().DspRam()->Data() + kDspMailboxBuffer, sizeof sent);
   EXPECT_EQ(std::vector<BYTE>(sent, sent + 8), std::vector<BYTE>(expected, expected + 8));
+}
+
+// A failed alignment is reported and ends: the next rebuild of gate I aligns again.
+TEST_F(SoftCScan, AFailedAlignmentDoesNotBlockTheNext) {
+  std::vector<unsigned long> lines;
+  SetFatalErrorSink(
+      [](void* context, const WCHAR*, unsigned long line, const CException*) {
+        static_cast<std::vector<unsigned long>*>(context)->push_back(line);
+      },
+      &lines);
+  view.alignmentFails = true;
+  CReadingView::CGateList built;
+  EXPECT_TRUE(view.BuildCScanSoft(0, P::eGateI, &built, true, true));
+  EXPECT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(view.BuildCScanSoft(0, P::eGateI, &built, true, true));
+  EXPECT_EQ(view.alignments, 2);
+  SetFatalErrorSink(nullptr, nullptr);
 }
 
 // No alignment outside analysis: the fixture has no acquisition.
