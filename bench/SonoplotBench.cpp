@@ -1,5 +1,6 @@
-// The FFT window's work on every new A-scan: a 4096-sample gate transformed, normalised and turned
-// into the points of its curve (goal: at most 100 us, a third of a percent of the 30 ms refresh).
+// The FFT window's work on every new A-scan: a 4096-sample gate transformed, normalised, its curve
+// drawn and its title's frequencies shown (goal: at most 100 us, a third of a percent of the 30 ms
+// refresh; the memcpy of 640 x 400 pixels below is its yardstick).
 // The C-scan's work at a display refresh: one new line of 256 cells (goal: at most 50 us), and
 // the whole 640 x 400 picture of a 256 x 256 patch drawn again (goal: at most 2 ms, and at most
 // 20 times one memcpy of its 16-bit pixels, timed beside it).
@@ -17,11 +18,11 @@
 #include "Application/Foundation/Drawlayer/CDrawingInterfaceHDC.h"
 #include "Application/Foundation/Drawlayer/CViewportManager.h"
 #include "Application/Plotcore/AxisContainer.h"
-#include "Application/Plotcore/GRulerZoombar.h"
-#include "Application/Plotcore/LinearTickGenerator.h"
 #include "Application/Plotcore/Sonoplot/GCScanUT.h"
 #include "Application/Plotcore/Sonoplot/GCurveObjUTFFT.h"
+#include "Application/Plotcore/Sonoplot/GFFTScan.h"
 #include "Application/Plotcore/tests/CScanTestSupport.h"
+#include "Application/Signalworks/CAScanDataProcessorUltrasound.h"
 #include "Application/Signalworks/CCScanDataProcessorUltrasound.h"
 #include "Platform/Gdi/Surface.h"
 #include "Platform/Gdi/SurfaceDC.h"
@@ -43,42 +44,43 @@ struct ReportCounter {
   unsigned long firstLine = 0;
 };
 
-struct BenchRuler {
-  BenchRuler(CWnd& parent, CViewportManager& manager, const RECT& rect, bool vertical, uint32_t id, double range) {
-    axis.Create(1, id);
-    axis.SetAxisLimits(0, range, false, true, false, 0);
-    axis.SetRulerLimits(0, range, true, true, false, 0);
-    axis.SetDataType(CAxis::eDataSample, false, 0);
-    axis.SetAxisType(0, false, 0);
-    axis.SetUnitType(0, false, 0);
-    ruler.Create(rect, &parent, id, CGWndObject::eDeviceContextWindow, &manager);
-    ruler.SetTickGeneratorPointer(&generator, eLinearTickGenerator, false);
-    if (vertical) ruler.SetOrientation(1, false);
-    ruler.SetAxis(&axis, true);
-    ruler.Update(true);
-  }
-  CAxis axis;
-  CLinearTickGenerator generator;
-  CGRulerZoombar ruler;
-};
+void FFTAxis(CAxis& axis, uint32_t id, double range, int32_t type, uint32_t positions) {
+  axis.Create(1, id);
+  axis.SetPosQty(positions, 0);
+  for (uint32_t i = 0; i < positions; ++i) axis.SetPosInputLockedState(i, false, 0);
+  axis.SetAxisLimits(0, range, false, true, false, 0);
+  axis.SetRulerLimits(0, range, true, true, false, 0);
+  axis.SetDataType(CAxis::eDataSample, false, 0);
+  axis.SetAxisType(type, false, 0);
+  axis.SetUnitType(1, false, 0);
+}
 
-void BM_FFTOf4096SampleGateWithItsCurve(benchmark::State& state) {
+// The FFT window on the video as the view shows it: each new A-scan of 8192 samples clears the
+// data zone, transforms its 4096-sample gate, draws the spectrum's curve in 640 x 400 and formats
+// the title's peak and cut-off frequencies, whose repaint the message pump then makes.
+void BM_FFTOf4096SampleGateDrawn(benchmark::State& state) {
+  constexpr RECT kPlace{0, 0, 20 + 640 + 30, 60 + 400 + 15};
   platform::TemporaryRoot root;
   ReportCounter reports;
+  LocalVideoBoard video(0, 0, kPlace.right, kPlace.bottom);
   platform::SetScreenSurface(platform::Surface::Create(800, 600, platform::PixelFormat::Rgb565));
   CViewportManager manager;
   manager.InitMaximumRectangle(RECT{0, 0, 800, 600});
   CWnd parent;
   parent.CreateEx(0, nullptr, u"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr);
   {
-    BenchRuler x(parent, manager, RECT{0, 560, 640, 580}, false, 3003, 50);
-    BenchRuler y(parent, manager, RECT{660, 0, 680, 400}, true, 3000, 100);
-    CGCurveObjUTFFT curve(x.ruler.GetDrawingInterface(), 100);
-    curve.Create(nullptr, 0, &x.ruler, &y.ruler);
-    curve.SetContRect(RECT{0, 0, 640, 400}, false);
-    curve.SetAscanDataQty(8192);
-    curve.SetFFTStart(1000);
-    curve.SetFFTRange(4096);
+    CAxis frequency, amplitude, palette;
+    FFTAxis(frequency, 3003, 50, 5, 6);
+    FFTAxis(amplitude, 3000, 100, CGScanUT::kAmplitudeAxisType, 8);
+    FFTAxis(palette, 3005, 100, CGScanUT::kAmplitudePaletteAxisType, 6);
+    CAScanDataProcessorUltrasound processor;
+    processor.SetDataPercentLimit(100);
+    CGFFTScan scan(CGFFTScan::kScanTypeId, &frequency, &amplitude, &palette, nullptr, &processor);
+    scan.Create(kPlace, &parent, 204000, CGWndObject::eDeviceContextWindow, &manager);
+    scan.SetActive(true);
+    scan.SizeChanged();
+    scan.SetDataQty(8192);
+    scan.SetFFTLimits(1000, 4096);
     // An echo of a few cycles in noise-free samples, as a gate over a back wall would hold.
     std::vector<uint8_t> ascan(8192, 0);
     for (uint32_t i = 0; i < 200; ++i) {
@@ -86,21 +88,31 @@ void BM_FFTOf4096SampleGateWithItsCurve(benchmark::State& state) {
       ascan[2000 + i] = static_cast<uint8_t>(static_cast<int8_t>(
           std::lround(110 * envelope * std::sin(2 * std::numbers::pi * i / 20))));
     }
-    if (curve.GetFFTSize() != 4096 || curve.SetYData(ascan.data(), false) != kPlotcoreDone || reports.reports) {
-      state.SkipWithError(("the curve could not be set up, report at line " + std::to_string(reports.firstLine)).c_str());
+    auto pump = [] {
+      MSG msg;
+      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+    };
+    const RECT area = scan.GetClientDataRect();
+    pump();
+    if (area.right - area.left != 640 || area.bottom - area.top != 400 || scan.GetCurve()->GetFFTSize() != 4096 ||
+        scan.UpdateSignal(ascan.data(), ascan.size()) != kPlotcoreDone || !scan.AreResultsValid() ||
+        reports.reports) {
+      state.SkipWithError(("no 640x400 FFT window, report at line " + std::to_string(reports.firstLine)).c_str());
     } else {
       for (auto _ : state) {
-        benchmark::DoNotOptimize(curve.SetYData(ascan.data(), false));
+        benchmark::DoNotOptimize(scan.UpdateSignal(ascan.data(), ascan.size()));
+        pump();
         benchmark::ClobberMemory();
       }
       state.SetItemsProcessed(state.iterations());
-      state.counters["index_of_max"] = curve.GetFFTIndexOfMax();
+      // 5 MHz: the echo's period is 20 samples at 100 MHz.
+      state.counters["peak_MHz"] = scan.GetPeakFrequency();
     }
   }
   parent.DestroyWindow();
   CWnd::DeleteTempMap();
 }
-BENCHMARK(BM_FFTOf4096SampleGateWithItsCurve)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FFTOf4096SampleGateDrawn)->Unit(benchmark::kMicrosecond);
 
 // A 640 x 400 C-scan over a 256 x 256 patch of one context, gate A detected everywhere with
 // amplitudes that vary from cell to cell, on the video of the board.
