@@ -17,12 +17,19 @@
 // The software C-scan of gate A rebuilt in analysis over a 300 MB primary storage, from the user's
 // change of the gate's start: goal at least half the speed of a plain copy of the A-scans it
 // reads ("speed_vs_memcpy").
+// The readings of one refresh on the conventional UT module's view with the acquisition running:
+// the view's current C-scan datum taken from the newest cycle, and each of the 64 readings computed
+// from its gate data and formatted with its unit through the view's reading path (goal: 50 us, and
+// at most 1.5 times 64 snprintf of the same values, timed in the same run: "snprintf_us",
+// "ratio_to_snprintf"); and the view's reading fields filled the same way and repainted (goal:
+// within the 30 ms display pump).
 // The fixture is the tests' own, so the program runs the benchmarks from inside its one test.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -313,6 +320,97 @@ void SoftCScanRebuildOfTheFullStorage(benchmark::State& state) {
   host.Stop();
 }
 BENCHMARK(SoftCScanRebuildOfTheFullStorage)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+// The conventional view started with the acquisition running; false with the benchmark skipped.
+template <class Host>
+bool StartAcquiring(Host& host, benchmark::State& state) {
+  if (!host.Start()) {
+    state.SkipWithError("the view did not start on the device host");
+    return false;
+  }
+  if (!acq_test::WaitFor([&] { return host.run->engine.GetAcquisitionQuantity() >= 5; }, 10000)) {
+    state.SkipWithError("nothing acquired");
+    return false;
+  }
+  host.driver->PumpUntilIdle();
+  return true;
+}
+
+void SixtyFourReadingsFromTheGateData(benchmark::State& state) {
+  OnHost<CUTMainView, sonoviewstest::Module::Conventional> host;
+  if (!StartAcquiring(host, state)) {
+    host.Stop();
+    return;
+  }
+  HDATA request{};
+  double values[eReading_Qty];
+  if (!host.view->GetCurrentCScanData(request)) {
+    state.SkipWithError("no C-scan datum");
+    host.Stop();
+    return;
+  }
+  for (int reading = 0; reading < eReading_Qty; ++reading) {
+    // A reading without a value shows a placeholder; its yardstick formats a zero.
+    if (!host.view->GetReadingValue(static_cast<EReading>(reading), request, &values[reading])) values[reading] = 0;
+  }
+  host.run->cscans.CloseHDATA(request);
+  CString text;
+  Clock::time_point start = Clock::now();
+  for (auto _ : state) {
+    host.view->GetCurrentCScanData(request);
+    for (int reading = 0; reading < eReading_Qty; ++reading) {
+      host.view->GetFormatedReadingValue(static_cast<EReading>(reading), request, &text);
+      benchmark::DoNotOptimize(text.GetString());
+    }
+    host.run->cscans.CloseHDATA(request);
+  }
+  const auto rounds = static_cast<double>(state.iterations());
+  const double readingsUs = std::chrono::duration<double, std::micro>(Clock::now() - start).count() / rounds;
+  // The yardstick: the same values made into text by the C library, as many rounds.
+  char buffer[64];
+  start = Clock::now();
+  for (benchmark::IterationCount round = 0; round < state.iterations(); ++round) {
+    for (double value : values) {
+      benchmark::DoNotOptimize(std::snprintf(buffer, sizeof buffer, "%.2f", value));
+      benchmark::ClobberMemory();
+    }
+  }
+  const double snprintfUs = std::chrono::duration<double, std::micro>(Clock::now() - start).count() / rounds;
+  state.counters["snprintf_us"] = snprintfUs;
+  state.counters["ratio_to_snprintf"] = readingsUs / snprintfUs;
+  state.SetItemsProcessed(state.iterations() * eReading_Qty);
+  host.Stop();
+}
+BENCHMARK(SixtyFourReadingsFromTheGateData)->Unit(benchmark::kMicrosecond);
+
+void ReadingFieldsRepainted(benchmark::State& state) {
+  OnHost<CUTMainView, sonoviewstest::Module::Conventional> host;
+  if (!StartAcquiring(host, state)) {
+    host.Stop();
+    return;
+  }
+  // Each refresh finds every field showing something else, as when the echo moves.
+  std::vector<CReadingControl*> fields;
+  for (ULONG position = 0; position < CVQDUTViewClass::kReadingFields; ++position) {
+    CReadingControl* field =
+        host.view->GetReading(static_cast<EReadingControl>(CVQDUTViewClass::kFirstReadingField + position));
+    if (field) fields.push_back(field);
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (CReadingControl* field : fields) field->SetValue(u"0");
+    host.driver->PumpUntilIdle();
+    state.ResumeTiming();
+    host.view->UpdateReadingsValue();
+    host.driver->PumpUntilIdle();
+  }
+  state.counters["fields"] = static_cast<double>(fields.size());
+  int refilled = 0;
+  for (CReadingControl* field : fields) refilled += field->GetValue() != CString(u"0");
+  if (refilled == 0) state.SkipWithError("the refresh left every field as it was");
+  host.Stop();
+}
+BENCHMARK(ReadingFieldsRepainted)->Unit(benchmark::kMicrosecond);
 
 TEST(SonoviewsOnHost, Benchmarks) { benchmark::RunSpecifiedBenchmarks(); }
 
