@@ -1,6 +1,7 @@
 // Path resolution of the instrument's file system: every file call pays it once. A name that
 // does not exist yet is looked for in every case in its folder, here also in one of 10,000 files
-// beside a plain stat, and within the cycle of repeated saves into that folder.
+// beside a plain stat, within the cycle of repeated saves into that folder, 0.3 s and 2 s after a
+// save there, and as the first look-up of that folder in a process.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -172,6 +173,91 @@ void BM_StatAfterChange(benchmark::State& state) {
   AfterEachChange(state, [&](const std::string& absent) { benchmark::DoNotOptimize(::stat(absent.c_str(), &st)); });
 }
 BENCHMARK(BM_StatAfterChange)->ArgName("files")->Arg(10)->Arg(10000);
+
+// Saves a few seconds apart: each look-up of the new name comes range(1) ms after a name was made
+// and renamed over the setup in the folder (outside the timing), as the next save's temporary
+// name does. The stat of the same absent name after the same pause is the yardstick.
+template <typename LookUp>
+void AfterSaveAndPause(benchmark::State& state, LookUp lookUp) {
+  platform::TemporaryRoot root;
+  const std::string folder = SettledFolder(root, state.range(0));
+  const std::string temporary = folder + "/Setup 2.cfg.tmp", setup = folder + "/Setup 2.cfg";
+  const std::string absent = folder + "/Setup.tmp";
+  for (auto _ : state) {
+    state.PauseTiming();
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 || ::close(fd) != 0 || ::rename(temporary.c_str(), setup.c_str()) != 0) {
+      state.ResumeTiming();
+      return state.SkipWithError("no change");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(state.range(1)));
+    state.ResumeTiming();
+    lookUp(absent);
+  }
+}
+
+void BM_ResolveNewNameAfterSaveAndPause(benchmark::State& state) {
+  platform::ResolvedPath resolved;
+  AfterSaveAndPause(state, [&](const std::string&) {
+    DWORD error = platform::ResolvePath(u"\\User\\Many\\Setup.tmp", resolved);
+    benchmark::DoNotOptimize(error);
+    benchmark::DoNotOptimize(resolved.host.data());
+  });
+}
+BENCHMARK(BM_ResolveNewNameAfterSaveAndPause)
+    ->ArgNames({"files", "pause_ms"})
+    ->ArgsProduct({{10, 10000}, {300, 2000}})
+    ->Iterations(5);
+
+void BM_StatAfterSaveAndPause(benchmark::State& state) {
+  struct stat st;
+  AfterSaveAndPause(state, [&](const std::string& absent) { benchmark::DoNotOptimize(::stat(absent.c_str(), &st)); });
+}
+BENCHMARK(BM_StatAfterSaveAndPause)
+    ->ArgNames({"files", "pause_ms"})
+    ->ArgsProduct({{10, 10000}, {300, 2000}})
+    ->Iterations(5);
+
+// The first look-up of a settled folder of range(0) files in a process: each round the folder
+// takes a name this process has never looked at, and settles (outside the timing).
+template <typename LookUp>
+void FirstLookUpOfFolder(benchmark::State& state, LookUp lookUp) {
+  platform::TemporaryRoot root;
+  std::string folder = SettledFolder(root, state.range(0));
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string name = "Many " + std::to_string(++round);
+    const std::string renamed = root.path() + "/User/" + name;
+    if (::rename(folder.c_str(), renamed.c_str()) != 0) {
+      state.ResumeTiming();
+      return state.SkipWithError("no rename");
+    }
+    folder = renamed;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    state.ResumeTiming();
+    lookUp(name, folder + "/Setup.tmp");
+  }
+}
+
+void BM_FirstResolveInFolder(benchmark::State& state) {
+  platform::ResolvedPath resolved;
+  FirstLookUpOfFolder(state, [&](const std::string& name, const std::string&) {
+    std::u16string path = u"\\User\\" + std::u16string(name.begin(), name.end()) + u"\\Setup.tmp";
+    DWORD error = platform::ResolvePath(path.c_str(), resolved);
+    benchmark::DoNotOptimize(error);
+    benchmark::DoNotOptimize(resolved.host.data());
+  });
+}
+BENCHMARK(BM_FirstResolveInFolder)->ArgName("files")->Arg(10000)->Iterations(5);
+
+void BM_FirstStatInFolder(benchmark::State& state) {
+  struct stat st;
+  FirstLookUpOfFolder(state, [&](const std::string&, const std::string& absent) {
+    benchmark::DoNotOptimize(::stat(absent.c_str(), &st));
+  });
+}
+BENCHMARK(BM_FirstStatInFolder)->ArgName("files")->Arg(10000)->Iterations(5);
 
 // 16 bytes per call into a file of \User, through WriteFile and through write(2) on the same
 // file system: the file goes back to its start every megabyte.
