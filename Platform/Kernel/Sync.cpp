@@ -17,31 +17,31 @@ class LocalEvent final : public EventObject {
   }
 
   bool Set() override {
-    std::lock_guard guard(WaitMutex());
+    WaitLock guard;
     m_signaled = true;
     SignalLocked();
     return true;
   }
   bool Reset() override {
-    std::lock_guard guard(WaitMutex());
+    WaitLock guard;
     m_signaled = false;
     return true;
   }
   bool Pulse() override {
     // Waiters are completed inside SignalLocked, so only those blocked right now see the pulse.
-    std::lock_guard guard(WaitMutex());
+    WaitLock guard;
     m_signaled = true;
     SignalLocked();
     m_signaled = false;
     return true;
   }
   bool SetData(DWORD data) override {
-    std::lock_guard guard(WaitMutex());
+    WaitLock guard;
     m_data = data;
     return true;
   }
   DWORD GetData() override {
-    std::lock_guard guard(WaitMutex());
+    WaitLock guard;
     return m_data;
   }
 
@@ -73,7 +73,7 @@ class LocalMutex final : public MutexObject, public std::enable_shared_from_this
   bool Release(DWORD& error) override {
     ThreadState& state = CurrentThreadState();
     std::shared_ptr<MutexObject> keep;  // the owner list may hold the last reference
-    std::lock_guard guard(WaitMutex());
+    WaitLock guard;
     if (m_owner != state.threadId) {
       error = ERROR_NOT_OWNER;
       return false;
@@ -89,7 +89,7 @@ class LocalMutex final : public MutexObject, public std::enable_shared_from_this
 
   void AbandonByOwner() override {
     DWORD self = CurrentThreadState().threadId;
-    std::lock_guard guard(WaitMutex());
+    WaitLock guard;
     if (m_owner != self) return;
     m_owner = 0;
     m_recursion = 0;
@@ -114,7 +114,7 @@ class LocalSemaphore final : public SemaphoreObject {
   }
 
   bool Release(LONG count, LONG* previous, DWORD& error) override {
-    std::lock_guard guard(WaitMutex());
+    WaitLock guard;
     if (count > m_maximum - m_count) {
       error = ERROR_TOO_MANY_POSTS;
       return false;
@@ -204,7 +204,7 @@ HANDLE CreateMutex(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCWSTR name) {
   auto mutex = std::make_shared<LocalMutex>();
   if (initialOwner) {
     ThreadState& state = CurrentThreadState();
-    std::lock_guard guard(WaitMutex());
+    WaitLock guard;
     mutex->AcquireLocked(WaitingThread{state.threadId, &state});
   }
   HANDLE handle = InsertHandle(mutex);

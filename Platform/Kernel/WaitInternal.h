@@ -2,6 +2,7 @@
 // clock and the threads. Not for use outside Platform/Kernel.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -42,6 +43,23 @@ void RemoveSleeperLocked(Sleeper& sleeper);
 void BlockLocked(std::unique_lock<std::mutex>& lock, Sleeper& sleeper, std::condition_variable& wake,
                  uint64_t deadline, uint32_t sliceMilliseconds);
 
+// What wakes a thread blocked in a wait. The thread and whoever completes its wait share it, so
+// that the completing thread can notify after letting the wait lock go: a thread woken while the
+// lock is still held would only block again on the lock.
+struct Wakeup {
+  std::condition_variable wake;
+  std::atomic<int> references{1};
+
+  void Hold() { references.fetch_add(1, std::memory_order_relaxed); }
+  void Drop() {
+    if (references.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+  }
+};
+
+// With the wait lock held: wakes the thread blocked on `wakeup`, at once, or as the WaitLock the
+// calling thread holds lets the lock go.
+void WakeLocked(Wakeup& wakeup);
+
 class MutexObject;
 
 // What the kernel keeps per thread, for any thread (created by CreateThread or not).
@@ -56,6 +74,8 @@ struct ThreadState {
   std::vector<std::shared_ptr<MutexObject>> ownedMutexes;
   // The thread's kernel object, once made (by CreateThread or by GetCurrentThread).
   std::shared_ptr<Waitable> thread;
+  // What its waits block on.
+  Wakeup* wakeup;
 };
 ThreadState& CurrentThreadState();
 // The calling thread's id, cached per thread (0 until first asked). Initial-exec, so that a

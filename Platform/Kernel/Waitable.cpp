@@ -32,11 +32,11 @@ struct WaitRequest {
 
 // A blocked wait. It lives on the waiting thread's stack; everything in it is under the wait lock.
 struct WaitBlock : WaitRequest {
-  explicit WaitBlock(const WaitRequest& request) : WaitRequest(request) {}
+  explicit WaitBlock(const WaitRequest& request) : WaitRequest(request), wakeup(*request.thread.state->wakeup) {}
   bool done = false;
   DWORD error = ERROR_SUCCESS;
   Sleeper sleeper;
-  std::condition_variable wake;
+  Wakeup& wakeup;
   WaitLink links[kMaxWaitables];
 };
 
@@ -117,7 +117,7 @@ struct WaitEngine {
     block.done = true;
     Unlink(block);
     RemoveSleeperLocked(block.sleeper);
-    block.wake.notify_one();
+    WakeLocked(block.wakeup);
   }
 
   static void SignalLocked(Waitable& object) {
@@ -127,7 +127,7 @@ struct WaitEngine {
       for (WaitLink* link = object.m_firstWaiter; link; link = link->next) {
         WaitBlock& block = *link->block;
         if (block.polled) {
-          block.wake.notify_one();
+          WakeLocked(block.wakeup);
         } else if (TrySatisfyLocked(block)) {
           CompleteLocked(block);
           restart = true;  // the list changed under us
@@ -203,7 +203,7 @@ DWORD Wait(const std::shared_ptr<Waitable>* objects, DWORD count, bool waitAll, 
       block.result = WAIT_TIMEOUT;
       break;
     }
-    BlockLocked(lock, block.sleeper, block.wake, deadline, polled ? kSharedPollMilliseconds : 0);
+    BlockLocked(lock, block.sleeper, block.wakeup.wake, deadline, polled ? kSharedPollMilliseconds : 0);
     if (!block.done && polled && WaitEngine::TrySatisfyLocked(block)) {
       WaitEngine::Unlink(block);
       block.done = true;
@@ -238,6 +238,16 @@ class ObjectList {
 
 thread_local ThreadState t_state;
 
+// The wake-ups a thread's WaitLock gives once it has let the lock go. Trivially destructible, so
+// that a wait lock taken while the thread's other thread-locals are destroyed still finds it.
+struct DeferredWakes {
+  static constexpr int kCapacity = 16;
+  bool holding = false;
+  int count = 0;
+  Wakeup* wakeups[kCapacity] = {};
+};
+constinit thread_local DeferredWakes t_deferred;
+
 void RefreshThreadIdAfterFork() {
   t_threadId = 0;
   t_state.threadId = static_cast<DWORD>(gettid());
@@ -257,8 +267,32 @@ std::mutex& WaitMutex() {
   return *mutex;
 }
 
-WaitLock::WaitLock() { WaitMutex().lock(); }
-WaitLock::~WaitLock() { WaitMutex().unlock(); }
+WaitLock::WaitLock() {
+  WaitMutex().lock();
+  t_deferred.holding = true;
+}
+
+WaitLock::~WaitLock() {
+  DeferredWakes& deferred = t_deferred;
+  deferred.holding = false;
+  const int count = deferred.count;
+  deferred.count = 0;
+  WaitMutex().unlock();
+  for (int i = 0; i < count; ++i) {
+    deferred.wakeups[i]->wake.notify_one();
+    deferred.wakeups[i]->Drop();
+  }
+}
+
+void WakeLocked(Wakeup& wakeup) {
+  DeferredWakes& deferred = t_deferred;
+  if (deferred.holding && deferred.count < DeferredWakes::kCapacity) {
+    wakeup.Hold();
+    deferred.wakeups[deferred.count++] = &wakeup;
+    return;
+  }
+  wakeup.wake.notify_one();
+}
 
 Waitable::~Waitable() = default;  // a blocked wait holds a reference: no waiter is left here
 
@@ -283,11 +317,14 @@ DWORD WaitForWaitablesUntil(const std::shared_ptr<Waitable>* objects, DWORD coun
   return Wait(objects, count, waitAll != FALSE, deadline, deadline <= KernelMilliseconds(), nullptr);
 }
 
-ThreadState::ThreadState() : threadId(static_cast<DWORD>(gettid())) { (void)g_forkHandlerInstalled; }
+ThreadState::ThreadState() : threadId(static_cast<DWORD>(gettid())), wakeup(new Wakeup) {
+  (void)g_forkHandlerInstalled;
+}
 
 ThreadState::~ThreadState() {
   AbandonOwnedMutexes(*this);
   if (thread) EndThreadObject(*this);
+  wakeup->Drop();
 }
 
 ThreadState& CurrentThreadState() { return t_state; }

@@ -7,7 +7,9 @@
 // the answer to its own cross-thread send, so two threads sending to each other never deadlock.
 // Retrieval order is the board's: sent, posted, input, quit, paint, timer.
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
+#include <thread>
 
 #include "Platform/Kernel/Clock.h"
 #include "Platform/Kernel/Thread.h"
@@ -63,7 +65,26 @@ void CompleteLocked(SentMessage& sent, LRESULT result) {
   if (sent.done) return;
   sent.done = true;
   sent.result = result;
+  sent.answered.store(true, std::memory_order_release);
   if (sent.sender) sent.sender->WakeLocked(0);
+}
+
+// A handler that answers within a few microseconds is waited for awake: going to sleep and being
+// woken costs the sender more than that. Only where another core can run the handler meanwhile.
+void AwaitQuickAnswer(const SentMessage& sent) {
+  static const bool kOtherCores = std::thread::hardware_concurrency() > 1;
+  if (!kOtherCores) return;
+  constexpr uint64_t kSpinNanoseconds = 30000;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; !sent.answered.load(std::memory_order_acquire); ++i) {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+    if ((i & 63) == 63 &&
+        std::chrono::steady_clock::now() - start > std::chrono::nanoseconds(kSpinNanoseconds)) {
+      return;
+    }
+  }
 }
 
 struct Target {
@@ -171,6 +192,7 @@ bool SendAndWait(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT fla
     target.queue->incoming.push_back(sent);
     target.queue->WakeLocked(QS_SENDMESSAGE);
   }
+  AwaitQuickAnswer(*sent);
   uint64_t deadline = timeout == INFINITE ? kNoDeadline : KernelMilliseconds() + timeout;
   std::shared_ptr<Waitable> wait = self;
   for (;;) {

@@ -89,6 +89,8 @@ struct SentMessage {
   // Under the wait lock.
   bool done = false;
   LRESULT result = 0;
+  // Set with done, for a sender that watches for its answer without the lock.
+  std::atomic<bool> answered{false};
 };
 
 struct QueuedMessage {
