@@ -1436,6 +1436,10 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
 
   // The state machine.
   bool EnterUltrasoundCalibration();
+  // The common start of a mode: refused on a group shown in time when `refusedInTime` names the
+  // message; then the defaults, the kind of wizard, the steps, the kept values and the display.
+  bool StartUltrasoundCalibrationMode(void (CVQDUTViewClass2::*build)(), void (CVQDUTViewClass2::*display)(),
+                                      const unsigned int& refusedInTime);
   bool EnterUltrasoundCalibrationVelocity();
   bool EnterUltrasoundCalibrationWedgeDelay();
   bool EnterUltrasoundCalibrationSensitivity();

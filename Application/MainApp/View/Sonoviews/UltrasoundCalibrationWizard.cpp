@@ -302,53 +302,38 @@ namespace {
 bool SoundPathIsTime(IGroupUTPtr group) { return group && group->GetSoundPathValue() == eTime; }
 }  // namespace
 
-bool CVQDUTViewClass2::EnterUltrasoundCalibrationVelocity() {
-  const unsigned char group = GetCurrentGroupIndex();
-  IGroupUTPtr g = Required(Group(group));
-  if (SoundPathIsTime(g)) {
-    ShowOkMessage(GetString(kVelocityInTime));
+bool CVQDUTViewClass2::StartUltrasoundCalibrationMode(void (CVQDUTViewClass2::*build)(),
+                                                      void (CVQDUTViewClass2::*display)(),
+                                                      const unsigned int& refusedInTime) {
+  // A distance calibration has nothing to measure on a group shown in time.
+  if (refusedInTime && SoundPathIsTime(Required(Group(GetCurrentGroupIndex())))) {
+    ShowOkMessage(GetString(refusedInTime));
     return false;
   }
   InitCalibrationStructWithDefaultValue();
   m_wizardKind = kWizardKindUltrasoundCalibration;
-  BuildVelocityCalibrationStepsArray();
+  (this->*build)();
   m_ucal.stepIndex = 0;
   KeepOldValueForUltrasoundWizard();
-  ChangeVelocityCalibrationLayout();
+  (this->*display)();
   SetWizardMode(true);
   return true;
+}
+
+bool CVQDUTViewClass2::EnterUltrasoundCalibrationVelocity() {
+  return StartUltrasoundCalibrationMode(&CVQDUTViewClass2::BuildVelocityCalibrationStepsArray,
+                                        &CVQDUTViewClass2::ChangeVelocityCalibrationLayout, kVelocityInTime);
 }
 
 bool CVQDUTViewClass2::EnterUltrasoundCalibrationWedgeDelay() {
-  IGroupUTPtr g = Required(Group(GetCurrentGroupIndex()));
-  if (SoundPathIsTime(g)) {
-    ShowOkMessage(GetString(kWedgeDelayInTime));
-    return false;
-  }
-  InitCalibrationStructWithDefaultValue();
-  m_wizardKind = kWizardKindUltrasoundCalibration;
-  BuildWedgeDelayCalibrationStepsArray();
-  m_ucal.stepIndex = 0;
-  KeepOldValueForUltrasoundWizard();
-  ChangeWedgeDelayCalibrationLayout();
-  SetWizardMode(true);
-  return true;
+  return StartUltrasoundCalibrationMode(&CVQDUTViewClass2::BuildWedgeDelayCalibrationStepsArray,
+                                        &CVQDUTViewClass2::ChangeWedgeDelayCalibrationLayout, kWedgeDelayInTime);
 }
 
 bool CVQDUTViewClass2::EnterUltrasoundCalibrationVelocityAndWedgeDelay() {
-  IGroupUTPtr g = Required(Group(GetCurrentGroupIndex()));
-  if (SoundPathIsTime(g)) {
-    ShowOkMessage(GetString(kVelocityAndWedgeDelayInTime));
-    return false;
-  }
-  InitCalibrationStructWithDefaultValue();
-  m_wizardKind = kWizardKindUltrasoundCalibration;
-  BuildVelocityAndWedgeDelayCalibrationStepsArray();
-  m_ucal.stepIndex = 0;
-  KeepOldValueForUltrasoundWizard();
-  ChangeVelocityAndWedgeDelayCalibrationLayout();
-  SetWizardMode(true);
-  return true;
+  return StartUltrasoundCalibrationMode(&CVQDUTViewClass2::BuildVelocityAndWedgeDelayCalibrationStepsArray,
+                                        &CVQDUTViewClass2::ChangeVelocityAndWedgeDelayCalibrationLayout,
+                                        kVelocityAndWedgeDelayInTime);
 }
 
 bool CVQDUTViewClass2::EnterUltrasoundCalibrationSensitivity() {
@@ -412,26 +397,15 @@ bool CVQDUTViewClass2::EnterUltrasoundCalibrationTCG() {
 }
 
 bool CVQDUTViewClass2::EnterUltrasoundCalibrationTOFDWedgeDelay() {
-  InitCalibrationStructWithDefaultValue();
-  m_wizardKind = kWizardKindUltrasoundCalibration;
-  BuildTOFDCalibrationStepsArray();
-  m_ucal.stepIndex = 0;
-  KeepOldValueForUltrasoundWizard();
+  StartUltrasoundCalibrationMode(&CVQDUTViewClass2::BuildTOFDCalibrationStepsArray,
+                                 &CVQDUTViewClass2::ChangeTOFDCalibrationLayout, 0);
   KeepTOFDCalibrationStart();
-  ChangeTOFDCalibrationLayout();
-  SetWizardMode(true);
   return true;
 }
 
 bool CVQDUTViewClass2::EnterUltrasoundCalibrationTOFDLateralSynchronization() {
-  InitCalibrationStructWithDefaultValue();
-  m_wizardKind = kWizardKindUltrasoundCalibration;
-  BuildTOFDLateralSynchroStepsArray();
-  m_ucal.stepIndex = 0;
-  KeepOldValueForUltrasoundWizard();
-  ChangeTOFDCalibrationLayout();
-  SetWizardMode(true);
-  return true;
+  return StartUltrasoundCalibrationMode(&CVQDUTViewClass2::BuildTOFDLateralSynchroStepsArray,
+                                        &CVQDUTViewClass2::ChangeTOFDCalibrationLayout, 0);
 }
 
 // ---- moving between steps ----
