@@ -6,6 +6,7 @@
 #include "Application/Acqengine/CAcquisition.h"
 #include "Application/Foundation/Dialogkit/CMessagesWrapper.h"
 #include "Application/MainApp/View/Sonoviews/CVQDUTViewClass.h"
+#include "Application/MainApp/View/Sonoviews/WaitBox.h"
 #include "Application/Plotcore/GViewScans.h"
 #include "System/Interface/Setuplinks/CUTDrvLink.h"
 
@@ -31,15 +32,6 @@ void SelectListedOrUser(CVQDControl* control, const double (&listed)[N], double 
   control->SetValue(value, static_cast<unsigned char>(N));
   control->SetListSelection(static_cast<unsigned char>(N));
 }
-
-// The wait box, up for as long as the angle's recomputation lasts.
-class CWaitBox {
- public:
-  CWaitBox() { Wrapper()->WaitDlg(AfxGetStaticModuleState(), eWT_WAIT, 0); }
-  ~CWaitBox() { Wrapper()->WaitDone(); }
-  CWaitBox(const CWaitBox&) = delete;
-  CWaitBox& operator=(const CWaitBox&) = delete;
-};
 
 // The beam of a context of a group of the setup; null without the group, context or beam.
 IVqdUT_BeamPtr BeamOf(IHXTIFF50* root, unsigned char group, unsigned short context) {
@@ -278,7 +270,7 @@ void CVQDUTViewClass2::UTBeamAngleChange(double degrees) {
     if (!GetBeamRefractedAngle(GetInspectionFile(), group, GetCurrentContextIndex(group, false), angle) ||
         Near(angle, degrees))
       return;
-    CWaitBox wait;
+    sonoviews::CWaitBox wait;
     const bool stopped = StopAcquisitionForChange();
     if (m_scans && m_scans->ShowGDI(false) < 0) ReportSettingFailure(__LINE__);
     {

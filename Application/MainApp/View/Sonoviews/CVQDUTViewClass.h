@@ -15,6 +15,7 @@
 #include "Application/Control/Reading/CUTReadingUtil.h"
 #include "Application/MainApp/View/Menuframe/CVQDViewClass.h"
 #include "Application/MainApp/View/Sonoviews/CUTIHMBaseLayoutManager.h"
+#include "Application/MainApp/View/Sonoviews/DisplayRules.h"
 #include "Application/MainApp/View/Sonoviews/ProbeIdentification.h"
 #include "Application/MainApp/View/Sonoviews/SkewReadingCalculator.h"
 #include "Application/MainApp/View/Sonoviews/UltrasoundScans.h"
@@ -2311,6 +2312,7 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   void DescribePaletteParam(CVQDControl* control, const int& which);
   void RefreshPaletteParam(CVQDControl* control, const int& which);
   void ZoomPalette(const unsigned char& group, const unsigned char& type);
+  void ApplyPaletteRange(const unsigned char& group, const sonoviews::PaletteRange& range);
   void DescribePropertiesControls(CVQDControl* const* p);
   void RefreshPropertiesControls(CVQDControl* const* p);
   void OnPropertiesBScanOptimumToggle(CToggleEventArg event);

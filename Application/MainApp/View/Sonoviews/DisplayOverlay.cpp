@@ -13,6 +13,7 @@
 #include "Application/MainApp/View/Sonoviews/DisplayScans.h"
 #include "Application/MainApp/View/Sonoviews/ReadingHelpers.h"
 #include "Application/MainApp/View/Sonoviews/SettingsScans.h"
+#include "Application/MainApp/View/Sonoviews/WaitBox.h"
 #include "Application/Plotcore/GViewScans.h"
 #include "Platform/Mfc/ModuleState.h"
 #include "System/Interface/Setuplinks/CUTDrvLink.h"
@@ -32,14 +33,6 @@ constexpr unsigned char kOverlayParams = 6;
 void Put(HRESULT hr) {
   if (FAILED(hr)) _com_issue_error(hr);
 }
-
-class CWaitBox {
- public:
-  CWaitBox() { Wrapper()->WaitDlg(AfxGetStaticModuleState(), eWT_WAIT, 0); }
-  ~CWaitBox() { Wrapper()->WaitDone(); }
-  CWaitBox(const CWaitBox&) = delete;
-  CWaitBox& operator=(const CWaitBox&) = delete;
-};
 
 }  // namespace
 
@@ -177,7 +170,7 @@ void CVQDUTViewClass2::UTAxisPathChange(const ePathID& path, const unsigned char
     const ePathID old = chosen->GetSoundPathValue();
     if (old == path) return;
     CSizingCurveSuspension sizing(*this);
-    CWaitBox wait;
+    sonoviews::CWaitBox wait;
     {
       CAcquisitionPause pause(*this);
       if (m_scans && m_scans->ShowGDI(false) < 0) ShowFatalError(kSource, __LINE__, nullptr);

@@ -213,6 +213,17 @@ void CVQDUTViewClass2::ZoomPalette(const unsigned char& group, const unsigned ch
   }
 }
 
+void CVQDUTViewClass2::ApplyPaletteRange(const unsigned char& group, const PaletteRange& range) {
+  const CurrentPalette palette = PaletteOf(GetInspectionFile(), group);
+  Put(palette.info->SetPaletteStart(range.start));
+  Put(palette.info->SetPaletteEnd(range.end));
+  if (palette.type != kDepth) return ZoomPalette(group, palette.type);
+  // Every group's C-scans share the depth range, in the displayed unit.
+  const double factor = GetDistanceFactor();
+  for (unsigned char g = 0; g < GetGroupQty(); ++g)
+    sonoviews::SetScanCScanDepthMinMax(m_scans, g, range.start * factor, (range.end - range.start) * factor);
+}
+
 void CVQDUTViewClass2::OnPaletteParam1TextChange(const unsigned char& kind, CVQDControl* control) {
   if (!control) return;
   try {
@@ -226,16 +237,7 @@ void CVQDUTViewClass2::OnPaletteParam1TextChange(const unsigned char& kind, CVQD
       case kTOFD: range = sonoviews::TOFDPaletteForContrast(old, control->GetLongValue()); break;
       default: range = {control->GetDoubleValue() / GetDistanceFactor(), old.end}; break;
     }
-    Put(palette.info->SetPaletteStart(range.start));
-    Put(palette.info->SetPaletteEnd(range.end));
-    if (palette.type == kDepth) {
-      const double factor = GetDistanceFactor();
-      for (unsigned char g = 0; g < GetGroupQty(); ++g) {
-        sonoviews::SetScanCScanDepthMinMax(m_scans, g, range.start * factor, (range.end - range.start) * factor);
-      }
-    } else {
-      ZoomPalette(group, palette.type);
-    }
+    ApplyPaletteRange(group, range);
     UpdateParam(kind == kEventAccept);
   } catch (const _com_error&) {
     ShowFatalError(kSource, __LINE__, nullptr);
@@ -255,16 +257,7 @@ void CVQDUTViewClass2::OnPaletteParam2TextChange(const unsigned char& kind, CVQD
       case kTOFD: range = sonoviews::TOFDPaletteForBrightness(old, control->GetLongValue()); break;
       default: range = {old.start, control->GetDoubleValue() / GetDistanceFactor()}; break;
     }
-    Put(palette.info->SetPaletteStart(range.start));
-    Put(palette.info->SetPaletteEnd(range.end));
-    if (palette.type == kDepth) {
-      const double factor = GetDistanceFactor();
-      for (unsigned char g = 0; g < GetGroupQty(); ++g) {
-        sonoviews::SetScanCScanDepthMinMax(m_scans, g, range.start * factor, (range.end - range.start) * factor);
-      }
-    } else {
-      ZoomPalette(group, palette.type);
-    }
+    ApplyPaletteRange(group, range);
     UpdateParam(kind == kEventAccept);
   } catch (const _com_error&) {
     ShowFatalError(kSource, __LINE__, nullptr);

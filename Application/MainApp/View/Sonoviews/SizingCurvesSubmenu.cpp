@@ -8,6 +8,7 @@
 #include "Application/MainApp/View/Sonoviews/CVQDUTViewClass.h"
 #include "Application/MainApp/View/Sonoviews/ReadingHelpers.h"
 #include "Application/MainApp/View/Sonoviews/UltrasoundScans.h"
+#include "Application/MainApp/View/Sonoviews/WaitBox.h"
 #include "Application/Plotcore/GRuler.h"
 #include "System/Interface/Setuplinks/CUTDrvLink.h"
 
@@ -47,15 +48,6 @@ void SetUnitBorder(CVQDControl* control, ePathID path, bool delay) {
   CGRuler ruler;
   control->SetBorderColor(ruler.GetBkgndColorFromAxisType(kUnitAxisType, unit));
 }
-
-// The wait box for as long as a curve change lasts.
-class CWaitBox {
- public:
-  CWaitBox() { Wrapper()->WaitDlg(AfxGetStaticModuleState(), eWT_WAIT, 0); }
-  ~CWaitBox() { Wrapper()->WaitDone(); }
-  CWaitBox(const CWaitBox&) = delete;
-  CWaitBox& operator=(const CWaitBox&) = delete;
-};
 
 }  // namespace
 
@@ -373,7 +365,7 @@ void CVQDUTViewClass2::OnSizingCurveSelectionChange(const unsigned char& kind, C
     const ESizingCurve curve = static_cast<ESizingCurve>(control->GetListItemData(control->GetListSelection()));
     if (curve == GetSizingCurveOfContext(group, 0)) return;
     IGroupUTPtr g = Required(Group(group));
-    CWaitBox wait;
+    sonoviews::CWaitBox wait;
     CAcquisitionPause pause(*this);
     if (IsDAC(curve) && g->GetReferenceGainActiveValue() == 0) {
       ShowOkMessage(GetString(kReferenceGainWillBeSet));
