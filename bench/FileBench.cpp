@@ -140,7 +140,8 @@ BENCHMARK(BM_PosixSaveCycleInFolder)->ArgName("files")->Arg(10)->Arg(10000);
 // program's kind of change of the folder (a name made and renamed over another), outside the
 // timing.
 template <typename LookUp>
-void AfterEachChange(benchmark::State& state, LookUp lookUp) {
+void AfterEachChange(benchmark::State& state, LookUp lookUp,
+                     std::chrono::milliseconds pause = std::chrono::milliseconds(0)) {
   platform::TemporaryRoot root;
   const std::string folder = SettledFolder(root, state.range(0));
   const std::string temporary = folder + "/Setup 2.cfg.tmp", setup = folder + "/Setup 2.cfg";
@@ -152,6 +153,7 @@ void AfterEachChange(benchmark::State& state, LookUp lookUp) {
       state.ResumeTiming();
       return state.SkipWithError("no change");
     }
+    if (pause.count() > 0) std::this_thread::sleep_for(pause);
     state.ResumeTiming();
     lookUp(absent);
   }
@@ -179,21 +181,7 @@ BENCHMARK(BM_StatAfterChange)->ArgName("files")->Arg(10)->Arg(10000);
 // name does. The stat of the same absent name after the same pause is the yardstick.
 template <typename LookUp>
 void AfterSaveAndPause(benchmark::State& state, LookUp lookUp) {
-  platform::TemporaryRoot root;
-  const std::string folder = SettledFolder(root, state.range(0));
-  const std::string temporary = folder + "/Setup 2.cfg.tmp", setup = folder + "/Setup 2.cfg";
-  const std::string absent = folder + "/Setup.tmp";
-  for (auto _ : state) {
-    state.PauseTiming();
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0 || ::close(fd) != 0 || ::rename(temporary.c_str(), setup.c_str()) != 0) {
-      state.ResumeTiming();
-      return state.SkipWithError("no change");
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(state.range(1)));
-    state.ResumeTiming();
-    lookUp(absent);
-  }
+  AfterEachChange(state, lookUp, std::chrono::milliseconds(state.range(1)));
 }
 
 void BM_ResolveNewNameAfterSaveAndPause(benchmark::State& state) {
