@@ -57,6 +57,10 @@ constexpr AcqContextField kTcgState{12, 30, 2};
 constexpr AcqContextField kFilter{6, 25, 3};
 constexpr AcqContextField kReceiverChannels{11, 24, 8};
 constexpr AcqContextField kLinked{14, 18, 1};
+// The conventional module's linear TCG (state 2): from its start (10 ns units) the gain rises by
+// `rise` 128ths of a fine step every kTcgStep samples of 10 ns.
+constexpr AcqContextField kLinearTcgStart{16, 0, 20};
+constexpr AcqContextField kLinearTcgRise{16, 20, 12};
 
 constexpr uint32_t Get(uint32_t word, AcqContextField field) {
   uint32_t mask = field.width >= 32 ? ~0u : (1u << field.width) - 1;

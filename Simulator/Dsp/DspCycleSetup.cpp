@@ -111,6 +111,25 @@ struct ConventionalReceiver {
     double steps = static_cast<double>(Get(word, kFineGain)) - UtGainConstant(row, Get(word, kFilter), linked);
     return static_cast<int32_t>(170 * Get(word, kGainStage) + std::lround(steps * 10 / scale));
   }
+  // The linear TCG of a context (its words 0 to 16) as a table of the DSP's TCG: the rise a
+  // sample of 10 ns, in tenths of a dB, up to the largest TCG gain (40 dB), each entry for
+  // enough samples that the table reaches it.
+  void LinearTcg(const uint32_t* word, DspContextSetup& s) const {
+    using namespace acqcontext;
+    const uint32_t samples = Get(word, kTcgStep);
+    if (scale == 0 || samples == 0) return;
+    const double tenthsPerSample = 10.0 * Get(word, kLinearTcgRise) / (128.0 * scale * samples);
+    if (!(tenthsPerSample > 0)) return;
+    constexpr double kLargestTenths = 400;
+    s.tcgStart = Get(word, kLinearTcgStart);
+    s.tcgStep = std::max(1u, static_cast<uint32_t>(std::ceil(kLargestTenths / tenthsPerSample / 1023)));
+    s.tcgTable.resize(1024);
+    for (uint32_t e = 0; e < 1024; ++e) {
+      // The middle of the entry's samples.
+      const double tenths = std::min(kLargestTenths, tenthsPerSample * (e + 0.5) * s.tcgStep);
+      s.tcgTable[e] = static_cast<uint16_t>(std::lround(tenths));
+    }
+  }
   // Entry i of a curve, in tenths of a dB (13 bits, signed).
   uint16_t Entry(uint32_t pair, unsigned i) const {
     int32_t steps = static_cast<int32_t>(Bits(pair, 16 * (i & 1), 13) << 19) >> 19;
@@ -147,8 +166,10 @@ std::vector<DspContextSetup> ReadContextSetups(const ModuleRegisterReader& read,
   uint32_t curves = 0;  // curves laid before this context's
   for (uint32_t c = 0; c < count; ++c) {
     uint32_t base = layout.contextBlocks + layout.contextBlockBytes * c;
-    uint32_t word[16];
-    for (uint32_t i = 0; i < 16; ++i) word[i] = read(base + 4 * i);
+    // The conventional module's block also holds the linear TCG in word 16.
+    uint32_t word[17] = {};
+    const uint32_t words = std::min<uint32_t>(17, layout.contextBlockBytes / 4);
+    for (uint32_t i = 0; i < words; ++i) word[i] = read(base + 4 * i);
     DspContextSetup& s = setups[c];
     s.context = c;
     for (uint32_t g = 0; g < kGatesPerContext; ++g) {
@@ -189,6 +210,7 @@ std::vector<DspContextSetup> ReadContextSetups(const ModuleRegisterReader& read,
         s.tcgStart = Get(word, kTcgStart);
         s.tcgStep = std::max(1u, Get(word, kTcgStep));
       }
+      if (state == 2) conventional->LinearTcg(word, s);
       if (state != 2) ++curves;
     } else if (Get(word, kTcgOn) && firstTable + c < gainTables.size()) {
       const GainTable& table = gainTables[firstTable + c];

@@ -89,7 +89,8 @@ struct DspModuleLayout {
   // the conventional module's receiver: a coarse stage of 17 dB and a fine register of P steps a
   // dB over the receiver's offset (UtGainConstant), P the gain scale that the module block's
   // word 6 holds times 68 or 69, and a TCG curve of 1024 13-bit entries in steps of the fine
-  // register from `curveMemory`, one 2048-byte curve per context that has one, in order.
+  // register from `curveMemory`, one 2048-byte curve per context that has one, in order; a
+  // context on the linear TCG has no curve but a ramp from context word 16.
   bool phasedArray = true;
   uint32_t curveMemory = 0;
 };

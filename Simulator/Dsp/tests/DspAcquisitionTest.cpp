@@ -606,6 +606,8 @@ TEST_F(DspAcquisitionTest, TheConventionalModuleAcquiresWithItsGainAndTcg) {
     double tcgDb;       // the curve's rise, from `tcgFromNs`
     uint32_t tcgFromNs;
     double expectedDb;  // over the first case
+    uint32_t linearSlope = 0;  // linear TCG: thousandths of a dB a microsecond, from linearFromNs
+    uint32_t linearFromNs = 0;
   } cases[] = {
       {"6 dB", 60, 0, 0, 0, 0, 0},
       {"12 dB", 120, 0, 0, 0, 0, 6},
@@ -613,6 +615,11 @@ TEST_F(DspAcquisitionTest, TheConventionalModuleAcquiresWithItsGainAndTcg) {
       {"6 dB on receiver channel 5 through filter 3", 60, 5, 3, 0, 0, 0},
       {"6 dB with a curve of 6 dB from the pulse", 60, 0, 0, 6, 0, 6},
       {"6 dB with a curve that rises after the echo", 60, 0, 0, 6, 9500, 0},
+      // 1 dB a microsecond from 2 us: at the back wall's 8.446 us, 6.446 dB more.
+      {"6 dB with a linear TCG of 1 dB/us from 2 us", 60, 0, 0, 0, 0, 6.446, 1000, 2000},
+      // 0.5 dB a microsecond from 5 us: 1.723 dB more.
+      {"6 dB with a linear TCG of 0.5 dB/us from 5 us", 60, 0, 0, 0, 0, 1.723, 500, 5000},
+      {"6 dB with a linear TCG that starts after the echo", 60, 0, 0, 0, 0, 0, 1000, 9000},
   };
   constexpr uint32_t kEntryNs = 80;
   double reference = 0;
@@ -621,8 +628,19 @@ TEST_F(DspAcquisitionTest, TheConventionalModuleAcquiresWithItsGainAndTcg) {
     WriteContexts({ContextSpec{}});
     Module(ContextOffset(0, 6), c.filter << 25);
     Module(ContextOffset(0, 11), 2u << 14 | 1u << (24 + c.channel));
-    Module(ContextOffset(0, 12), gainWord(c.gainTenths, c.channel, c.filter) | (c.tcgDb ? 1u << 30 : 0));
+    Module(ContextOffset(0, 12), gainWord(c.gainTenths, c.channel, c.filter) | (c.tcgDb ? 1u << 30 : 0) |
+                                     (c.linearSlope ? 2u << 30 : 0));
     Module(ContextOffset(0, 13), c.tcgDb ? (kEntryNs / 10) << 20 : 0);
+    Module(ContextOffset(0, 16), 0);
+    if (c.linearSlope) {
+      // As the UT driver writes a linear TCG: with T = 128 P and s the slope / 100000, a rise of
+      // trunc(T s n + 0.5) 128ths of a fine step every n = trunc(4096 / (2 T s + 0.5)) samples.
+      const double t = 128.0 * kScale, s = c.linearSlope / 100000.0;
+      const uint32_t samples = static_cast<uint32_t>(4096 / (2 * t * s + 0.5));
+      const uint32_t rise = static_cast<uint32_t>(t * s * samples + 0.5);
+      Module(ContextOffset(0, 13), samples << 20);
+      Module(ContextOffset(0, 16), (c.linearFromNs / 10) | rise << 20);
+    }
     for (uint32_t w = 0; w < 512; ++w) {
       auto entry = [&](uint32_t i) { return i * kEntryNs >= c.tcgFromNs ? static_cast<uint32_t>(c.tcgDb * kScale) : 0u; };
       Module(0x100000 + 4 * w, entry(2 * w) | entry(2 * w + 1) << 16);
