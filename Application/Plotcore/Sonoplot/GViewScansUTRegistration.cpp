@@ -150,6 +150,10 @@ PLOTCORE_STATUS CGViewScansUT::SetCalibrationSensitivityScanPointer(CGScan* scan
 }
 
 PLOTCORE_STATUS CGViewScansUT::SendScanGroupInformations(CGScan* scan) {
+  // The angles of the scan's group go first: the context quantity that follows reads them, and
+  // the previous group's may be shorter.
+  if (scan && IsValidUTGroup(scan->GetCurrentGroup()) && IsListedUTScan(scan))
+    SONOPLOT_CHECK(UpdateUTScanContextAngle(scan));
   const PLOTCORE_STATUS base = CGViewScans::SendScanGroupInformations(scan);
   if (PlotcoreFailed(base)) return Fail(__LINE__, base);
   const uint8_t group = scan->GetCurrentGroup();

@@ -417,10 +417,8 @@ void CVQDUTViewClass::PauseResume() {
   }
 }
 
-bool CVQDUTViewClass::AddGroupToHXTIFF(long) {
-  ReportNotBuilt(u"Adding a group");
-  return false;
-}
+// The group menus add groups (CVQDUTViewClass2); a view without them adds none.
+bool CVQDUTViewClass::AddGroupToHXTIFF(long) { return false; }
 void CVQDUTViewClass::SetFilterControl(CVQDControl* control) {
   if (control) SetEmptyParam(control);
 }
@@ -534,6 +532,7 @@ void CVQDUTViewClass2::UpdateParam(const bool& describe) {
   if (GetCurrentMenu() == eMenu_Measurements) return UpdateMenuMeasurement(describe);
   if (GetCurrentMenu() == eMenu_Display) return UpdateMenuDisplay(describe);
   if (GetCurrentMenu() == eMenu_DisplayFD) return UpdateMenuDisplayFlaw(describe);
+  if (GetCurrentMenu() == eMenu_ProbePart) return UpdateMenuProbePart(describe);
   // The preferences entry has no page of its own: its list opens over the view.
   if (GetCurrentMenu() == eMenu_PreferencesFD) return;
   if (IsUltrasoundMenu(GetCurrentMenu())) {
@@ -548,11 +547,12 @@ void CVQDUTViewClass2::MenuSelectionChange(const eMenu& menu, const unsigned cha
   // after it.
   CVQDUTViewClass::MenuSelectionChange(menu, kind, keepFocus);
   if (menu == eMenu_ProbePart) {
-    GetSubMenuControl(0)->SetSubMenu(GetString(10439), 10439);
-    GetSubMenuControl(1)->SetSubMenu(GetString(10440), 10440);
-    GetSubMenuControl(2)->SetSubMenu(GetString(10441), 10441);
-    SetEmptySubMenu(GetSubMenuControl(3));
+    // The base names the first, Select.
+    GetSubMenuControl(1)->SetSubMenu(GetString(10439), 10439);
+    GetSubMenuControl(2)->SetSubMenu(GetString(10440), 10440);
+    GetSubMenuControl(3)->SetSubMenu(GetString(10441), 10441);
     SetEmptySubMenu(GetSubMenuControl(4));
+    UpdateParam(true);
   } else if (menu == eMenu_Display) {
     const unsigned int ids[kSubMenus] = {5286, 5287, 5288, 5289, 5291};
     for (int i = 0; i < kSubMenus; ++i) GetSubMenuControl(i)->SetSubMenu(GetString(ids[i]), 10434 + i);
@@ -647,6 +647,7 @@ void CVQDUTViewClass2::SelectionChange(unsigned char kind) {
   if (GetCurrentMenu() == eMenu_Measurements) return OnMenuMeasurementSelectionChange(kind);
   if (GetCurrentMenu() == eMenu_Display) return OnMenuDisplaySelectionChange(kind);
   if (GetCurrentMenu() == eMenu_DisplayFD) return OnMenuDisplayFlawSelectionChange(kind);
+  if (GetCurrentMenu() == eMenu_ProbePart) return OnMenuProbePartSelectionChange(kind);
   if (IsUltrasoundMenu(GetCurrentMenu())) return ReportNotBuilt(u"This page");
   CVQDUTViewClass::SelectionChange(kind);
 }
@@ -660,6 +661,7 @@ long CVQDUTViewClass2::TextChange(unsigned char kind) {
   if (GetCurrentMenu() == eMenu_Measurements) return OnMenuMeasurementTextChange(kind) ? 1 : 0;
   if (GetCurrentMenu() == eMenu_Display) return OnMenuDisplayTextChange(kind) ? 1 : 0;
   if (GetCurrentMenu() == eMenu_DisplayFD) return OnMenuDisplayFlawTextChange(kind) ? 1 : 0;
+  if (GetCurrentMenu() == eMenu_ProbePart) return OnMenuProbePartTextChange(kind);
   if (IsUltrasoundMenu(GetCurrentMenu())) {
     ReportNotBuilt(u"This page");
     return 0;
@@ -675,6 +677,7 @@ void CVQDUTViewClass2::ParamClick() {
   if (GetCurrentMenu() == eMenu_Measurements) return OnMenuMeasurementParamClick();
   if (GetCurrentMenu() == eMenu_Display) return OnMenuDisplayParamClick();
   if (GetCurrentMenu() == eMenu_DisplayFD) return OnMenuDisplayFlawParamClick();
+  if (GetCurrentMenu() == eMenu_ProbePart) return OnMenuProbePartParamClick();
   if (IsUltrasoundMenu(GetCurrentMenu())) return ReportNotBuilt(u"This page");
   CVQDUTViewClass::ParamClick();
 }
@@ -689,6 +692,7 @@ void CVQDUTViewClass2::ToggleChange() {
   if (GetCurrentMenu() == eMenu_Measurements) return OnMenuMeasurementToggleChange();
   if (GetCurrentMenu() == eMenu_Display) return OnMenuDisplayToggleChange();
   if (GetCurrentMenu() == eMenu_DisplayFD) return OnMenuDisplayFlawToggleChange();
+  if (GetCurrentMenu() == eMenu_ProbePart) return OnMenuProbePartToggleChange();
   if (IsUltrasoundMenu(GetCurrentMenu())) return ReportNotBuilt(u"This page");
   CVQDUTViewClass::ToggleChange();
 }

@@ -30,6 +30,7 @@ class CUTLimitsSource;
 class CStorageInformationUltrasound;
 class CAxis;
 class CReadingGroupUltrasound;
+struct stFilterInfo;
 
 enum EGuiGate : int32_t { eGuiGate_A = 0, eGuiGate_B = 1, eGuiGate_I = 2 };
 // How the acquisition's DSP measures a thickness gate.
@@ -576,7 +577,7 @@ class CVQDUTViewClass : public CVQDViewClass {
   // A band-pass filter number on every context of the current group; 0 when it was already set,
   // 1 after a change.
   virtual int BPFilter(const unsigned char& filter);
-  // Served by the group management, not built yet: says so and adds nothing.
+  // A group appended to the setup, a copy of the source group or a default one; true when copied.
   virtual bool AddGroupToHXTIFF(long sourceGroup);
   // The Receiver submenu's filter list: an empty parameter where the view has no list.
   virtual void SetFilterControl(CVQDControl* control);
@@ -2092,6 +2093,198 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   // The group's probe-axis limits and S-scan cursor recomputed from the setup and the DSP.
   virtual void UpdateProbeAxisLimitsAndSScanCursor(const unsigned char& group);
 
+  // ---- The Probe/Part menu (menu 6): 0 Select, 1 Position, 2 Characterize, 3 Parts; the fifth
+  // submenu is the group wizard's ----
+  void UpdateMenuProbePart(const bool& describe);
+  void OnMenuProbePartSelectionChange(const unsigned char& kind);
+  long OnMenuProbePartTextChange(const unsigned char& kind);
+  void OnMenuProbePartToggleChange();
+  void OnMenuProbePartParamClick();
+  virtual void UpdateMenu7SubMenu1(int describe);
+  virtual void SetMenu7SubMenu1Params();
+  virtual void UpdateMenu7SubMenu1Params();
+  void UpdateMenu7SubMenu2(int describe, unsigned char mask);
+  void UpdateMenu7SubMenu3(int describe, unsigned char mask);
+  void UpdateMenu7SubMenu4(int describe, unsigned char mask);
+
+  // Groups: the current group, a group added or removed at the end, its mode and its link to the
+  // group before it.
+  void SetControlSelectGroup(CVQDControl* control);
+  void UpdateControlSelectGroup(CVQDControl* control);
+  virtual void SetControlSelectGroupMode(CVQDControl* control);
+  void UpdateControlSelectGroupMode(CVQDControl* control);
+  virtual void SetControlSelectGroupLink(CVQDControl* control);
+  void UpdateControlSelectGroupLink(CVQDControl* control);
+  void SetListGroupLink(const eGroupLink& link, CVQDControl* control);
+  void OnSelectGroupSelectionChange(CListSelectionEventArg event);
+  void OnSelectGroupModeChange(CListSelectionEventArg event);
+  void OnSelectGroupLinkChange(CListSelectionEventArg event);
+  // -1: a copy of the current group when the user wants one; a group: a copy of it, unasked.
+  void OnAddGroup(long sourceGroup);
+  void OnRemoveGroup();
+  // The group made current with everything that shows it (`added`: a group just added).
+  void ChangeCurrentGroup(const unsigned char& group, const bool& added);
+  void UpdateSubmenuSelection();
+  bool CanAddAGroup();
+  bool AddGroupToHXTIFF(long sourceGroup) override;
+  void ValidateMaximumPointsQuantity(IHXTIFF50* root, const unsigned char& group, const bool& flag);
+  unsigned long GetTotalPointQuantity(IHXTIFF50* root);
+  unsigned long GetGroupPointQuantity(IHXTIFF50* root, const unsigned char& group);
+  unsigned long GetContextPointQuantity(IHXTIFF50* root, const unsigned char& group);
+  bool IsMaximumPointsQuantityReached(IHXTIFF50* root);
+  bool IsMaximumPointsQuantityOverpassed(IHXTIFF50* root);
+  void ResetGroupToDefault(IHXTIFF50* root, const unsigned char& group);
+  void ResetToConventionalUltrasoundGroup(IHXTIFF50* root, const unsigned char& group);
+  void ResetToPhasedArrayGroup(IHXTIFF50* root, const unsigned char& group);
+  void ValidateAllGroupsAperture();
+  // True when the group's elements were brought within its probe.
+  bool ValidateAperture(const unsigned char& group, const int& message);
+  void UpdateAlarmsAfterGroupRemoved(const unsigned long& removed);
+  void UpdateAnalogOutputAfterGroupRemoved(const unsigned char& removed);
+  // The most contexts the instrument keeps over all groups.
+  virtual unsigned long GetMaximumContextQuantity() { return GetMaximumLawsQtyAllowed(); }
+
+  // Probe position and part: offsets and skew (or, for TOFD, scan type and PCS), the FFT,
+  // characterisation names, geometry, thickness, diameter and material.
+  enum ETOFDScanType : int32_t { eTOFDScanType_Parallel = 0, eTOFDScanType_Nonparallel = 1 };
+  void SetControlScanOffset(CVQDControl* control);
+  void SetControlIndexOffset(CVQDControl* control);
+  virtual void SetControlSkew(CVQDControl* control);
+  void SetTOFDControlScanType(CVQDControl* control);
+  void SetControlPCS(CVQDControl* control);
+  void SetShowFFTControl(CVQDControl* control);
+  void SetProcedureControl(CVQDControl* control);
+  void SetBlockNameControl(CVQDControl* control);
+  void SetGeometryControl(CVQDControl* control);
+  void SetThicknessControl(CVQDControl* control);
+  void SetDiameterControl(CVQDControl* control);
+  virtual void SetMaterialControl(CVQDControl* control);
+  void SetOverlayControl(CVQDControl* control);
+  void UpdateControlScanOffset(CVQDControl* control);
+  void UpdateControlIndexOffset(CVQDControl* control);
+  void UpdateControlSkew(CVQDControl* control);
+  void UpdateTOFDControlScanType(CVQDControl* control);
+  void UpdateControlPCS(CVQDControl* control);
+  void UpdateShowFFTControl(CVQDControl* control);
+  void UpdateProcedureControl(CVQDControl* control);
+  void UpdateBlockNameControl(CVQDControl* control);
+  void UpdateGeometryControl(CVQDControl* control);
+  void UpdateThicknessControl(CVQDControl* control);
+  void UpdateDiameterControl(CVQDControl* control);
+  void UpdateMaterialControl(CVQDControl* control);
+  void UpdateOverlayControl(CVQDControl* control);
+  void OnScanOffsetChange(CVQDControl* control, const unsigned char& kind);
+  void OnIndexOffsetChange(CVQDControl* control, const unsigned char& kind);
+  void OnSkewAngleChange(CVQDControl* control, const unsigned char& kind);
+  void OnTOFDScanTypeSelectionChange(CVQDControl* control);
+  void OnPCSTextChange(const unsigned char& kind, CVQDControl* control);
+  void OnThicknessTextChange(const unsigned char& kind, CVQDControl* control);
+  void OnDiameterTextChange(const unsigned char& kind, CVQDControl* control);
+  void OnProcedureTextChange(const unsigned char& kind, CVQDControl* control);
+  void OnBlockNameTextChange(const unsigned char& kind, CVQDControl* control);
+  void OnGeometrySelectionChange(const unsigned char& kind, CVQDControl* control);
+  void OnMaterialSelectionChange(const unsigned char& kind, CVQDControl* control);
+  void OnOverlayToggleChange(CVQDControl* control);
+  void ChangeGeometry(int32_t type) override;
+  // True when a group of a listed wave took the material's velocity.
+  virtual bool ChangeMaterial(const unsigned char& material);
+  void SkewAngleChange(double angle);
+  void ValidAndAdjustPartAndPosition(int32_t group) override;
+  void ValidAndAdjustMinAndMaxThickness();
+  double GetSkewAngleFromScanType(const ETOFDScanType& type);
+  ETOFDScanType GetScanTypeFromSkewAngle(const double& angle);
+  void ValidateSkewAngleCompatibilityWithLawConfiguration();
+  // True when the group's skew was forced to 90 degrees.
+  bool ValidateSkewAngleCompatibilityWithLawConfiguration(const unsigned char& group, const bool& tell);
+  void UpdateProbeReadingBordercolor();
+
+  // Probes and wedges of the groups: Tx (0) and Rx (1) chosen from their files, defined in the
+  // file manager, kept the same kind, and loaded again when their files changed.
+  enum EDisplayTxRxDefine : int32_t { eDisplayTx = 0, eDisplayRx = 1, eDisplayDefine = 2 };
+  enum EProbeSlot : int32_t { eTxProbe = 0, eRxProbe = 1 };
+  enum EWedgeSlot : int32_t { eTxWedge = 0, eRxWedge = 1 };
+  void SetControlSelectDisplayTxRxDefine(CVQDControl* control);
+  void UpdateControlSelectDisplayTxRxDefine(CVQDControl* control);
+  void SetControlSelectProbe(CVQDControl* control, bool show);
+  void UpdateControlSelectProbe(CVQDControl* control, const EDisplayTxRxDefine& which);
+  void SetControlSelectWedge(CVQDControl* control, bool show);
+  void UpdateControlSelectWedge(CVQDControl* control, const EDisplayTxRxDefine& which);
+  void SetControlDefineProbe(CVQDControl* control);
+  void SetControlDefineWedge(CVQDControl* control);
+  void SetControlProbeAutoDetection(CVQDControl* control);
+  void UpdateControlProbeAutoDetection(CVQDControl* control);
+  void OnSelectDisplayTxRxDefineSelectionChange(CListSelectionEventArg event);
+  void OnSelectProbeToggleChange(const EDisplayTxRxDefine& which);
+  void OnSelectWedgeToggleChange(const EDisplayTxRxDefine& which);
+  void OnTxProbeSelectionChange(const CString& text);
+  void OnRxProbeSelectionChange(const CString& text);
+  void OnTxWedgeSelectionChange(const CString& text);
+  void OnRxWedgeSelectionChange(const CString& text);
+  void OnProbeAutoDetection(const bool& on);
+  void OnDefineProbe();
+  void OnDefineWedge();
+  bool IsSelectControlsReadOnly();
+  bool IsSelectProbeReadOnly(const unsigned char& group, const EDisplayTxRxDefine& which);
+  bool IsSelectWedgeReadOnly(const unsigned char& group, const EDisplayTxRxDefine& which);
+  bool IsDefineProbeReadOnly(const unsigned char& group);
+  bool IsDefineWedgeReadOnly(const unsigned char& group);
+  bool IsCurrentProbeSameThanNewSelection(const EProbeSlot& slot, const CString& name);
+  bool IsCurrentWedgeSameThanNewSelection(const EWedgeSlot& slot, const CString& name);
+  bool ValidCompatibilityBetweenProbes(const unsigned char& group, IProbeUT* tx, const CString& name);
+  bool ValidCompatibilityBetweenWedges(const unsigned char& group, IWedgeUT* tx, const CString& name, bool& sameName);
+  void ValidAndAdjustCompatibilityBetweenProbes(const unsigned char& group);
+  void ValidAndAdjustCompatibilityBetweenWedges(const unsigned char& group);
+  void CopyTxProbeOnRxProbe(const unsigned char& group);
+  void CopyTxWedgeOnRxWedge(const unsigned char& group);
+  void SynchronizeProbes();
+  void SynchronizeWedges();
+  bool IsProbeSynchronized(const unsigned char& group, const unsigned char& index);
+  bool IsWedgeSynchronized(const unsigned char& group, const unsigned char& index);
+  EDisplayTxRxDefine GetDisplayTxRxDefine() const { return m_displayTxRxDefine; }
+  // The file manager's dialogs; 1 with the chosen file.
+  virtual int SelectProbeFile(const unsigned char& group, const CString& current, CString* chosen);
+  virtual int SelectWedgeFile(const unsigned char& group, const CString& current, CString* chosen);
+  virtual int DefineProbeSpecific(stFilterInfo* filters, const unsigned long& number, const CString& tempFolder,
+                                  const CString& current, CString* selected);
+  virtual int DefineWedgeSpecific(stFilterInfo* filters, const unsigned long& number, const CString& tempFolder,
+                                  const CString& current, CString* selected);
+  static long HXTIFFWedgeOrientationToEWedgeOrientation(const eOrientationOfProbeOnWedge& orientation);
+  static eOrientationOfProbeOnWedge EWedgeOrientationToHXTIFFWedgeOrientation(const long& orientation);
+
+  // Probe, wedge and characterisation files of a group's kind.
+  CString GetProvidedProbePath(unsigned char group) override;
+  CString GetProbeFileExtension(unsigned char group) override;
+  CString GetProvidedWedgePath(const unsigned char& group);
+  CString GetWedgeFileExtension(const unsigned char& group);
+  CString GetWedgePathAndFilename(const unsigned char& group, const CString& name);
+  bool LoadProbe(const unsigned char& group, const EProbeSlot& slot, const CString& name, const bool& show);
+  void LoadWedge(const unsigned char& group, const EWedgeSlot& slot, const CString& name, const bool& show);
+  void SaveProbeInterface(const unsigned long& group, const CString& path, const EProbeSlot& slot);
+  void SaveWedge(const unsigned long& group, const CString& path, const EWedgeSlot& slot);
+  void LoadProbeCharacterisation(const unsigned char& group);
+
+ private:
+  // The wedge slot emptied to the default wedge, the group's laws or setup following.
+  void ResetWedgeSlot(const unsigned char& group, IWedgeUT* wedge);
+  void CopyLinkedGroupSettings(const unsigned char& group, const unsigned char& previous, const eGroupLink& link);
+  // The engine takes the setup's new groups; the next data file is checked when its size changed.
+  void ValidatePatchAfterGroupChange();
+  std::unique_ptr<TCallbackFunction1P<CListSelectionEventArg>> m_selectGroupCallback =
+      std::make_unique<TCallbackFunction1P<CListSelectionEventArg>>(this, &CVQDUTViewClass2::OnSelectGroupSelectionChange);
+  std::unique_ptr<TCallbackFunction1P<CListSelectionEventArg>> m_selectGroupModeCallback =
+      std::make_unique<TCallbackFunction1P<CListSelectionEventArg>>(this, &CVQDUTViewClass2::OnSelectGroupModeChange);
+  std::unique_ptr<TCallbackFunction1P<CListSelectionEventArg>> m_selectGroupLinkCallback =
+      std::make_unique<TCallbackFunction1P<CListSelectionEventArg>>(this, &CVQDUTViewClass2::OnSelectGroupLinkChange);
+  std::unique_ptr<TCallbackFunction1P<CListSelectionEventArg>> m_selectTxRxDefineCallback =
+      std::make_unique<TCallbackFunction1P<CListSelectionEventArg>>(
+          this, &CVQDUTViewClass2::OnSelectDisplayTxRxDefineSelectionChange);
+  EDisplayTxRxDefine m_displayTxRxDefine = eDisplayTx;
+  // The probe and wedge toggles' texts, which the controls keep.
+  CString m_probeToggleText[2], m_wedgeToggleText[2];
+  unsigned char m_offsetIncrement = 0, m_pcsIncrement = 0, m_thicknessPartIncrement = 1, m_diameterIncrement = 1;
+
+ public:
+
   // ---- The Measurements menu (menu 1): 0 Measurements, 1 Cursor, 2 Table, 3 Thickness ----
   void UpdateMenuMeasurementSubMenu();
   void UpdateMenuMeasurement(const bool& describe);
@@ -2212,9 +2405,7 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   void UpdateDisplayGateControl(CVQDControl* control);
   void SetDisplayCursorControl(CVQDControl* control);
   void UpdateDisplayCursorControl(CVQDControl* control);
-  // The part overlay's toggle belongs to the part settings: an empty parameter until they add it.
-  virtual void SetOverlayControl(CVQDControl* control);
-  virtual void UpdateOverlayControl(CVQDControl* control);
+  // The part overlay's toggle of the part settings, on the current parameter.
   virtual void OnOverlayToggleChange();
   void OnMenuDisplaySubMenu2SelectionChange(const unsigned char& kind);
   void OnMenuDisplaySubMenu2ToggleChange();

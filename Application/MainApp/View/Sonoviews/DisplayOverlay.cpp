@@ -134,9 +134,7 @@ void CVQDUTViewClass2::UpdateDisplayCursorControl(CVQDControl* control) {
         Required(Required(GetInspectionFile())->GetUTPackagePointerValue())->GetCursorEnableValue() ? 1 : 0);
 }
 
-void CVQDUTViewClass2::SetOverlayControl(CVQDControl* control) { SetEmptyParam(control); }
-void CVQDUTViewClass2::UpdateOverlayControl(CVQDControl*) {}
-void CVQDUTViewClass2::OnOverlayToggleChange() {}
+void CVQDUTViewClass2::OnOverlayToggleChange() { OnOverlayToggleChange(GetParamControl(GetCurrentParam())); }
 
 void CVQDUTViewClass2::OnMenuDisplaySubMenu2SelectionChange(const unsigned char& kind) {
   CVQDControl* control = GetParamControl(GetCurrentParam());

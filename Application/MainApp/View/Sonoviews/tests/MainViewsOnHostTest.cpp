@@ -308,18 +308,6 @@ TEST_F(PAMainViewOnHost, PagesOfFeaturesNotBuiltSaySoAndChangeNothing) {
   EXPECT_TRUE(fatal.empty());
 }
 
-// Adding a group is the group management's, not built yet: the conventional view says so and
-// the setup keeps its groups.
-TEST_F(UTMainViewOnHost, AddingAGroupSaysItIsNotAvailableAndAddsNothing) {
-  const unsigned long refused = view->GetNotBuiltCount();
-  EXPECT_FALSE(view->AddGroupToHXTIFF(0));
-  EXPECT_EQ(view->GetNotBuiltCount(), refused + 1);
-  ASSERT_EQ(view->reports.size(), 1u);
-  EXPECT_NE(std::u16string(static_cast<LPCTSTR>(view->reports[0])).find(u"not available"), std::u16string::npos);
-  EXPECT_EQ(document->GetSetupGroupValue()->GetGroupUTQtyValue(), 1u);
-  EXPECT_TRUE(fatal.empty());
-}
-
 // The connectors of a group go to every one of its 61 contexts as the module applies them: the
 // 16x128 module fires on connector 0 only and listens on any; a pulse-echo group listens where
 // it fires, a pitch-catch group keeps its receiver.
