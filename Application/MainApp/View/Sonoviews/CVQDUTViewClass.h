@@ -2652,6 +2652,8 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   bool TOFDLateralSynchroSynchronize(const unsigned long& fromSample, const unsigned long& toSample);
   // A scan or index axis cursor's position (m); false without the axis.
   virtual bool GetTOFDScanCursorPosition(const uint32_t& axisId, const uint32_t& cursor, double* metres);
+  // A cursor of an axis of the scans over a factor; false, reported, without the axis.
+  bool ReadTOFDAxisCursor(const uint32_t& axisId, const uint32_t& cursor, const double& factor, double* value);
   bool OnTOFDLateralSynchroStepSelectAScanReferenceNext();
   bool OnTOFDLateralSynchroStepSelectAreaNext();
   void ResetTOFDLateralSynchro();

@@ -42,9 +42,14 @@ IVqdUT_BeamPtr Beam(IGroupUT* group, unsigned long context) {
 // ---- velocity and wedge delay ----
 
 bool CVQDUTViewClass2::GetTOFDCursorTime(const int& cursor, double* seconds) {
+  return ReadTOFDAxisCursor(kUSoundAxisId, static_cast<uint32_t>(cursor), GetUSoundAxisFactor(GetCurrentGroupIndex()),
+                            seconds);
+}
+
+bool CVQDUTViewClass2::ReadTOFDAxisCursor(const uint32_t& axisId, const uint32_t& cursor, const double& factor,
+                                          double* value) {
   const unsigned char group = GetCurrentGroupIndex();
-  CAxis* axis = m_scans ? m_scans->GetAxisPtr(kUSoundAxisId) : nullptr;
-  const double factor = GetUSoundAxisFactor(group);
+  CAxis* axis = m_scans ? m_scans->GetAxisPtr(axisId) : nullptr;
   if (!axis || factor == 0) {
     ShowFatalError(kSource, __LINE__, nullptr);
     return false;
@@ -52,7 +57,7 @@ bool CVQDUTViewClass2::GetTOFDCursorTime(const int& cursor, double* seconds) {
   PLOTCORE_STATUS status = 0;
   const double position = axis->GetPos(cursor, status, group);
   if (status < 0) ShowFatalError(kSource, __LINE__, nullptr);
-  *seconds = position / factor;
+  *value = position / factor;
   return true;
 }
 
@@ -319,17 +324,7 @@ constexpr uint32_t kScanAxisId = 3008, kIndexAxisId = 3004;
 }  // namespace
 
 bool CVQDUTViewClass2::GetTOFDScanCursorPosition(const uint32_t& axisId, const uint32_t& cursor, double* metres) {
-  const unsigned char group = GetCurrentGroupIndex();
-  CAxis* axis = m_scans ? m_scans->GetAxisPtr(axisId) : nullptr;
-  if (!axis || GetDistanceFactor() == 0) {
-    ShowFatalError(kSource, __LINE__, nullptr);
-    return false;
-  }
-  PLOTCORE_STATUS status = 0;
-  const double position = axis->GetPos(cursor, status, group);
-  if (status < 0) ShowFatalError(kSource, __LINE__, nullptr);
-  *metres = position / GetDistanceFactor();
-  return true;
+  return ReadTOFDAxisCursor(axisId, cursor, GetDistanceFactor(), metres);
 }
 
 bool CVQDUTViewClass2::OnTOFDLateralSynchroStepSelectAScanReferenceNext() {
