@@ -29,7 +29,7 @@ constexpr WORD kAllContexts = 0xFFFF;
 constexpr unsigned int kEnvelopeInvalid = 5827, kPeakZero = 5563, kPeakOver = 5564, kBeforeFirstPoint = 5566,
                        kNegativeTCGIncreaseOffset = 5655, kNegativeTCGDecreaseGain = 5695, kSignalTooHigh = 5561,
                        kSignalTooLow = 5562, kMaximumTCGPoints = 5447, kCompensationTooHigh = 5819,
-                       kLoseSensitivity = 5821;
+                       kLoseSensitivity = 5821, kResetTCG = 5446;
 
 void Put(HRESULT hr) {
   if (FAILED(hr)) _com_issue_error(hr);
@@ -616,4 +616,49 @@ void CVQDUTViewClass2::OnCalibrationGainOffsetTextChange(const unsigned char& ki
 void CVQDUTViewClass2::OnSelectModeSensitivityClearCalibrationClick() { ClearSensitivityCalibration(true); }
 void CVQDUTViewClass2::OnSetSensitivityReferenceAmplitudeClearCalibrationClick() {
   if (ClearSensitivityCalibration(false)) m_calibratedInThisStep = false;
+}
+
+// ---- the TCG calibration's buttons and the calibration gain of the pages ----
+
+void CVQDUTViewClass2::OnTCGCalibrationResetAllClick() {
+  if (AskYesNo(kResetTCG)) ClearCalibTCGPoint();
+}
+
+void CVQDUTViewClass2::OnTCGNextPointClick() {
+  GetParamControl(1)->SetFocus();
+  ResetAddedTCGPointIndexArray();
+  InitCalibrationSection();
+  LeaveUltrasoundStep(GetCurrentUltrasoundStepID(), eWizardEvent_Next, GetCurrentUltrasoundStepExtraData());
+  const EUltrasoundWizardStep again = IsAPhasedArrayGroup(GetCurrentGroupIndex()) ? SetSection : SetGateA;
+  const auto found = std::find(m_ucal.steps.begin(), m_ucal.steps.end(), again);
+  if (found != m_ucal.steps.end()) m_ucal.stepIndex = static_cast<size_t>(found - m_ucal.steps.begin());
+  EnterUltrasoundStep(GetCurrentUltrasoundStepID(), GetCurrentUltrasoundStepExtraData());
+  ResetCalibrationGainOffset();
+  OnClearEnvelopeClick(false);
+}
+
+void CVQDUTViewClass2::OnTCGCancelPointClick() {
+  GetParamControl(1)->SetFocus();
+  const bool added = m_tcgPointAdded;
+  const unsigned long contexts = Required(Group(GetCurrentGroupIndex()))->GetContextQtyValue();
+  if (contexts > 0) UndoTCGCalibrationPoint(0, static_cast<unsigned short>(std::min<unsigned long>(contexts, 0xFFFF) - 1));
+  OnTCGNextPointClick();
+  m_tcgPointAdded = added;
+}
+
+// In sensitivity the gain keeps the laws of earlier sections within the module's gain; in TCG,
+// once points exist, the page shows the gain added on top of the calibration gain.
+void CVQDUTViewClass2::SetCalibrationGainControl(CVQDControl* control) {
+  if (!control) return;
+  if (m_ultrasoundCalibrationMode == eUltrasoundCalibrationMode_TCG && GetMaxActiveTCGPointQty(GetCurrentGroupIndex()) > 1)
+    return SetCalibrationGainOffsetControl(control);
+  SetGainControl(control);
+  if (m_ultrasoundCalibrationMode == eUltrasoundCalibrationMode_Sensitivity && GetSensitivityCalibratedContextQty() > 0)
+    control->SetMaxValue(Required(Group(GetCurrentGroupIndex()))->GetGainValue() + GetSmallestCalibratedBeamGainOffsetIndB());
+}
+
+void CVQDUTViewClass2::UpdateCalibrationGainControl(CVQDControl* control) {
+  if (m_ultrasoundCalibrationMode == eUltrasoundCalibrationMode_TCG && GetMaxActiveTCGPointQty(GetCurrentGroupIndex()) > 1)
+    return UpdateCalibrationGainOffsetControl(control);
+  UpdateGainControl(control);
 }

@@ -356,6 +356,7 @@ const platform::StringTableEntry kStrings[] = {
     {5439, u"Set Reference Length"},
     {5440, u"Accept"},
     {5441, u"Set Weld Type"},
+    {5446, u"Do you really want to reset the TCG?"},
     {5447, u"Cannot add TCG point. The maximum has been reached."},
     {5468, u"Before performing the API-DL code calibration, you must perform a wedge delay and a velocity calibration."},
     {5469, u"The API-DL code has already been calibrated. Do you want to override this calibration? "},

@@ -355,3 +355,49 @@ bool CVQDUTViewClass2::OnTOFDLateralSynchroStepSelectAreaNext() {
   acquisition->TransformWorldScanIntoPatchScan(second, m_lateralAreaEnd);
   return TOFDLateralSynchroSynchronize(from, to);
 }
+
+// ---- the wizard's TOFD steps ----
+
+bool CVQDUTViewClass2::LeaveUltrasoundStep_TOFDSetCursors() {
+  if (GetTOFDCalibrationMode() == eTOFDVelocityAndWedgeDelay &&
+      (!TOFDCalibrationValidCursorsDepth() || !TOFDCalibrationValidCursorsPosition()))
+    return false;
+  if (!TOFDCalibrationComputeVelocity()) return false;
+  if (TOFDCalibrationComputeWedgeDelay()) {
+    OnTOFDCalibrationCompleted();
+    return true;
+  }
+  // A wedge delay refused puts back the velocity written before it.
+  ResetTOFDCalibration();
+  return false;
+}
+
+void CVQDUTViewClass2::OnTOFDLateralSynchroResetAllClick() {
+  const unsigned char group = GetCurrentGroupIndex();
+  if (auto* acquisition = dynamic_cast<CUTAcquisition*>(GetAcquisition()))
+    acquisition->ResetGroupAScanSynchronizationOffset(group);
+  BuildAllGatesCScanSoft(group, false);
+  OnUpdateFreezedDisplay(group, group, 0x7F, 0, 0);
+  Put(Required(Group(group))->SetIsAScansResynchronized(0));
+  LeaveUltrasoundCalibration();
+}
+
+// The cursor step's depths are its fourth and sixth controls; its time cursors are the cursor
+// menu's and stay empty here.
+void CVQDUTViewClass2::SetTOFDStepControl(const EUltrasoundWizardStep& step, const int& param, CVQDControl* control) {
+  if (step == TOFDSetCursors && param == 3) return SetTOFDCalibrationControlReferenceCursorDepthDistance(control);
+  if (step == TOFDSetCursors && param == 5) return SetTOFDCalibrationControlMeasureCursorDepthDistance(control);
+  SetEmptyParam(control);
+}
+
+void CVQDUTViewClass2::UpdateTOFDStepControl(const EUltrasoundWizardStep& step, const int& param, CVQDControl* control) {
+  if (step == TOFDSetCursors && param == 3) UpdateTOFDCalibrationControlReferenceCursorDepthDistance(control);
+  if (step == TOFDSetCursors && param == 5 && GetTOFDCalibrationMode() == eTOFDVelocityAndWedgeDelay)
+    UpdateTOFDCalibrationControlMeasureCursorDepthDistance(control);
+}
+
+void CVQDUTViewClass2::OnTOFDStepTextChange(const EUltrasoundWizardStep& step, const int& param,
+                                            const unsigned char& kind, CVQDControl* control) {
+  if (step == TOFDSetCursors && param == 3) OnTOFDCalibrationReferenceCursorDepthDistanceTextChange(kind, control);
+  if (step == TOFDSetCursors && param == 5) OnTOFDCalibrationMeasureCursorDepthDistanceTextChange(kind, control);
+}

@@ -1,6 +1,5 @@
-// The steps of the sensitivity, TCG and TOFD calibrations as the wizard reaches them, until
-// those calibrations are built: their pages stay empty and their actions change nothing. The
-// calibration that builds one replaces its definition here by its own.
+// The buttons the sensitivity, wedge-delay and lateral synchronisation pages share with the
+// wizard.
 #include "Application/MainApp/View/Sonoviews/CVQDUTViewClass.h"
 #include "Application/MainApp/View/Sonoviews/ReadingHelpers.h"
 
@@ -26,26 +25,10 @@ void CVQDUTViewClass2::OnCalibrateAndAccept_RestartClick() {
   if (m_ultrasoundCalibrationMode == eUltrasoundCalibrationMode_Sensitivity) ResetSensitivityCalibration();
   RestartUltrasoundCalibration();
 }
-void CVQDUTViewClass2::OnTCGCalibrationResetAllClick() { ReportNotBuilt(u"The TCG calibration"); }
-void CVQDUTViewClass2::OnTCGNextPointClick() { ReportNotBuilt(u"The TCG calibration"); }
-void CVQDUTViewClass2::OnTCGCancelPointClick() { ReportNotBuilt(u"The TCG calibration"); }
-// The calibration gain is the general gain until the sensitivity and TCG calibrations own it.
-void CVQDUTViewClass2::SetCalibrationGainControl(CVQDControl* control) { SetGainControl(control); }
-void CVQDUTViewClass2::UpdateCalibrationGainControl(CVQDControl* control) { UpdateGainControl(control); }
-bool CVQDUTViewClass2::LeaveUltrasoundStep_TOFDSetCursors() {
-  ReportNotBuilt(u"The TOFD calibration");
-  return false;
-}
-void CVQDUTViewClass2::OnTOFDLateralSynchroResetAllClick() {}
 void CVQDUTViewClass2::OnTOFDLateralSynchroAcceptClick() {
   Required(Group(GetCurrentGroupIndex()))->SetIsAScansResynchronized(1);
   LeaveUltrasoundCalibration();
 }
-void CVQDUTViewClass2::SetTOFDStepControl(const EUltrasoundWizardStep&, const int&, CVQDControl* control) {
-  SetEmptyParam(control);
-}
-void CVQDUTViewClass2::UpdateTOFDStepControl(const EUltrasoundWizardStep&, const int&, CVQDControl*) {}
-void CVQDUTViewClass2::OnTOFDStepTextChange(const EUltrasoundWizardStep&, const int&, const unsigned char&, CVQDControl*) {}
 void CVQDUTViewClass2::OnTOFDStepSelectionChange(const EUltrasoundWizardStep&, const int&, const unsigned char&,
                                                  CVQDControl*) {}
 

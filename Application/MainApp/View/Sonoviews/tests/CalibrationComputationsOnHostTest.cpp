@@ -502,5 +502,36 @@ TEST_F(UTCalibrationOnHost, TheAreaStepTakesTheWindowAndTheAreaInEitherOrder) {
   EXPECT_TRUE(fatal.empty());
 }
 
+// Next on the TOFD cursor step: mode 6 refuses equal depths before computing anything; mode 5
+// with a signal earlier than the flight at the depth refuses the negative wedge delay and puts
+// the velocity and delays of the start back. The TCG's Reset All asks first.
+TEST_F(UTCalibrationOnHost, TheTOFDCursorStepAndTheTCGResetAskOrRefuse) {
+  IGroupUTPtr g = Group();
+  ASSERT_EQ(g->SetProbeMode(VqdUTReceiver_MODE_TOFD), S_OK);
+  ASSERT_EQ(g->SetProbeCenterSeparation(0.060), S_OK);
+  ASSERT_EQ(Beam(0)->SetDelayInWedge(1e-6), S_OK);
+  view->SetMaterialVelocity(5800, 0, 0, false);
+  view->KeepTOFDCalibrationStart();
+  view->tofdMode = CVQDUTViewClass2::eTOFDVelocityAndWedgeDelay;
+  view->SetTOFDReferenceCursorDepth(0.010);
+  view->SetTOFDMeasureCursorDepth(0.010);
+  EXPECT_FALSE(view->LeaveUltrasoundStep_TOFDSetCursors());
+  EXPECT_EQ(Messages(), std::vector<std::u16string>{
+                            u"The measure-cursor depth must be greater than the reference-cursor depth."});
+  view->messages.clear();
+  view->tofdMode = CVQDUTViewClass2::eTOFDWedgeDelay;
+  view->cursorTimes[2] = 1e-6;
+  EXPECT_FALSE(view->LeaveUltrasoundStep_TOFDSetCursors());
+  ASSERT_EQ(view->messages.size(), 1u);
+  EXPECT_NE(Text(5517).find(u"invalid wedge delay"), std::u16string::npos);
+  EXPECT_NEAR(Beam(0)->GetDelayInWedgeValue(), 1e-6, 1e-12);
+  EXPECT_NEAR(CTOFDManager(document).GetVelocity(0), 5800, 1e-6);
+
+  view->answer = false;
+  view->OnTCGCalibrationResetAllClick();
+  EXPECT_EQ(view->questions, std::vector<UINT>{5446});
+  EXPECT_TRUE(fatal.empty());
+}
+
 }  // namespace
 }  // namespace sonoviewstest
