@@ -184,7 +184,9 @@ void InjectKeyInternal(BYTE vk, WORD scan, bool extended, bool down, ULONG_PTR e
 
   bool alt = (input.async[VK_MENU] & 0x80) != 0;
   bool ctrl = (input.async[VK_CONTROL] & 0x80) != 0;
-  bool sys = (alt && !ctrl) || generic == VK_F10 || (generic == VK_MENU && !ctrl);
+  // The board's keypad has F10 as one of its function keys: unlike a desktop's, it opens no menu
+  // bar, so it comes as an ordinary key.
+  bool sys = (alt && !ctrl) || (generic == VK_MENU && !ctrl);
   auto foreground = FindLocked(m.foreground);
   if (!foreground || !foreground->queue) return;
   ThreadQueue& queue = *foreground->queue;

@@ -275,6 +275,9 @@ void CVQDControlList::SetListItems(void* values, unsigned char count, unsigned c
 void CVQDControlList::AddListItem(const CString& text) {
   if (m_copy.size() >= VQD_MAX_ITEMS) return;
   std::vector<CString> texts = m_copy;
+  // A list described without items shows the placeholder until its code gives it the first one:
+  // the placeholder is no item to keep.
+  if (texts.size() == 1 && texts[0] == VQDPlaceholderItem()) texts.clear();
   texts.push_back(text);
   SetListItems(texts.data(), static_cast<unsigned char>(texts.size()));
 }

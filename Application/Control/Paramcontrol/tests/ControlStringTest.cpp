@@ -131,6 +131,18 @@ TEST_F(ControlStringTest, ItemTablesHoldAtMost255Items) {
   EXPECT_EQ(box->GetListItemQuantity(), 255);
 }
 
+// A list described without items ("Scan Axis,2") is given them by code: its first added item
+// takes the placeholder's place, so that item n is the n-th added; a list that had items keeps them.
+TEST_F(ControlStringTest, ItemsAddedToAListWithoutItemsReplaceThePlaceholder) {
+  CVQDControl* axis = Make(u"Scan Axis,2");
+  for (const char16_t* item : {u"Time", u"Encoder 1", u"Encoder 2"}) axis->AddListItem(item);
+  EXPECT_EQ(Items(axis), (std::vector<std::u16string>{u"Time", u"Encoder 1", u"Encoder 2"}));
+  CVQDControl* kept = Make(u"Freq.,2,0,1,2");
+  kept->AddListItem(u"*3");
+  EXPECT_EQ(Items(kept).size(), 3u);
+  EXPECT_EQ(Items(kept)[0], u"1");
+}
+
 TEST_F(ControlStringTest, StateAndRowsRefuseBadValues) {
   CVQDControl* box = Make(u"Select,2,0,a,b");
   EXPECT_EQ(box->SetState(eState_None), 1);

@@ -381,6 +381,10 @@ void CVQDViewClass::ParamClick() {
     OnBuildReportClick(true);
     return;
   }
+  if (m_menu == eMenu_File && m_subMenu == 0 && m_param == 3) {
+    OnSaveData();
+    return;
+  }
   if (m_menu == eMenu_Preferences && m_subMenu == 2 && m_param >= 1 && m_param <= 3) {
     if (m_param == 1) OnWinCe();
     if (m_param == 2) OnFiledesk();
@@ -398,7 +402,6 @@ void CVQDViewClass::ParamClick() {
   };
   static constexpr SCommand kCommands[] = {
       {eMenu_File, 0, 1, u"Loading a setup"},        {eMenu_File, 0, 2, u"Saving a setup"},
-      {eMenu_File, 0, 3, u"Saving data"},
       {eMenu_File, 4, 0, u"Editing notes"},          {eMenu_File, 4, 1, u"Editing the header"},
       {eMenu_Preferences, 0, 2, u"The setup code"},  {eMenu_Preferences, 2, 0, u"System information"},
       {eMenu_Preferences, 4, 3, u"Network settings"},

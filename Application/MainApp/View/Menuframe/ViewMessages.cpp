@@ -40,6 +40,11 @@ LRESULT CVQDViewClass::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS:
       PostMessage(1266, 0, 0);
       break;
+    case WM_KEYDOWN:
+      // A key reaches the view itself only while none of its controls has the focus (at start-up,
+      // on a page without parameters): the menu control takes the keys from then on.
+      if (::GetFocus() == m_hWnd) m_menuControl->SetFocus();
+      break;
     case WM_CLOSE:
       ::PostQuitMessage(0);
       return 0;

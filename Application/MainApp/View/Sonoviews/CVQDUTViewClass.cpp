@@ -529,6 +529,7 @@ void CVQDUTViewClass2::UpdateParam(const bool& describe) {
   if (GetCurrentMenu() == eMenu_User) return UpdateMenuUser(describe);
   if (GetCurrentMenu() == eMenu_Preferences && GetCurrentSubMenu() == 0) return UpdateMenu3SubMenu1Gate(describe);
   if (GetCurrentMenu() == eMenu_FileFD) return UpdateMenuFileFlaw(describe);
+  if (GetCurrentMenu() == eMenu_File) return UpdateMenuFile(describe);
   if (GetCurrentMenu() == eMenu_Measurements) return UpdateMenuMeasurement(describe);
   if (GetCurrentMenu() == eMenu_Display) return UpdateMenuDisplay(describe);
   if (GetCurrentMenu() == eMenu_DisplayFD) return UpdateMenuDisplayFlaw(describe);
@@ -644,6 +645,7 @@ void CVQDUTViewClass2::SelectionChange(unsigned char kind) {
     return;
   }
   if (GetCurrentMenu() == eMenu_FileFD) return OnMenuFileFlawSelectionChange(kind);
+  if (GetCurrentMenu() == eMenu_File) return OnMenuFileSelectionChange(kind);
   if (GetCurrentMenu() == eMenu_Measurements) return OnMenuMeasurementSelectionChange(kind);
   if (GetCurrentMenu() == eMenu_Display) return OnMenuDisplaySelectionChange(kind);
   if (GetCurrentMenu() == eMenu_DisplayFD) return OnMenuDisplayFlawSelectionChange(kind);
@@ -658,6 +660,7 @@ long CVQDUTViewClass2::TextChange(unsigned char kind) {
   if (GetCurrentMenu() == eMenu_Wizard) return OnMenuWizardTextChange(kind);
   if (GetCurrentMenu() == eMenu_Scan) return OnMenuScanTextChange(kind);
   if (GetCurrentMenu() == eMenu_FileFD) return OnMenuFileFlawTextChange(kind);
+  if (GetCurrentMenu() == eMenu_File) return OnMenuFileTextChange(kind);
   if (GetCurrentMenu() == eMenu_Measurements) return OnMenuMeasurementTextChange(kind) ? 1 : 0;
   if (GetCurrentMenu() == eMenu_Display) return OnMenuDisplayTextChange(kind) ? 1 : 0;
   if (GetCurrentMenu() == eMenu_DisplayFD) return OnMenuDisplayFlawTextChange(kind) ? 1 : 0;

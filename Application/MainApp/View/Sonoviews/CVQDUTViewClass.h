@@ -1004,6 +1004,10 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   bool IsUltrasoundMenu(eMenu menu) const;
   // The Wizard menu's buttons, named by each main view.
   virtual void SetSubMenuControlWizard() = 0;
+  // The File menu's File and Report pages: the Save Data and report buttons.
+  void UpdateMenuFile(const bool& describe);
+  void OnMenuFileSelectionChange(unsigned char kind);
+  long OnMenuFileTextChange(unsigned char kind);
   // The second-generation File menu (menu 22): one File submenu of the setup and data file
   // operations; and its preferences entry (menu 27), the list of preference pages.
   virtual void UpdateMenuFileFlawSubMenu();
