@@ -2242,6 +2242,9 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   void CopyTxWedgeOnRxWedge(const unsigned char& group);
   void SynchronizeProbes();
   void SynchronizeWedges();
+  // Reloads from its file every probe or wedge slot that no longer matches it, and says which groups.
+  struct SlotSynchronization;
+  void SynchronizeSlots(const SlotSynchronization& slots);
   bool IsProbeSynchronized(const unsigned char& group, const unsigned char& index);
   bool IsWedgeSynchronized(const unsigned char& group, const unsigned char& index);
   EDisplayTxRxDefine GetDisplayTxRxDefine() const { return m_displayTxRxDefine; }

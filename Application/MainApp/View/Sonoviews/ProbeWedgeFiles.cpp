@@ -3,6 +3,7 @@
 // every slot loaded again when its file changed, a slot written back to a new file, and the
 // characterisation of a probe pair read from its file.
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "Application/Acqengine/CAcquisition.h"
@@ -784,34 +785,44 @@ bool CVQDUTViewClass2::IsWedgeSynchronized(const unsigned char& group, const uns
   return ValidCompatibilityBetweenWedges(group, wedge, Text(wedge->GetSerialNumberValue()), sameName) && sameName;
 }
 
-void CVQDUTViewClass2::SynchronizeProbes() {
+// What differs between synchronising the probes and the wedges.
+struct CVQDUTViewClass2::SlotSynchronization {
+  bool (CVQDUTViewClass2::*readOnly)(const unsigned char&);
+  bool (CVQDUTViewClass2::*synchronized)(const unsigned char&, const unsigned char&);
+  std::function<void(unsigned char group, unsigned char slot)> reload;
+  void (CVQDUTViewClass2::*copyTxOnRx)(const unsigned char&);
+  void (CVQDUTViewClass2::*adjust)(const unsigned char&);
+  const UINT* texts;
+};
+
+void CVQDUTViewClass2::SynchronizeSlots(const SlotSynchronization& slots) {
   try {
     std::vector<unsigned char> reloaded, calibrated;
     bool indicationsLost = false;
     const unsigned char groups = std::min<unsigned char>(GetGroupQty(), sonoviews::kMostGroups);
     for (unsigned char g = 0; g < groups; ++g) {
-      if (IsDefineProbeReadOnly(g)) continue;
+      if ((this->*slots.readOnly)(g)) continue;
       IGroupUTPtr group = Group(g);
       bool reloadedHere = false, calibratedHere = false;
       for (unsigned char i = 0; i < 2; ++i) {
-        if (IsProbeSynchronized(g, i)) continue;
+        if ((this->*slots.synchronized)(g, i)) continue;
         calibratedHere = calibratedHere || group->GetIsCalibratedForAtLeastOneCalibrationValue() != 0;
         reloadedHere = true;
         if (GetInspectionFile()->GetUTPackagePointerValue()->GetDefectTableUTGroupValue()->GetDefectUTQtyValue() > 0)
           indicationsLost = true;
         LostAllCalibrations(g);
         DeleteAllIndications();
-        LoadProbe(g, static_cast<EProbeSlot>(i), Text(group->GetProbeValue(i)->GetSerialNumberValue()), false);
-        if (i == 0 && group->GetProbeModeValue() == VqdUTReceiver_MODE_PE) CopyTxProbeOnRxProbe(g);
+        slots.reload(g, i);
+        if (i == 0 && group->GetProbeModeValue() == VqdUTReceiver_MODE_PE) (this->*slots.copyTxOnRx)(g);
       }
       if (reloadedHere) reloaded.push_back(g);
       if (calibratedHere) calibrated.push_back(g);
-      ValidAndAdjustCompatibilityBetweenProbes(g);
+      (this->*slots.adjust)(g);
     }
     if (reloaded.empty()) return;
     const int kind = (calibrated.empty() ? 0 : 2) + (indicationsLost ? 1 : 0);
     CString text;
-    text.Format(static_cast<LPCTSTR>(GetString(kProbeSyncTexts[kind])),
+    text.Format(static_cast<LPCTSTR>(GetString(slots.texts[kind])),
                 static_cast<LPCTSTR>(sonoviews::GroupListText(reloaded)),
                 static_cast<LPCTSTR>(sonoviews::GroupListText(calibrated)));
     ShowOkMessage(text);
@@ -820,40 +831,24 @@ void CVQDUTViewClass2::SynchronizeProbes() {
   }
 }
 
+void CVQDUTViewClass2::SynchronizeProbes() {
+  SynchronizeSlots({&CVQDUTViewClass2::IsDefineProbeReadOnly, &CVQDUTViewClass2::IsProbeSynchronized,
+                    [this](unsigned char g, unsigned char i) {
+                      LoadProbe(g, static_cast<EProbeSlot>(i), Text(Group(g)->GetProbeValue(i)->GetSerialNumberValue()),
+                                false);
+                    },
+                    &CVQDUTViewClass2::CopyTxProbeOnRxProbe, &CVQDUTViewClass2::ValidAndAdjustCompatibilityBetweenProbes,
+                    kProbeSyncTexts});
+}
+
 void CVQDUTViewClass2::SynchronizeWedges() {
-  try {
-    std::vector<unsigned char> reloaded, calibrated;
-    bool indicationsLost = false;
-    const unsigned char groups = std::min<unsigned char>(GetGroupQty(), sonoviews::kMostGroups);
-    for (unsigned char g = 0; g < groups; ++g) {
-      if (IsDefineWedgeReadOnly(g)) continue;
-      IGroupUTPtr group = Group(g);
-      bool reloadedHere = false, calibratedHere = false;
-      for (unsigned char i = 0; i < 2; ++i) {
-        if (IsWedgeSynchronized(g, i)) continue;
-        calibratedHere = calibratedHere || group->GetIsCalibratedForAtLeastOneCalibrationValue() != 0;
-        reloadedHere = true;
-        if (GetInspectionFile()->GetUTPackagePointerValue()->GetDefectTableUTGroupValue()->GetDefectUTQtyValue() > 0)
-          indicationsLost = true;
-        LostAllCalibrations(g);
-        DeleteAllIndications();
-        LoadWedge(g, static_cast<EWedgeSlot>(i), Text(group->GetWedgeValue(i)->GetSerialNumberValue()), false);
-        if (i == 0 && group->GetProbeModeValue() == VqdUTReceiver_MODE_PE) CopyTxWedgeOnRxWedge(g);
-      }
-      if (reloadedHere) reloaded.push_back(g);
-      if (calibratedHere) calibrated.push_back(g);
-      ValidAndAdjustCompatibilityBetweenWedges(g);
-    }
-    if (reloaded.empty()) return;
-    const int kind = (calibrated.empty() ? 0 : 2) + (indicationsLost ? 1 : 0);
-    CString text;
-    text.Format(static_cast<LPCTSTR>(GetString(kWedgeSyncTexts[kind])),
-                static_cast<LPCTSTR>(sonoviews::GroupListText(reloaded)),
-                static_cast<LPCTSTR>(sonoviews::GroupListText(calibrated)));
-    ShowOkMessage(text);
-  } catch (const _com_error&) {
-    ShowFatalError(kSource, __LINE__, nullptr);
-  }
+  SynchronizeSlots({&CVQDUTViewClass2::IsDefineWedgeReadOnly, &CVQDUTViewClass2::IsWedgeSynchronized,
+                    [this](unsigned char g, unsigned char i) {
+                      LoadWedge(g, static_cast<EWedgeSlot>(i), Text(Group(g)->GetWedgeValue(i)->GetSerialNumberValue()),
+                                false);
+                    },
+                    &CVQDUTViewClass2::CopyTxWedgeOnRxWedge, &CVQDUTViewClass2::ValidAndAdjustCompatibilityBetweenWedges,
+                    kWedgeSyncTexts});
 }
 
 // ---- Defining probes and wedges -----------------------------------------------------------------------
