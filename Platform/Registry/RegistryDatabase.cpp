@@ -46,6 +46,11 @@ namespace {
 constexpr const char* kDatabaseFile = "/registry.db";
 // How long a call waits for another process's write before it fails.
 constexpr std::chrono::milliseconds kBusyTimeout{5000};
+// A checkpoint that empties the log holds the write lock while it waits for the readers; waiting
+// as long as an ordinary call would keep every other writer out until their own time-outs ran
+// out, so it gives up soon and the next long commit tries again.
+constexpr std::chrono::milliseconds kCheckpointWait{200};
+thread_local bool t_checkpointing = false;
 constexpr int kSchemaVersion = 1;
 
 const char* const kSql[] = {
@@ -140,7 +145,7 @@ int WaitWhileBusy(void* context, int attempt) {
   auto& since = *static_cast<Clock::time_point*>(context);
   Clock::time_point now = Clock::now();
   if (attempt == 0) since = now;
-  if (now - since >= kBusyTimeout) return 0;
+  if (now - since >= (t_checkpointing ? kCheckpointWait : kBusyTimeout)) return 0;
   unsigned jitter = (static_cast<unsigned>(::getpid()) + static_cast<unsigned>(attempt)) * 2654435761u;
   auto step = std::chrono::microseconds(std::min(50 * (attempt + 1), 1000) + static_cast<int>(jitter >> 25));
   std::this_thread::sleep_for(step);
@@ -161,8 +166,10 @@ constexpr const char* kLogSizeLimit = "PRAGMA journal_size_limit = 4194304";
 
 int CheckpointWhenLong(void*, sqlite3* db, const char* name, int pages) {
   if (pages >= kPassivePages) {
+    t_checkpointing = true;
     sqlite3_wal_checkpoint_v2(db, name, pages >= kTruncatePages ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_PASSIVE,
                               nullptr, nullptr);
+    t_checkpointing = false;
   }
   return SQLITE_OK;  // a checkpoint that could not finish leaves the commit as it is
 }
