@@ -1,15 +1,21 @@
 // The phased-array report of the default setup with 100 indications, from the image's templates
-// to the written page, beside reading those templates and writing the page's bytes alone.
+// to the written page, beside reading those templates and writing the page's bytes alone; and
+// that page in the viewer, shown the first time and shown again as the Back key does.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "Application/Control/Pageviewer/CPageBrowser.h"
 #include "Application/Report/ReportEntryUT.h"
 #include "Hxtiff.h"
 #include "Platform/Com.h"
 #include "Platform/Kernel/Files.h"
+#include "Platform/Gdi/Surface.h"
 #include "Platform/Kernel/KernelObject.h"
+#include "Platform/Mfc.h"
+#include "Platform/Window/WindowManager.h"
 #include "bench/ServedRoot.h"
 
 namespace {
@@ -146,5 +152,77 @@ void BM_CopyTemplatesAndWritePage(benchmark::State& state) {
   state.counters["page_bytes"] = static_cast<double>(page.size());
 }
 BENCHMARK(BM_CopyTemplatesAndWritePage)->Unit(benchmark::kMillisecond);
+
+// Navigation tells of its completion through the message loop.
+void Pump() {
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+}
+
+// The report page on the viewer's 800 x 520 browser up to its painted pixels: the first time in a
+// new browser (read, made, laid out, painted), or again after the user went on to another page.
+void ShowReportPage(benchmark::State& state, bool again) {
+  ServedRoot served(true);
+  if (!served.Ready()) {
+    state.SkipWithError("the setup servers are missing");
+    return;
+  }
+  platform::ThisModule().RegisterClassObjects(CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE);
+  bool built = false;
+  {
+    IHXTIFF50Ptr document = DefaultSetupWithIndications();
+    built = document && BuildReport(document);
+  }
+  platform::ThisModule().RevokeClassObjects();
+  const CString other = u"\\Temp\\Other.htm";
+  HANDLE file = CreateFileW(other, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const char otherPage[] = "<html><body><p>Another page</p></body></html>";
+  DWORD written = 0;
+  WriteFile(file, otherPage, sizeof(otherPage) - 1, &written, nullptr);
+  CloseHandle(file);
+  if (!built) {
+    state.SkipWithError("the report was not written");
+    return;
+  }
+  platform::SetScreenSurface(platform::Surface::Create(800, 600, platform::PixelFormat::Rgb565));
+  CWnd parent;
+  parent.CreateEx(0, nullptr, u"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr);
+  std::unique_ptr<CPageBrowser> browser;
+  auto Open = [&] {
+    browser = std::make_unique<CPageBrowser>();
+    browser->Create(AfxRegisterWndClass(0), u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 520), &parent, 1);
+  };
+  Open();
+  if (again && !(browser->Navigate(kPage) && browser->Navigate(other))) state.SkipWithError("the pages were not shown");
+  Pump();
+  for (auto _ : state) {
+    if (again) {
+      if (!browser->GoBack()) state.SkipWithError("no page to go back to");
+      browser->UpdateWindow();
+      state.PauseTiming();
+      browser->GoForward();
+      browser->UpdateWindow();
+      Pump();
+      state.ResumeTiming();
+    } else {
+      state.PauseTiming();
+      Open();
+      Pump();
+      state.ResumeTiming();
+      if (!browser->Navigate(kPage)) state.SkipWithError("the report was not shown");
+      browser->UpdateWindow();
+    }
+  }
+  state.counters["page_height"] = browser->GetPageHeight();
+  browser.reset();
+  parent.DestroyWindow();
+  Pump();
+}
+
+void BM_ReportPageShownFirst(benchmark::State& state) { ShowReportPage(state, false); }
+BENCHMARK(BM_ReportPageShownFirst)->Unit(benchmark::kMillisecond);
+
+void BM_ReportPageShownAgain(benchmark::State& state) { ShowReportPage(state, true); }
+BENCHMARK(BM_ReportPageShownAgain)->Unit(benchmark::kMillisecond);
 
 }  // namespace

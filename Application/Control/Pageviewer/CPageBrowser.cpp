@@ -38,7 +38,20 @@ bool CPageBrowser::Load(const CString& address) {
   const CString path = FilePath(address);
   std::string html;
   if (path.IsEmpty() || !pageviewer::ReadWholeFile(path, html, kPageLimit)) return false;
-  m_page = std::make_unique<pageviewer::PageDocument>(html, FolderOf(path));
+  auto made = std::find_if(m_made.begin(), m_made.end(),
+                           [&](const MadePage& page) { return page.path.CompareNoCase(path) == 0; });
+  if (made != m_made.end() && made->html == html && made->page->PicturesUnchanged()) {
+    MadePage again = std::move(*made);
+    m_made.erase(made);
+    m_made.push_front(std::move(again));
+  } else {
+    // A page or picture that changed is made again: what is shown is always the files'.
+    if (made != m_made.end()) m_made.erase(made);
+    auto page = std::make_shared<pageviewer::PageDocument>(html, FolderOf(path));
+    m_made.push_front(MadePage{path, std::move(html), std::move(page)});
+    if (m_made.size() > kMadePages) m_made.pop_back();
+  }
+  m_page = m_made.front().page;
   m_location = address;
   m_scrollTop = 0;
   Layout();

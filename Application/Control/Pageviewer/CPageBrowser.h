@@ -3,6 +3,7 @@
 // going back and forward.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,11 +47,21 @@ class CPageBrowser : public CWnd {
  private:
   static constexpr UINT kNavigated = WM_APP + 1;
 
+  // A page made before is shown again without being made again while its file holds the same
+  // text: making a report page is most of the time a navigation takes.
+  struct MadePage {
+    CString path;
+    std::string html;
+    std::shared_ptr<pageviewer::PageDocument> page;
+  };
+  static constexpr size_t kMadePages = 8;
+
   bool Load(const CString& address);
   void ScrollBy(int pixels);
   void Layout();
 
-  std::unique_ptr<pageviewer::PageDocument> m_page;
+  std::shared_ptr<pageviewer::PageDocument> m_page;
+  std::deque<MadePage> m_made;  // the most recently shown first
   CString m_location;
   std::vector<CString> m_history;
   size_t m_current = 0;

@@ -172,7 +172,18 @@ struct Image {
   HBITMAP bitmap = nullptr;
   int width = 0;
   int height = 0;
+  std::string stamp;  // the file's size and time of writing when it was read
 };
+
+// Size and time of the last write of a file, empty when there is none: a picture rewritten under
+// the same name has another.
+std::string FileStamp(const CString& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesEx(path, GetFileExInfoStandard, &data)) return {};
+  const DWORD words[4] = {data.nFileSizeHigh, data.nFileSizeLow, data.ftLastWriteTime.dwHighDateTime,
+                          data.ftLastWriteTime.dwLowDateTime};
+  return std::string(reinterpret_cast<const char*>(words), sizeof(words));
+}
 
 struct JpegErrors {
   jpeg_error_mgr pub;
@@ -332,6 +343,7 @@ class GdiContainer : public litehtml::document_container {
     const std::string key = src ? src : "";
     if (key.empty() || m_images.count(key)) return;
     Image& image = m_images[key];
+    image.stamp = FileStamp(Resolve(key));
     std::string data;
     if (!ReadWholeFile(Resolve(key), data, kImageFileLimit) || data.size() < 2) return;
     if (static_cast<BYTE>(data[0]) == 0xFF && static_cast<BYTE>(data[1]) == 0xD8) {
@@ -344,6 +356,12 @@ class GdiContainer : public litehtml::document_container {
       image.width = info.bmWidth;
       image.height = std::abs(info.bmHeight);
     }
+  }
+  bool PicturesUnchanged() const {
+    for (const auto& [name, image] : m_images) {
+      if (FileStamp(Resolve(name)) != image.stamp) return false;
+    }
+    return true;
   }
   void get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t* /*baseurl*/, litehtml::size& sz) override {
     auto found = m_images.find(src ? src : "");
@@ -490,6 +508,7 @@ struct PageDocument::Impl {
   explicit Impl(const CString& folder) : container(folder) {}
   GdiContainer container;
   litehtml::document::ptr document;
+  int laidOutWidth = -1;
 };
 
 PageDocument::PageDocument(const std::string& html, const CString& folder) : m_impl(std::make_unique<Impl>(folder)) {
@@ -503,11 +522,16 @@ PageDocument::~PageDocument() {
 }
 
 int PageDocument::Layout(int width) {
-  m_impl->container.SetWidth(width);
   if (!m_impl->document) return 0;
+  // A page shown again at the width it was laid out for keeps that layout.
+  if (width == m_impl->laidOutWidth) return m_impl->document->height();
+  m_impl->container.SetWidth(width);
   m_impl->document->render(width);
+  m_impl->laidOutWidth = width;
   return m_impl->document->height();
 }
+
+bool PageDocument::PicturesUnchanged() const { return m_impl->container.PicturesUnchanged(); }
 
 int PageDocument::Height() const { return m_impl->document ? m_impl->document->height() : 0; }
 

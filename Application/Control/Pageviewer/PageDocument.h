@@ -22,6 +22,8 @@ class PageDocument {
   // Lays the page out for the width; returns the height it takes.
   int Layout(int width);
   int Height() const;
+  // True while every picture the page read still has the file it was read from.
+  bool PicturesUnchanged() const;
   // Draws the page with its origin at (x, y), limited to `clip`.
   void Draw(HDC dc, int x, int y, const RECT& clip) const;
 

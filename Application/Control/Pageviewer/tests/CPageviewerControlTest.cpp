@@ -257,6 +257,47 @@ TEST_F(PageviewerControlTest, BackAndForwardKeysWalkTheHistory) {
   EXPECT_EQ(log->Last(WM_USER + 50).lParam, static_cast<LPARAM>(kId));
 }
 
+TEST_F(PageviewerControlTest, APageShownAgainIsTheFileAsItIsNow) {
+  // Pages gone through are kept made; one whose file changed meanwhile must not come back old.
+  CPageviewerControl& control = Make(m_first);
+  auto* browser = static_cast<CPageBrowser*>(CWnd::FromHandlePermanent(control.GetIEHWND()));
+  ASSERT_NE(browser, nullptr);
+  const int longHeight = browser->GetPageHeight();
+  control.Navigate(m_second);
+  m_driver.PumpUntilIdle();
+  const int shortHeight = browser->GetPageHeight();
+  ASSERT_LT(shortHeight, longHeight);
+
+  ASSERT_TRUE(browser->GoBack());
+  m_driver.PumpUntilIdle();
+  EXPECT_EQ(browser->GetPageHeight(), longHeight) << "the same file, the same page";
+  ASSERT_TRUE(browser->GoForward());
+  EXPECT_EQ(browser->GetPageHeight(), shortHeight);
+
+  pageviewer_test::WriteTempFile(m_root.path(), "first.html", "<p>Rewritten</p>");
+  ASSERT_TRUE(browser->GoBack());
+  m_driver.PumpUntilIdle();
+  EXPECT_EQ(browser->GetPageHeight(), shortHeight) << "the rewritten file is one line, as the second page";
+  pageviewer_test::WriteTempFile(m_root.path(), "second.html", kLongPage);
+  control.Navigate(m_second);
+  m_driver.PumpUntilIdle();
+  EXPECT_EQ(browser->GetPageHeight(), longHeight) << "navigated to again, the rewritten file";
+
+  // A kept page shown at another width is laid out for it.
+  const CString words =
+      pageviewer_test::WriteTempFile(m_root.path(), "words.html", "<p>one two three four five six seven eight</p>");
+  control.Navigate(words);
+  m_driver.PumpUntilIdle();
+  const int wide = browser->GetPageHeight();
+  control.Navigate(m_first);
+  const CRect narrow(10, 10, 70, 160);
+  control.MoveWindow(&narrow);
+  m_driver.PumpUntilIdle();
+  control.Navigate(words);
+  m_driver.PumpUntilIdle();
+  EXPECT_GT(browser->GetPageHeight(), wide) << "the words wrap on more lines";
+}
+
 TEST_F(PageviewerControlTest, KeysWithoutABrowserAreDroppedAndTheControlStays) {
   CPageviewerControl& control = Make(CString());
   MSG msg{control.m_hWnd, WM_KEYDOWN, VK_TAB, 0, 0, {}};
