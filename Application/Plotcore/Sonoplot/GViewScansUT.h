@@ -259,6 +259,9 @@ class CGViewScansUT : public CGViewScans {
   // Encoders, specimen, volumetric cursor.
   PLOTCORE_STATUS SetCoderScanPosition(int32_t cells);
   PLOTCORE_STATUS SetCoderIndexPosition(int32_t cells);
+  // The encoder cells the data cursors stand on.
+  int32_t GetCoderScanPosition() const { return m_coderScanPosition; }
+  int32_t GetCoderIndexPosition() const { return m_coderIndexPosition; }
   PLOTCORE_STATUS UpdateCoderPos(POINT cells, const OBJ_POINT* point);
   PLOTCORE_STATUS SetSpecimenLength(uint8_t group, double length);
   PLOTCORE_STATUS GetSpecimenLength(uint8_t group, double& length) const;

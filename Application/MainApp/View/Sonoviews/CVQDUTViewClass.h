@@ -351,6 +351,79 @@ class CVQDUTViewClass : public CVQDViewClass {
   };
   // Position 1 is the second control of the submenu.
   static SCursorTextRoute GetCursorTextRoute(const ECursorSelector& selection, int position);
+  // The selections the submenu offers (the array view adds the S-scan before the separator), and
+  // the current one, set back to the first offered one when the offered ones no longer hold it.
+  void InitDisplayedCursorSelection();
+  void UpdateCurrentCursorSelection();
+  const std::vector<ECursorSelector>& GetDisplayedCursorSelections() const { return m_offeredCursorSelections; }
+  ECursorSelector GetCursorSelection() const { return m_cursorSelection; }
+  void SetCursorSelection(const ECursorSelector& selection) { m_cursorSelection = selection; }
+  // The cursor the data cursor follows while its link is Auto: 0 none yet, 1 reference, 2 measure.
+  unsigned char GetAutoLinkCursor() const { return m_autoLinkCursor; }
+  void SetAutoLinkCursor(const unsigned char& cursor) { m_autoLinkCursor = cursor; }
+  void SetAngleIncrementIndex(const unsigned char& index) { m_angleIncrementIndex = index; }
+  // The cursor controls, shared by the Cursor submenu, the calibration pages and the Display
+  // menu. E_UNEXPECTED for no control, an axis the control does not serve, or an axis missing or
+  // unreadable.
+  HRESULT SetCursorSelectorControl(CVQDControl* control);
+  HRESULT SetAngleControl(CVQDControl* control, const unsigned char& group);
+  HRESULT SetScanIndexCursorControl(CVQDControl* control, const uint32_t& axisId, const ECursorType& type);
+  HRESULT InitAmplitudeCursorParam(CVQDControl* control);
+  HRESULT InitUTCursorParam(CVQDControl* control, const unsigned char& group);
+  HRESULT SetDataCursorLinkStateControl(CVQDControl* control);
+  // The builders above with the cursor's own caption and colour.
+  HRESULT SetAmplitudeReferenceCursorControl(CVQDControl* control);
+  HRESULT SetAmplitudeMeasureCursorControl(CVQDControl* control);
+  HRESULT SetUltrasoundAxisReferenceCursorControl(CVQDControl* control);
+  HRESULT SetUltrasoundAxisMeasureCursorControl(CVQDControl* control);
+  // A scan cursor cannot be typed on the B-scan during acquisition.
+  HRESULT SetScanAxisReferenceCursorControl(const uint32_t& axisId, CVQDControl* control);
+  HRESULT SetScanAxisMeasureCursorControl(const uint32_t& axisId, CVQDControl* control);
+  HRESULT SetScanAxisReferenceAndMeasureCursorControl(const uint32_t& axisId, CVQDControl* control);
+  HRESULT SetIndexAxisReferenceCursorControl(CVQDControl* control);
+  HRESULT SetIndexAxisMeasureCursorControl(CVQDControl* control);
+  HRESULT UpdateCursorSelectorControl(CVQDControl* control);
+  HRESULT UpdateAngleControl(CVQDControl* control, const unsigned char& group, const ECursorType& type);
+  HRESULT UpdateScanIndexCursorParam(CVQDControl* control, const uint32_t& axisId, const ECursorType& type);
+  // Axis positions are in displayed units already.
+  HRESULT GetScanIndexCursorPositionInDisplayedUnit(const uint32_t& axisId, const ECursorType& type,
+                                                    double* position);
+  // The axis a scan or index control moves: the S-scan's probe axis when it lies along that axis
+  // in true depth, else the axis itself.
+  HRESULT GetScanIndexCursorControlAxis(const uint32_t& axisId, CAxis** axis, const unsigned char& group);
+  HRESULT UpdateAmplitudeCursorParam(CVQDControl* control, const uint32_t& cursorIndex);
+  HRESULT UpdateUTCursorParam(CVQDControl* control, const uint32_t& cursorIndex);
+  // In the ultrasound axis's own unit.
+  HRESULT GetUTCursorPositionInMicroSecond(const uint32_t& cursorIndex, double* position);
+  HRESULT UpdateDataCursorLinkStateControl(CVQDControl* control);
+  // The workers of the controls: 1 when the controls are to show the axes again.
+  int UTChannelCursorChange(const ECursorType& type, const double& value, const unsigned char& group);
+  int UTAmplitudeCursorChange(const unsigned char& group, const ECursorType& type, const double& value);
+  int UTTimeCursorChange(const unsigned char& group, const ECursorType& type, const double& value);
+  int UTIndexCursorChange(const ECursorType& type, const double& value, const unsigned char& kind,
+                          const unsigned char& group);
+  int OnScanIndexCursorTextChange(const ECursorType& type, CVQDControl* control, const unsigned char& kind,
+                                  const uint32_t& axisId);
+  void OnUSoundCursorTextChange(const ECursorType& type, CVQDControl* control);
+  // The data cursor to a position of the scan or index axis: true when it moved.
+  bool OnScanDataCursorChange(const unsigned char& group, const unsigned char& kind, const double& position);
+  bool OnIndexDataCursorChange(const unsigned char& group, const unsigned char& kind, const double& position);
+  bool IsAScanZoomedOnAxisCursor(const uint32_t& axisId, const uint32_t& objectId);
+  // The encoder cell the frozen display shows: true when the scans took a new one.
+  bool ChangeCurrentCoderScanIndex(const long& cell);
+  bool ChangeCurrentCoderIndexIndex(const long& cell);
+  EDataCursorLinkState GetDataCursorLinkState(const unsigned char& group);
+  void SendDataCursorLinkStateToGDI(const unsigned char& group);
+  void OnCursorSelectorSelectionChange(const unsigned char& kind, CVQDControl* control);
+  long ChangeCursorSelectorColor(CVQDControl* control);
+
+ protected:
+  std::vector<ECursorSelector> m_offeredCursorSelections;
+  ECursorSelector m_cursorSelection = eCursorSelector_AScan;
+  unsigned char m_autoLinkCursor = 0;
+  unsigned char m_angleIncrementIndex = 0;
+
+ public:
 
   // Gates.
   static uint32_t ConvertGuiGateToGate(int32_t gate);
@@ -2308,6 +2381,14 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   static long GetReadingsGroupIndexFromArray(const uint32_t& id, const std::vector<uint32_t>& ids);
   virtual void UpdateMenu2SubMenu1(const bool& init);
   void OnMenu2SubMenu1SelectionChange(const unsigned char& kind);
+  // The Cursor submenu: the selector, then five controls of the selection. Mask bit 0 refreshes
+  // the selector, bit k the control k + 1.
+  void UpdateMenu2SubMenu2(const bool& init, const unsigned char& mask, const bool& recolour);
+  void OnMenu2SubMenu2SelectionChange(const unsigned char& kind);
+  void OnMenu2SubMenu2ParamClick();
+  bool OnMenu2Submenu2TextChange(const unsigned char& kind);
+  void ChangeDataCursorLinkState(const unsigned char& group, const EDataCursorLinkState& state);
+  void OnDataCursorLinkStateSelectionChange(const unsigned char& kind, CVQDControl* control);
   void SetReadingsListControl(CVQDControl* control);
   void UpdateReadingsListControl(CVQDControl* control);
   void SetReadingsGroupControl(CVQDControl* control);

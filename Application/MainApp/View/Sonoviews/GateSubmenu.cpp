@@ -101,6 +101,10 @@ long CVQDUTViewClass2::IncrementChange(WPARAM increment, LPARAM id) {
     SetGateIncrementIndex(static_cast<unsigned char>(GetCurrentParam()), static_cast<unsigned char>(increment & 0xFF));
   if (GetCurrentMenu() == eMenu_GateAlarm && GetCurrentSubMenu() == 3)
     OnDACTCGParamIncrementChange(static_cast<unsigned char>(GetCurrentParam()), static_cast<unsigned char>(increment & 0xFF));
+  // The angle/VPA step the user picks for the data cursor is kept for the next time.
+  if (GetCurrentMenu() == eMenu_Measurements && GetCurrentSubMenu() == 1 && GetCurrentParam() == 1 &&
+      m_cursorSelection == eCursorSelector_Data)
+    SetAngleIncrementIndex(static_cast<unsigned char>(increment & 0xFF));
   return result;
 }
 

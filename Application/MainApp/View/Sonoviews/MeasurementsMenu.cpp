@@ -41,17 +41,18 @@ void CVQDUTViewClass2::UpdateMenuMeasurementSubMenu() {
 void CVQDUTViewClass2::UpdateMenuMeasurement(const bool& describe) {
   switch (GetCurrentSubMenu()) {
     case 0: return UpdateMenu2SubMenu1(describe);
+    case 1: return UpdateMenu2SubMenu2(describe, 0x3F, true);
     case 2: return UpdateMenuMeasurementSubMenuTable(describe);
     case 3: return UpdateMenuMeasurementsSubmenuThickness(describe);
     default:
-      // The Cursor submenu is its feature's; the fifth is empty.
+      // The fifth is empty.
       for (int i = 0; i < kParams; ++i) SetEmptyParam(GetParamControl(i));
       return;
   }
 }
 
 void CVQDUTViewClass2::OnMenuMeasurementParamClick() {
-  if (GetCurrentSubMenu() == 1) return ReportNotBuilt(u"The Cursor submenu");
+  if (GetCurrentSubMenu() == 1) return OnMenu2SubMenu2ParamClick();
   if (GetCurrentSubMenu() != 2) return;
   switch (GetCurrentParam()) {
     case 1: return OnAddIndicationClick();
@@ -65,7 +66,7 @@ void CVQDUTViewClass2::OnMenuMeasurementParamClick() {
 void CVQDUTViewClass2::OnMenuMeasurementSelectionChange(const unsigned char& kind) {
   switch (GetCurrentSubMenu()) {
     case 0: return OnMenu2SubMenu1SelectionChange(kind);
-    case 1: return ReportNotBuilt(u"The Cursor submenu");
+    case 1: return OnMenu2SubMenu2SelectionChange(kind);
     case 3: return OnMenuMeasurementsSubmenuThicknessSelectionChange(kind);
     default: return;
   }
@@ -73,7 +74,7 @@ void CVQDUTViewClass2::OnMenuMeasurementSelectionChange(const unsigned char& kin
 
 bool CVQDUTViewClass2::OnMenuMeasurementTextChange(const unsigned char& kind) {
   switch (GetCurrentSubMenu()) {
-    case 1: ReportNotBuilt(u"The Cursor submenu"); return true;
+    case 1: return OnMenu2Submenu2TextChange(kind);
     case 2:
       if (GetCurrentParam() == 3) OnSelectIndicationTextChange(GetParamControl(3));
       return true;
