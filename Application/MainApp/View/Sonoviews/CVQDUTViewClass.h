@@ -1100,8 +1100,15 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   virtual void SetSaveSetupAsControl(CVQDControl* control);
   virtual void SetSaveDataControl(CVQDControl* control);
   virtual void SetBuildReportControl(CVQDControl* control);
+  // A setup or data file chosen in the file manager and loaded; the setup saved under a name
+  // chosen there. Probe detection waits meanwhile.
   virtual void OnLoadSetupClick();
   virtual void OnSaveSetupFileAsClick();
+  // The file manager's dialogs: 1 with the chosen path (and, for the save, whether it is to be
+  // locked).
+  virtual int OpenFileDlg(stFilterInfo* filters, const unsigned long& count, CString* chosen);
+  virtual int SaveSetupAsDlg(stFilterInfo* filters, const unsigned long& count, const CString& proposed,
+                             CString* chosen, int* lock);
 
  public:
   // ---- The Scan menu (menu 4): 0 Encoder, 1 Inspection, 2 Area, 3 Start, 4 Data ----

@@ -59,8 +59,6 @@ void CVQDUTViewClass2::SetSaveDataControl(CVQDControl* control) {
 void CVQDUTViewClass2::SetBuildReportControl(CVQDControl* control) {
   if (control) control->SetControl(u"Report,3", VQD_NO_HELP_ID);
 }
-void CVQDUTViewClass2::OnLoadSetupClick() { ReportNotBuilt(u"Opening a setup"); }
-void CVQDUTViewClass2::OnSaveSetupFileAsClick() { ReportNotBuilt(u"Saving the setup as"); }
 
 void CVQDUTViewClass2::OnMenuFileFlawParamClick() {
   if (GetCurrentSubMenu() == kFileSubMenu) OnMenuFileFlawSubMenuFileParamClick();
