@@ -23,13 +23,13 @@ constexpr DWORD kPowerUpLogicDependency = 8;
 constexpr DWORD kFirstFpgaDependency = 4;
 constexpr DWORD kSecondFpgaDependency = 6;
 
-TPackedVersion VersionAt(const BYTE* record, size_t offset) {
-  TPackedVersion version = 0;
-  std::memcpy(&version, record + offset, sizeof version);
-  return version;
-}
-
 }  // namespace
+
+TPackedVersion CPlatformComponents::RecordVersion(const BYTE* record, size_t offset) {
+  float version = 0;
+  std::memcpy(&version, record + offset, sizeof version);
+  return PackFirmwareVersion(version);
+}
 
 TPackedVersion CPlatformComponents::PackFirmwareVersion(float version) {
   if (!(version > 0) || version >= 32) return 0;
@@ -43,7 +43,7 @@ TPackedVersion CPlatformComponents::PackFirmwareVersion(float version) {
 void CPlatformComponents::SetUp(const CString& source, const SPlatform& platform) {
   const CString hardware = source + kHardwareFolder;
   const bool older = platform.olderRecord || platform.record == nullptr;
-  auto version = [&](size_t offset) { return older ? kFirstVersion : VersionAt(platform.record, offset); };
+  auto version = [&](size_t offset) { return older ? kFirstVersion : RecordVersion(platform.record, offset); };
 
   bool secondKeyboard = false;
   if (platform.record) {

@@ -35,6 +35,9 @@ class CPlatformComponents {
   // The keyboard controller reports its firmware version as a float ("2.3"); as a packed
   // version, the digits after the point are the minor number.
   static TPackedVersion PackFirmwareVersion(float version);
+  // The identification record keeps the versions of the platform and of its parts as floats
+  // ("1.2"), read here as packed versions the same way; 0 for none (the record's -8.0).
+  static TPackedVersion RecordVersion(const BYTE* record, size_t offset);
 
  private:
   CUpdateComponent m_components[eCount];

@@ -1,6 +1,5 @@
 #include "Package/Update/CPlatformUpdate.h"
 
-#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -409,8 +408,7 @@ bool CPlatformUpdate::ValidateComponents() {
   const bool reported = m_board.GetKeyboardBoard(keyboard);
   m_components.SetUp(m_source, {record.data(), m_olderRecord, reported ? &keyboard : nullptr});
   if (!m_olderRecord) {
-    TPackedVersion platform = 0;
-    std::memcpy(&platform, record.data() + kPlatformVersionOffset, sizeof platform);
+    const TPackedVersion platform = CPlatformComponents::RecordVersion(record.data(), kPlatformVersionOffset);
     if (!IsVersionInRange(platform, kOldestPlatform, kNewestPlatform)) {
       Show(IUpdateDisplay::eOk, IDS_INCOMPATIBLE, 0u);
       return false;

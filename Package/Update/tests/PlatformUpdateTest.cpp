@@ -15,6 +15,7 @@
 #include "Application/Foundation/Basekit/CDiskOperation.h"
 #include "Application/Foundation/Dialogkit/ShowFatalError.h"
 #include "Package/Update/CPlatformUpdate.h"
+#include "Package/Update/tests/PackageComponents.h"
 #include "Platform/Devices/KeyboardIoControl.h"
 #include "Platform/Kernel/Files.h"
 #include "Platform/Kernel/Image.h"
@@ -53,7 +54,8 @@ class ScriptedBoard : public IUpdateBoard {
   std::deque<DWORD> batteryWords;
   bool shift = false;
   WORD recordRead = 0;
-  TPackedVersion platformVersion = 0xC1010000;
+  // The record keeps its versions as floats.
+  float platformVersion = 1.1f;
   DWORD cpldVersion = kPowerUpVersion;
   DWORD keyboardResult = 0;
   // What the flash disk's format does to the internal store: the user's files are gone.
@@ -77,7 +79,7 @@ class ScriptedBoard : public IUpdateBoard {
   bool GetKeyboardBoard(stMCUBoardInfo&) override { return false; }
   WORD ReadPlatformRecord(BYTE* record) override {
     std::memcpy(record + 281, &platformVersion, 4);
-    const TPackedVersion parts = 0xC1020000;
+    const float parts = 1.2f;
     for (size_t offset : {285u, 289u, 293u, 297u}) std::memcpy(record + offset, &parts, 4);
     return recordRead;
   }
@@ -175,14 +177,7 @@ class CountedUpdate : public CPlatformUpdate {
 
 // A component file with a descriptor that accepts any hardware.
 void LayComponent(const std::u16string& path, uint32_t id, const std::string& image) {
-  file_trees::Put(path, image);
-  file_trees::Put(path + u".wrp", image);
-  CWrapperDescriptor descriptor;
-  SWrapperTrailer trailer{};
-  trailer.componentId = id;
-  trailer.componentVersion = kPowerUpVersion;
-  descriptor.SetTrailer(trailer);
-  descriptor.Write((path + u".wrp").c_str());
+  package_components::Lay(path, id, kPowerUpVersion, image);
 }
 
 const Tree kUserFiles = {
@@ -425,7 +420,7 @@ TEST_F(PlatformUpdateTest, AnIncompatibleComponentOrPlatformStopsBeforeAnyWrite)
   // A platform of a version this system does not run on.
   LayComponent(bios, 2, "bios");
   m_board = ScriptedBoard();
-  m_board.platformVersion = 0xC1030000;
+  m_board.platformVersion = 1.3f;
   m_display = ScriptedDisplay();
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(m_display.messages,

@@ -11,6 +11,7 @@
 #include "Application/Bootpanel/Installation/tests/FileTrees.h"
 #include "Package/Update/CPlatformComponents.h"
 #include "Package/Update/CUpdateComponent.h"
+#include "Package/Update/tests/PackageComponents.h"
 #include "Platform/Devices/KeyboardIoControl.h"
 #include "Platform/Kernel/Files.h"
 #include "Platform/Kernel/SystemRoot.h"
@@ -30,19 +31,9 @@ struct Entry {
 // The image at `path` and, beside it, the image followed by a descriptor of `componentId`.
 void Lay(const std::u16string& path, uint32_t componentId, const std::vector<Entry>& entries,
          const std::string& image = kImage) {
-  file_trees::Put(path, image);
-  const std::u16string wrapped = path + u".wrp";
-  file_trees::Put(wrapped, image);
-  CWrapperDescriptor descriptor;
-  descriptor.SetDependencyCount(static_cast<DWORD>(entries.size()));
-  for (DWORD i = 0; i < entries.size(); ++i) {
-    descriptor.SetDependency(i, SDependencyEntry{entries[i].id, entries[i].minimum, entries[i].maximum});
-  }
-  SWrapperTrailer trailer{};
-  trailer.componentId = componentId;
-  trailer.componentVersion = 0xC1030200;
-  descriptor.SetTrailer(trailer);
-  descriptor.Write(wrapped.c_str());
+  std::vector<SDependencyEntry> dependencies;
+  for (const Entry& entry : entries) dependencies.push_back({entry.id, entry.minimum, entry.maximum});
+  package_components::Lay(path, componentId, 0xC1030200, image, dependencies);
 }
 
 std::string Read(const std::u16string& path) {
@@ -156,12 +147,12 @@ TEST_F(UpdateComponentTest, AStagingThatFailsLeavesNoImageToWrite) {
 
 namespace {
 
-// A 304-byte identification record of `model` with the versions of the parts at their offsets.
+// A 304-byte identification record of `model` with the versions of the parts at their offsets,
+// floats as the record keeps them.
 std::vector<BYTE> Record(BYTE model) {
   std::vector<BYTE> record(304, 0);
   record[57] = model;
-  const std::pair<size_t, TPackedVersion> versions[] = {
-      {285, 0xC1050000}, {289, 0xC1040000}, {293, 0xC1030000}, {297, 0xC1020000}};
+  const std::pair<size_t, float> versions[] = {{285, 1.5f}, {289, 1.4f}, {293, 1.3f}, {297, 1.2f}};
   for (const auto& [offset, version] : versions) std::memcpy(record.data() + offset, &version, 4);
   return record;
 }
