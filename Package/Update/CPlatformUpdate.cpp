@@ -523,11 +523,12 @@ bool CPlatformUpdate::UpdateKeyboard() {
   const DWORD result =
       m_board.ProgramKeyboard(keyboard.Stage(), [this](DWORD percent) { Progress(IDS_WAIT_KEYBOARD, {}, percent); });
   keyboard.DeleteStaged();
+  // The driver is taken back before any box: the front panel's keys reach a box only through it.
+  const CString keyboardError = m_board.InitKeyboard(m_programPath.Left(m_programPath.ReverseFind(u'\\')));
+  if (!keyboardError.IsEmpty()) m_display.Message(IUpdateDisplay::eOk, keyboardError);
   UINT text = 0;
   const bool failed = KeyboardFailure(result, text);
   if (failed && text != 0) Show(IUpdateDisplay::eOk, text);
-  const CString keyboardError = m_board.InitKeyboard(m_programPath.Left(m_programPath.ReverseFind(u'\\')));
-  if (!keyboardError.IsEmpty()) m_display.Message(IUpdateDisplay::eOk, keyboardError);
   WaitDone();
   if (failed) Show(IUpdateDisplay::eOk, IDS_KEYBOARD_FAILED);
   return !failed;

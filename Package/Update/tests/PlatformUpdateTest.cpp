@@ -4,6 +4,7 @@
 // restart. The message boxes answer from a script and note what they showed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -149,8 +150,12 @@ class ScriptedDisplay : public IUpdateDisplay {
   std::vector<std::string> waits;
   std::vector<std::string> progressTexts;
 
+  // When set, each message also goes here, between the calls on the board.
+  std::vector<std::string>* log = nullptr;
+
   int Message(UINT, const CString& text) override {
     messages.push_back(Narrow(text.GetString()));
+    if (log) log->push_back("message " + Narrow(text.GetString()));
     if (answers.empty()) return 0;
     const int answer = answers.front();
     answers.pop_front();
@@ -429,6 +434,26 @@ TEST_F(PlatformUpdateTest, AnIncompatibleComponentOrPlatformStopsBeforeAnyWrite)
                 "(0x00000000).",
                 kIncomplete}));
   for (const std::string& call : m_board.calls) EXPECT_EQ(call.find("IPL"), std::string::npos) << call;
+}
+
+// The keyboard's driver is open again before the box that says why its programming failed: the
+// front panel's keys reach a box only through it.
+TEST_F(PlatformUpdateTest, AKeyboardProgramTheControllerRefusesIsSaidOnABoxTheKeysReach) {
+  m_board.formatNeeded = false;
+  m_board.keyboardResult = 2;
+  m_display.log = &m_board.calls;
+  EXPECT_EQ(Run(), 0);
+  const auto programmed = std::find(m_board.calls.begin(), m_board.calls.end(), "keyboard program keys");
+  ASSERT_NE(programmed, m_board.calls.end());
+  const std::vector<std::string> after(programmed + 1, m_board.calls.end());
+  EXPECT_EQ(after, (std::vector<std::string>{
+                       "keyboard open \\Storage Card\\System\\Startup",
+                       "message The platform keyboard update file is invalid.",
+                       "message The platform keyboard update failed. The keyboard might not work.",
+                       "message " + kIncomplete,
+                       "keyboard closed",
+                   }));
+  EXPECT_FALSE(Exists(u"\\System\\System\\Update.sys"));
 }
 
 TEST_F(PlatformUpdateTest, TheBackupNamesGrowByTheNextNumber) {

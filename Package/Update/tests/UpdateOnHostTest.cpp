@@ -156,9 +156,9 @@ class UpdateOnHost : public ::testing::Test {
   }
 
   // Starts the update program as the launcher does, and presses Enter on the keypad once a second
-  // until `answered` holds or the program ends; its exit code, or kNotEnded when the board's
-  // restart ended it or it did not end within the bound.
-  static DWORD RunAnswering(const std::function<bool()>& answered) {
+  // until `answered` holds (then runs `then`, once) or the program ends; its exit code, or
+  // kNotEnded when the board's restart ended it or it did not end within the bound.
+  static DWORD RunAnswering(const std::function<bool()>& answered, const std::function<void()>& then = {}) {
     std::vector<WCHAR> line(1, 0);
     PROCESS_INFORMATION info{};
     if (!CreateProcess(kProgram, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info)) {
@@ -173,11 +173,41 @@ class UpdateOnHost : public ::testing::Test {
         GetExitCodeProcess(info.hProcess, &code);
         break;
       }
-      pressing = pressing && !answered();
+      if (pressing && answered()) {
+        pressing = false;
+        if (then) then();
+      }
       if (pressing && tenth % 10 == 0) Press("enter");
     }
     CloseHandle(info.hProcess);
     return code;
+  }
+
+  // After the board restarted: the start-up road reached the launcher.
+  static bool BackInTheLauncher() {
+    const bool launched = host_test::Eventually([] { return Record() == kLaunched; }, 120);
+    return launched && ActivateFlashDisk() && DeleteFile(u"\\Temp\\child.txt");
+  }
+
+  // What a complete update leaves.
+  static void ExpectUpdated() {
+    EXPECT_TRUE(BootLoaderIs(u"\\Hard Disk\\System\\Hardware\\start16.com"));
+    EXPECT_EQ(PartitionImage(0, 0, kBios.size()), kBios);
+    EXPECT_EQ(PartitionImage(1, 0, kFirstFpga.size()), kFirstFpga);
+    EXPECT_EQ(PartitionImage(1, 1, kSecondFpga.size()), kSecondFpga);
+    EXPECT_EQ(PartitionImage(1, 2, kBootImage.size()), kBootImage);
+    EXPECT_EQ(file_trees::Contents(u"\\System\\System\\AlternateBoot"),
+              (file_trees::Tree{{u"\\ALTBOOT.REG", "alternate registry"}}));
+    EXPECT_EQ(file_trees::Contents(u"\\System\\System\\Service"), (file_trees::Tree{{u"\\TOOL.TXT", "service tool"}}));
+    // The launcher will not run this update again.
+    VS_FIXEDFILEINFO record{};
+    ASSERT_TRUE(CFileVersionReader(kProgram).GetFixedFileInfo(record));
+    EXPECT_EQ(FileBytes(kMarker), std::string(reinterpret_cast<const char*>(&record), 52));
+  }
+
+  static void Restart() {
+    sim::Control control;
+    ASSERT_TRUE(control.Connected() && control.Restart()) << control.Error();
   }
 
   platform::TemporaryRoot m_root{platform::TemporaryRoot::Durability::LikeTheInstrument};
@@ -188,22 +218,20 @@ TEST_F(UpdateOnHost, APackageOnAUsbDriveIsWrittenAndTheBoardRestartsIntoTheLaunc
   // Yes to the offer; nothing else asks. The restart ends the program or it ends with 100.
   const DWORD code = RunAnswering([] { return Exists(kMarker); });
   EXPECT_TRUE(code == 100 || code == kNotEnded) << code;
+  ASSERT_TRUE(BackInTheLauncher()) << "the board did not restart into the launcher: " << Record();
+  ExpectUpdated();
+}
 
-  EXPECT_TRUE(host_test::Eventually([] { return Record() == kLaunched; }, 120))
-      << "the board did not restart into the launcher: " << Record();
-  ASSERT_TRUE(ActivateFlashDisk());
-  EXPECT_TRUE(BootLoaderIs(u"\\Hard Disk\\System\\Hardware\\start16.com"));
-  EXPECT_EQ(PartitionImage(0, 0, kBios.size()), kBios);
-  EXPECT_EQ(PartitionImage(1, 0, kFirstFpga.size()), kFirstFpga);
-  EXPECT_EQ(PartitionImage(1, 1, kSecondFpga.size()), kSecondFpga);
-  EXPECT_EQ(PartitionImage(1, 2, kBootImage.size()), kBootImage);
-  EXPECT_EQ(file_trees::Contents(u"\\System\\System\\AlternateBoot"),
-            (file_trees::Tree{{u"\\ALTBOOT.REG", "alternate registry"}}));
-  EXPECT_EQ(file_trees::Contents(u"\\System\\System\\Service"), (file_trees::Tree{{u"\\TOOL.TXT", "service tool"}}));
-  // The launcher will not run this update again.
-  VS_FIXEDFILEINFO record{};
-  ASSERT_TRUE(CFileVersionReader(kProgram).GetFixedFileInfo(record));
-  EXPECT_EQ(FileBytes(kMarker), std::string(reinterpret_cast<const char*>(&record), 52));
+// The power goes once the boot loader is written, wherever the update then is: the board boots
+// its system, and the update, offered again, completes.
+TEST_F(UpdateOnHost, APowerCutInTheMiddleLeavesABoardThatBootsAndTheUpdateCompletesOnItsNextRun) {
+  RunAnswering([] { return BootLoaderIs(u"\\Hard Disk\\System\\Hardware\\start16.com"); }, [] { Restart(); });
+  ASSERT_TRUE(BackInTheLauncher()) << "the board did not boot after the power cut: " << Record();
+
+  const DWORD code = RunAnswering([] { return Exists(kMarker); });
+  EXPECT_TRUE(code == 100 || code == kNotEnded) << code;
+  ASSERT_TRUE(BackInTheLauncher()) << "the board did not restart into the launcher: " << Record();
+  ExpectUpdated();
 }
 
 TEST_F(UpdateOnHost, APackageForOtherHardwareWritesNothingAndTheBoardStillBoots) {
@@ -219,11 +247,23 @@ TEST_F(UpdateOnHost, APackageForOtherHardwareWritesNothingAndTheBoardStillBoots)
   EXPECT_FALSE(Exists(kMarker));
   EXPECT_EQ(Record(), "") << "the board restarted";
   // The next start boots the installed system as before.
-  {
-    sim::Control control;
-    ASSERT_TRUE(control.Connected() && control.Restart()) << control.Error();
-  }
-  EXPECT_TRUE(host_test::Eventually([] { return Record() == kLaunched; }, 120)) << Record();
+  Restart();
+  EXPECT_TRUE(BackInTheLauncher()) << Record();
+}
+
+// A keyboard program the controller refuses: the boxes that say so are answered on the keypad,
+// the update ends unfinished (so the launcher offers it again) and the board still boots.
+TEST_F(UpdateOnHost, AKeyboardProgramTheControllerRefusesIsAnsweredOnTheKeypadAndTheBoardStillBoots) {
+  package_components::Lay(u"\\Hard Disk\\System\\Hardware\\HMDQ417.a90", 12, k1_3R0, "no program image\n");
+  EXPECT_EQ(RunAnswering([] { return false; }), 0u);
+
+  EXPECT_TRUE(BootLoaderIs(u"\\Hard Disk\\System\\Hardware\\start16.com"));
+  EXPECT_EQ(PartitionImage(0, 0, kBios.size()), kBios);
+  EXPECT_NE(PartitionImage(1, 2, kBootImage.size()), kBootImage);
+  EXPECT_FALSE(Exists(kMarker));
+  EXPECT_EQ(Record(), "") << "the board restarted";
+  Restart();
+  EXPECT_TRUE(BackInTheLauncher()) << Record();
 }
 
 }  // namespace update_on_host
