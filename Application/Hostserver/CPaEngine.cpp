@@ -113,6 +113,8 @@ void CurveFromAnswer(const std::vector<uint8_t>& answer, Curve256& curve) {
 CPaEngine::CPaEngine(CIoControlSender& sender, CServerGeneralIo& generalIo, CServerDsp& dsp, int platformClass)
     : m_sender(sender), m_generalIo(generalIo), m_dsp(dsp), m_operations(sender, generalIo, platformClass) {}
 
+uint16_t CPaEngine::AnswerWord(const Answer& answer, size_t at) { return Get16(answer, at); }
+
 bool CPaEngine::Send(DWORD code, const void* input, DWORD size, Answer& answer) {
   answer.assign(kAcqIoAnswerSize, 0);
   return m_sender.SendIoControl(code, input, size, answer.data(), kAcqIoAnswerSize);
@@ -189,7 +191,7 @@ int CPaEngine::CScanSetup(uint16_t context, const ContextBody& body) {
   auto check = [&](bool sent) {
     if (!sent) result = 1;
   };
-  CScanHooks(context);
+  check(CScanHooks(context, body) == 0);
   check(Send(kAcqIoGetAScanCompression, &context, sizeof context, answer));
   check(Send(kAcqIoSetGateMode, GateModeBlock(context, body).bytes(), answer));
   check(Send(kAcqIoGetGateMode, &context, sizeof context, answer));
@@ -248,7 +250,7 @@ int CPaEngine::WriteContext(Context& context) {
   Answer answer;
   checkSent(Write(kAcqIoSetRectification, kAcqIoGetRectification, n, RectificationBlock(n, body).bytes(), answer));
   check(CScanSetup(n, body));
-  BeforeCompression(n);
+  check(BeforeCompression(n, body));
   checkSent(Write(kAcqIoSetAScanCompression, kAcqIoGetAScanCompression, n, CompressionBlock(n, body).bytes(),
                   answer));
   // The rate block: 20 pulses a second (in tenths) unless the context paces on its data and its
@@ -269,12 +271,12 @@ int CPaEngine::WriteContext(Context& context) {
   }
   checkSent(Send(kAcqIoGetSyncPeriod, nullptr, 0, answer));
   checkSent(Write(kAcqIoSetAveraging, kAcqIoGetAveraging, n, AveragingBlock(n, body).bytes(), answer));
-  AfterAveraging(n);
+  check(AfterAveraging(n, body));
   check(WriteCurveSetting(n, body.curveValue));
-  BeforeSmoothing(n);
+  check(BeforeSmoothing(n, body));
   checkSent(Send(kAcqIoSetSmoothing, SmoothingBlock(n, body).bytes(), answer));
   checkSent(Send(kAcqIoGetSmoothing, &n, sizeof n, answer));
-  AfterSmoothing(n);
+  check(AfterSmoothing(n, body));
   check(CScanSetup(n, body));
   checkSent(Send(kAcqIoGetSyncPeriod, nullptr, 0, answer));
   checkSent(Send(kAcqIoGetAScanCompression, &n, sizeof n, answer));
@@ -314,7 +316,7 @@ int CPaEngine::ReadContext(Context& context) {
     body.gain = Get16(answer, 8);
   }
   if (read(kAcqIoGetGain)) body.curveValue = Get16(answer, 4);
-  ReadHooks(n);
+  if (ReadHooks(n, body) != 0) result = 1;
   if (read(kAcqIoGetSmoothing)) body.filter = static_cast<uint8_t>(Get16(answer, 4));
   if (ReadGates(n, body.gates) != 0) result = 1;
   if (!m_dsp.RequestCScanProcessing(n)) result = 1;
@@ -456,6 +458,7 @@ int CPaEngine::ApplyGeneral(GeneralConfig& record) {
   uint16_t hookValue = general.hookValue;
   if (!general.read) {
     m_operations.CountConfiguration();
+    if (!WriteGeneralValue(hookValue)) return 1;
     if (!m_operations.SetRate(general.rate)) result = 1;
     m_operations.CheckRate();
   } else {
@@ -466,7 +469,7 @@ int CPaEngine::ApplyGeneral(GeneralConfig& record) {
   const double rate = m_operations.CurrentRate();
   general.rate = rate < 1 ? 1 : static_cast<uint16_t>(std::min(rate, 65535.0));
   general.hookValue = hookValue;
-  general.boardKind = 2;
+  general.boardKind = BoardKind();
   general.version = 4;
   general.flag = false;
   general.bytes = {};

@@ -82,28 +82,37 @@ class CPaEngine : public CAcquisitionEngine {
   const std::vector<uint8_t>& GetModuleInformation() const { return m_moduleInformation; }
 
  protected:
-  // The family's own steps inside the sequences; none of them sends anything on this family.
-  virtual void CScanHooks(uint16_t) {}
-  virtual void BeforeCompression(uint16_t) {}
+  using Answer = std::vector<uint8_t>;
+  // The family's own steps inside the sequences, each answering 1 when a call failed; none of them
+  // sends anything on this family.
+  virtual int CScanHooks(uint16_t, const ContextBody&) { return 0; }
+  virtual int BeforeCompression(uint16_t, const ContextBody&) { return 0; }
   // Answers the flag byte of the context's rate block: set when the context asks for the
   // data-driven pace.
   virtual uint8_t RateBlockFlag(uint16_t) { return 0; }
-  virtual void AfterAveraging(uint16_t) {}
-  virtual void BeforeSmoothing(uint16_t) {}
-  virtual void AfterSmoothing(uint16_t) {}
-  virtual void ReadHooks(uint16_t) {}
-  // The general set-up's second value; this family keeps what the record says.
+  virtual int AfterAveraging(uint16_t, const ContextBody&) { return 0; }
+  virtual int BeforeSmoothing(uint16_t, const ContextBody&) { return 0; }
+  virtual int AfterSmoothing(uint16_t, const ContextBody&) { return 0; }
+  // The family's own settings read back into the context.
+  virtual int ReadHooks(uint16_t, ContextBody&) { return 0; }
+  // The general set-up's second value, written (false when the driver refused it) and read; this
+  // family keeps what the record says.
+  virtual bool WriteGeneralValue(uint16_t&) { return true; }
   virtual uint16_t GeneralHookValue(uint16_t value) { return value; }
+  // What the general set-up answers as the board's kind.
+  virtual uint8_t BoardKind() const { return 2; }
   // The family's own details of the version record's first build; this family adds none.
   virtual void VersionDetails(VersionInfo&) {}
 
- private:
-  using Answer = std::vector<uint8_t>;
   bool Send(DWORD code, const void* input, DWORD size, Answer& answer);
   bool Send(DWORD code, const std::vector<uint8_t>& input, Answer& answer);
+  // The 16-bit word of an answer at `at`, counted after the status word.
+  static uint16_t AnswerWord(const Answer& answer, size_t at);
   // A setting write; when the driver refuses it the failure flag is set and the paired read goes
   // out with the context number.
   bool Write(DWORD code, DWORD pairedRead, uint16_t context, const std::vector<uint8_t>& block, Answer& answer);
+
+ private:
   int CheckContextCount(uint16_t context, bool grow);
   int CScanSetup(uint16_t context, const ContextBody& body);
   int WriteCurvePoints(uint16_t context, Curve256& curve);

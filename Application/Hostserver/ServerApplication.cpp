@@ -71,13 +71,25 @@ bool CServerApplication::Start() {
   if (hardware) m_hardware->StartDsp();
   if (!hardware) return true;
 
-  if (m_hardware->GetBoardFamily() == kFamilyPa) {
+  const int family = m_hardware->GetBoardFamily();
+  const int platformClass = m_hardware->GetPlatformClass();
+  switch (family) {
+    case kFamilyPa: m_engine = std::make_unique<CPaEngine>(*m_hardware, m_generalIo, m_serverDsp, platformClass); break;
+    case kFamilyPa32:
+      m_engine = std::make_unique<CPa32Engine>(*m_hardware, m_generalIo, m_serverDsp, platformClass);
+      break;
+    case kFamilyUt: m_engine = std::make_unique<CUtEngine>(*m_hardware, m_generalIo, m_serverDsp, platformClass); break;
+    default: break;
+  }
+  if (m_engine) {
     m_acquisitionDsp = std::make_unique<CLinkAcquisitionDsp>(m_hardware->GetDriverHandle());
-    m_engine = std::make_unique<CPaEngine>(*m_hardware, m_generalIo, m_serverDsp, m_hardware->GetPlatformClass());
     m_acquisition = std::make_unique<CServerAcquisition>(*m_hardware, *m_acquisitionDsp, m_commonBuffer, m_sockets,
                                                          [this] { return m_engine->GetConfigurationCounter(); });
-    m_lawWriter = std::make_unique<CLawWriter>(*m_hardware);
     m_engine->Initialize(m_acquisition.get());
+  }
+  // The conventional family has no focal laws (its program serves no law procedures).
+  if (family == kFamilyPa || family == kFamilyPa32) {
+    m_lawWriter = std::make_unique<CLawWriter>(*m_hardware);
     m_lawWriter->Initialize();
   }
   m_dataEvent = CreateEvent(nullptr, TRUE, FALSE, kDataThreadEventName);

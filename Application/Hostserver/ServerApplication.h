@@ -10,6 +10,7 @@
 #include "Application/Hostserver/CBootpRegistrationThread.h"
 #include "Application/Hostserver/CLawWriter.h"
 #include "Application/Hostserver/CPaEngine.h"
+#include "Application/Hostserver/FamilyEngines.h"
 #include "Application/Hostserver/CRpcRequestHandler.h"
 #include "Application/Hostserver/CRpcServerThread.h"
 #include "Application/Hostserver/CServerAcquisition.h"

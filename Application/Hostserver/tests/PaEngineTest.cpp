@@ -3,6 +3,7 @@
 // what a refused setting sends, and what the records receive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "Application/Hostserver/CPaEngine.h"
+#include "Application/Hostserver/FamilyEngines.h"
 #include "Application/Hostserver/tests/HostserverTestSupport.h"
 #include "Platform/Devices/AcqIoControls.h"
 
@@ -33,19 +35,21 @@ struct StoringDriver : ScriptedDriver {
   std::map<std::pair<DWORD, uint16_t>, Bytes> stored;
   uint16_t count = 4;
   uint32_t perPulse = 0;
+  // A setting kept by its context, answered as written, and answered to its read.
+  void Pair(DWORD set, DWORD get) {
+    handlers[set] = [this, set](const Bytes& in, uint8_t* answer) {
+      stored[{set, static_cast<uint16_t>(in[0] | in[1] << 8)}] = in;
+      std::memcpy(answer, in.data(), in.size());
+      return true;
+    };
+    handlers[get] = [this, set](const Bytes& in, uint8_t* answer) {
+      const Bytes& block = stored[{set, static_cast<uint16_t>(in[0] | in[1] << 8)}];
+      std::memcpy(answer, block.data(), block.size());
+      return true;
+    };
+  }
   StoringDriver() {
-    for (auto [set, get] : kPairs) {
-      handlers[set] = [this, set](const Bytes& in, uint8_t* answer) {
-        stored[{set, static_cast<uint16_t>(in[0] | in[1] << 8)}] = in;
-        std::memcpy(answer, in.data(), in.size());
-        return true;
-      };
-      handlers[get] = [this, set](const Bytes& in, uint8_t* answer) {
-        const Bytes& block = stored[{set, static_cast<uint16_t>(in[0] | in[1] << 8)}];
-        std::memcpy(answer, block.data(), block.size());
-        return true;
-      };
-    }
+    for (auto [set, get] : kPairs) Pair(set, get);
     handlers[0x800E0802] = [this](const Bytes&, uint8_t* answer) {
       answer[0] = static_cast<uint8_t>(count);
       answer[1] = static_cast<uint8_t>(count >> 8);
@@ -567,6 +571,119 @@ TEST_F(PaEngine, LawSelectionAndErrorLevel) {
   EXPECT_EQ(base.GetErrorLevel(), 0);
   driver.errorLevel = 2;
   EXPECT_EQ(base.GetErrorLevel(), 2);
+}
+
+// The conventional family's driver: its pulser and receiver settings besides the common ones.
+struct UtDriver : StoringDriver {
+  Bytes receiverModes = Bytes(8, 0);
+  uint8_t voltage = 0;
+  UtDriver() {
+    Pair(0x8002085A, 0x80020A00);  // filter
+    Pair(0x80020878, 0x80020879);  // pulser and receiver connectors
+    Pair(0x80020864, 0x80020865);  // pulse width
+    handlers[0x80020849] = [this](const Bytes& in, uint8_t* answer) {
+      receiverModes = in;
+      std::memcpy(answer, in.data(), in.size());
+      return in.size() == 8;
+    };
+    handlers[0x8002084A] = [this](const Bytes&, uint8_t* answer) {
+      std::memcpy(answer, receiverModes.data(), receiverModes.size());
+      return true;
+    };
+    handlers[0x80020845] = [this](const Bytes& in, uint8_t* answer) {
+      if (in.size() != 1 || (in[0] != 0 && in[0] != 1 && in[0] != 3 && in[0] != 7)) return false;
+      voltage = answer[0] = in[0];
+      return true;
+    };
+    handlers[0x80020846] = [this](const Bytes&, uint8_t* answer) {
+      answer[0] = voltage;
+      return true;
+    };
+  }
+};
+
+struct UtEngine : ::testing::Test {
+  UtDriver driver;
+  FakeGeneralIo io;
+  FakeDsp dsp;
+  CUtEngine engine{driver, io, dsp, 0};
+  static Context UtContext(uint16_t number) {
+    Context context = SampleContext(number);
+    // Pulser on connector 1, receiver on 3; 150 ns; filter kind 1, type 4; receiver modes 5-12.
+    context.body.channels = {ChannelWord{0x0301, 5, 6}, ChannelWord{150, 7, 8}, ChannelWord{1, 9, 10},
+                             ChannelWord{4, 11, 12}};
+    return context;
+  }
+};
+
+TEST_F(UtEngine, ContextWriteAddsThePulserAndReceiverSettings) {
+  OneContext record;
+  record.context = UtContext(2);
+  EXPECT_EQ(engine.ApplyContext(record), 0);
+  std::vector<DWORD> expected = WriteSequence();
+  auto after = [&expected](DWORD code, std::initializer_list<DWORD> added) {
+    const auto at = std::find(expected.begin(), expected.end(), code);
+    ASSERT_NE(at, expected.end()) << std::hex << code;
+    expected.insert(at + 1, added);
+  };
+  after(0x80020862, {0x80020849});              // averaging, then the receiver modes
+  after(0x80020872, {0x8002085A});              // the curve setting, then the filter
+  after(0x8002087E, {0x80020878, 0x80020864});  // smoothing, then the connectors and the pulse width
+  expected.push_back(0x800E0802);
+  EXPECT_EQ(driver.Codes(), expected);
+  EXPECT_EQ(driver.Input(0x80020849), (Bytes{5, 6, 7, 8, 9, 10, 11, 12}));
+  EXPECT_EQ(driver.Input(0x8002085A), (Bytes{2, 0, 2, 0, 1, 0, 4, 0}));
+  EXPECT_EQ(driver.Input(0x80020878), (Bytes{2, 0, 2, 0, 1, 3}));
+  EXPECT_EQ(driver.Input(0x80020864), (Bytes{2, 0, 2, 0, 150, 0}));
+  EXPECT_FALSE(record.error);
+
+  // Read back: the common reads, then the filter, connectors, width and receiver modes.
+  driver.calls.clear();
+  OneContext read;
+  read.read = true;
+  read.context.number = 2;
+  EXPECT_EQ(engine.ApplyContext(read), 0);
+  const std::vector<DWORD> codes = driver.Codes();
+  const auto gain = std::find(codes.begin(), codes.end(), 0x80020873);
+  ASSERT_LE(gain + 5, codes.end());
+  EXPECT_EQ(std::vector<DWORD>(gain + 1, gain + 5), (std::vector<DWORD>{0x80020A00, 0x80020879, 0x80020865, 0x8002084A}));
+  EXPECT_EQ(read.context.body.channels, record.context.body.channels);
+
+  // A refused pulse width sets the failure flag and sends its read.
+  driver.handlers[0x80020864] = [](const Bytes&, uint8_t*) { return false; };
+  driver.calls.clear();
+  EXPECT_EQ(engine.ApplyContext(record), 1);
+  EXPECT_TRUE(record.error);
+  const std::vector<DWORD> refused = driver.Codes();
+  const auto width = std::find(refused.begin(), refused.end(), 0x80020864);
+  ASSERT_NE(width, refused.end());
+  EXPECT_EQ(*(width + 1), 0x80020865u);
+}
+
+TEST_F(UtEngine, GeneralSetUpCarriesThePulserVoltage) {
+  GeneralConfig record;
+  record.general.rate = 100;
+  record.general.hookValue = 3;
+  EXPECT_EQ(engine.ApplyGeneral(record), 0);
+  EXPECT_EQ(driver.Input(0x80020845), (Bytes{3}));
+  EXPECT_EQ(record.general.hookValue, 3);
+  EXPECT_EQ(record.general.boardKind, 1);
+  // The voltage is sent before the rate.
+  const std::vector<DWORD> codes = driver.Codes();
+  EXPECT_LT(std::find(codes.begin(), codes.end(), 0x80020845), std::find(codes.begin(), codes.end(), 0x80020894));
+
+  // A read answers the voltage in force.
+  GeneralConfig read;
+  read.general.read = true;
+  read.general.hookValue = 0;
+  EXPECT_EQ(engine.ApplyGeneral(read), 0);
+  EXPECT_EQ(read.general.hookValue, 3);
+
+  // A voltage the module does not have ends the write before the rate.
+  driver.calls.clear();
+  record.general.hookValue = 2;
+  EXPECT_EQ(engine.ApplyGeneral(record), 1);
+  EXPECT_EQ(driver.Codes(), std::vector<DWORD>{0x80020845});
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ class AcquiredCycles {
 };
 
 // The server program's parts on a powered board, started as the program starts them.
-class RemoteClient : public ::testing::Test {
+class ServerOnBoard : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     s_reason = testing::EnterPrivateNetwork();
@@ -95,7 +95,8 @@ class RemoteClient : public ::testing::Test {
   }
   static void TearDownTestSuite() { s_rpcbind.Stop(); }
 
-  RemoteClient() : board("module = PhasedArray16x128\nmainboard.fpgas = absent\nplatform.type = 0\n") {}
+  explicit ServerOnBoard(const char* module)
+      : board(std::string("module = ") + module + "\nmainboard.fpgas = absent\nplatform.type = 0\n") {}
 
   void SetUp() override {
     if (!s_reason.empty()) GTEST_SKIP() << "no private port mapper: " << s_reason;
@@ -140,6 +141,11 @@ class RemoteClient : public ::testing::Test {
   testing_board::PoweredBoard board;
   AcquiredCycles acquired;
   std::unique_ptr<CServerApplication> server;
+};
+
+class RemoteClient : public ServerOnBoard {
+ protected:
+  RemoteClient() : ServerOnBoard("PhasedArray16x128") {}
 };
 
 TEST_F(RemoteClient, ConfiguresStartsAndReceivesTheAcquiredScans) {
@@ -261,6 +267,79 @@ TEST_F(RemoteClient, TheKeyboardControllerGivesItsTemperatures) {
   EXPECT_GT(highest, 2730u);
   EXPECT_LT(highest, 3330u);
   EXPECT_GT(keyboard.ReadMaximum(), 2730);
+}
+
+// The conventional module: its engine takes the pulser voltage of the general set-up and the pulse
+// width and connectors of a context, and the module's own driver answers them back; only the
+// message program is served, and there are no focal laws.
+class ConventionalServer : public ServerOnBoard {
+ protected:
+  ConventionalServer() : ServerOnBoard("ConventionalUt") {}
+};
+
+TEST_F(ConventionalServer, ServesTheMessageProgramWithTheConventionalEngine) {
+  testing::LayServerFirmware(board.Root(), testing::kOwnHardware);
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  ASSERT_EQ(server->Hardware().GetBoardFamily(), kFamilyUt);
+  ASSERT_NE(dynamic_cast<CUtEngine*>(server->Engine()), nullptr);
+  ASSERT_NE(server->Acquisition(), nullptr);
+  ASSERT_TRUE(WaitForRegistration(kMessageProgram, kMessageVersion));
+  EXPECT_FALSE(server->IsServing(kPaProgram));
+  Lines();
+
+  Client v2 = testing::ConnectClient(kMessageProgram, kMessageVersion2);
+  Client client = testing::ConnectClient(kMessageProgram, kMessageVersion);
+  ASSERT_TRUE(v2 && client);
+  GeneralConfig general, answer;
+  general.general.rate = 100;
+  general.general.hookValue = 3;  // the pulser voltage code
+  ASSERT_EQ(CallRecord(v2.get(), 4, general, answer), RPC_SUCCESS);  // SET_CONFIG_GENERAL
+  EXPECT_EQ(answer.general.hookValue, 3);
+  EXPECT_EQ(answer.general.boardKind, 1);
+  general.general.read = true;
+  general.general.hookValue = 0;
+  ASSERT_EQ(CallRecord(v2.get(), 4, general, answer), RPC_SUCCESS);
+  EXPECT_EQ(answer.general.hookValue, 3) << "the driver keeps the voltage";
+
+  OneContext context;
+  context.context.number = 0;
+  context.context.grow = 1;
+  context.context.enabled = 1;
+  context.context.body.channels[0].value = 0x0302;  // pulser 2, receiver 3
+  context.context.body.channels[1].value = 200;     // ns, below the module's shortest pulse
+  OneContext written;
+  ASSERT_EQ(CallRecord(client.get(), 5, context, written), RPC_SUCCESS);  // SET_CONFIG_ONE_CONTEXT
+  OneContext read;
+  read.read = true;
+  read.context.number = 0;
+  OneContext got;
+  ASSERT_EQ(CallRecord(client.get(), 5, read, got), RPC_SUCCESS);
+  EXPECT_EQ(got.context.body.channels[0].value, 0x0302);
+  EXPECT_EQ(got.context.body.channels[1].value, 300) << "the module's pulses last 300 ns to 10 us";
+  server->Shutdown();
+}
+
+// The 32-channel phased-array module: its engine and law writer, and both programs served.
+class Pa32Server : public ServerOnBoard {
+ protected:
+  Pa32Server() : ServerOnBoard("PhasedArray32") {}
+};
+
+TEST_F(Pa32Server, ServesBothProgramsWithItsEngine) {
+  testing::LayServerFirmware(board.Root(), testing::kOwnHardware);
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  ASSERT_EQ(server->Hardware().GetBoardFamily(), kFamilyPa32);
+  ASSERT_NE(dynamic_cast<CPa32Engine*>(server->Engine()), nullptr);
+  ASSERT_NE(server->Acquisition(), nullptr);
+  ASSERT_TRUE(WaitForRegistration(kMessageProgram, kMessageVersion));
+  ASSERT_TRUE(WaitForRegistration(kPaProgram, kPaVersion2));
+  Client client = testing::ConnectClient(kMessageProgram, kMessageVersion2);
+  ASSERT_TRUE(client);
+  VersionInfo version;
+  ASSERT_EQ(GetRecord(client.get(), 15, version), RPC_SUCCESS);  // GET_VERSION
+  EXPECT_STREQ(version.name.data(), "v1 B3.8 ");
+  EXPECT_EQ(version.contexts, 1);
+  server->Shutdown();
 }
 
 TEST(ServerPlatform, ClassFromTheType) {

@@ -1,4 +1,5 @@
-// The image's firmware of the 16/128 module, laid under the names the server looks for.
+// The image's firmware of the modules (16/128, conventional, 32-channel), laid under the names the
+// server looks for.
 #pragma once
 
 #include <filesystem>
@@ -22,6 +23,11 @@ inline void LayServerFirmware(const std::string& root, const char* folder) {
   copy("KBRW464/GFRN419.bit", "FPGA/GFRN419.bit");
   copy("KBRW464/GFRW419.bit", "FPGA/GFRW419.bit");
   copy("KBRW614/KBRW464/DSP_ZP_KBRW464.rec", "DSP/PxApp464.rec");
+  copy("KBRW463/GFRW538.bit", "FPGA/GFRW538.bit");
+  copy("KBRW614/KBRW463/DSP_ZP_KBRW463.rec", "DSP/PxApp463.rec");
+  copy("KBRW591/GFRW652.bit", "FPGA/GFRW652.bit");
+  copy("KBRW591/GFRW651.bit", "FPGA/GFRW651.bit");
+  copy("KBRW614/KBRW591/DSP_ZP_KBRW591.rec", "DSP/PxApp591.rec");
 }
 
 }  // namespace hostserver::testing
