@@ -312,6 +312,27 @@ int moduleID_WriteInfo(SModuleInformations* info, BYTE* board0, BYTE* board1, BY
   return moduleID_WriteExternInfo(0, info, board0, board1, board2, board3, StandardWriter);
 }
 
+int moduleID_WriteBoardInfo(int boardIndex, const BYTE* boardInfo) {
+  constexpr int kBoards = 4;
+  SModuleInformations module{};
+  const int read = moduleID_ReadModuleInfo(&module);
+  if (read != 0) return read;
+  // A board the module does not have would take nothing, yet the whole memory would be rewritten.
+  if (!boardInfo || boardIndex < 0 || boardIndex >= module.boardCount || boardIndex >= kBoards)
+    return eModuleID_BadBoardIndex;
+  BYTE records[kBoards][sizeof(SBoardInformations)] = {};
+  BYTE* boards[kBoards] = {};
+  for (int i = 0; i < kBoards && i < module.boardCount; ++i) {
+    if (i == boardIndex) {
+      std::memcpy(records[i], boardInfo, sizeof records[i]);
+    } else if (const int kept = moduleID_ReadBoardInfo(i, records[i]); kept != 0) {
+      return kept;
+    }
+    boards[i] = records[i];
+  }
+  return moduleID_WriteInfo(&module, boards[0], boards[1], boards[2], boards[3]);
+}
+
 int moduleID_WriteInfo2(int position, SModuleInformations* info, BYTE* board0, BYTE* board1,
                         BYTE* board2, BYTE* board3) {
   return moduleID_WriteExternInfo(position, info, board0, board1, board2, board3, StandardWriter);

@@ -23,6 +23,10 @@ int moduleID_ReadExternBoardInfo(int position, int boardIndex, BYTE* boardInfo,
                                  tModuleIDAccess reader);
 int moduleID_WriteInfo(SModuleInformations* info, BYTE* board0, BYTE* board1, BYTE* board2,
                        BYTE* board3);
+// Writes one board's 280-byte record into the memory of the module at position 0; the module's
+// record and its other boards' records are read first and written back as they were. A board the
+// module does not have gives eModuleID_BadBoardIndex, and nothing is written.
+int moduleID_WriteBoardInfo(int boardIndex, const BYTE* boardInfo);
 int moduleID_WriteInfo2(int position, SModuleInformations* info, BYTE* board0, BYTE* board1,
                         BYTE* board2, BYTE* board3);
 int moduleID_WriteExternInfo(int position, SModuleInformations* info, BYTE* board0, BYTE* board1,

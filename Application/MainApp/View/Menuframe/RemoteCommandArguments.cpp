@@ -4,34 +4,12 @@
 #include <cstddef>
 
 #include "Application/MainApp/View/Menuframe/CVQDViewClass.h"
+#include "Application/Remoteconsole/RemoteCommandText.h"
 #include "Platform/Kernel/Text.h"
 
 namespace {
 
-bool EndsName(char16_t c) { return c == u' ' || c == u'\t'; }
-bool EndsArgument(char16_t c) { return c == u',' || c == u'\n' || c == u'\r'; }
-
-// The argument at `position` with everything between its separators (a leading blank stays), or
-// false when the text has no such argument. Read as the C library's tokenizer cuts the text.
-bool FindArgument(const CString& text, unsigned short position, CString& argument) {
-  const char16_t* p = text.GetString();
-  while (*p && EndsName(*p)) ++p;
-  if (!*p) return false;
-  while (*p && !EndsName(*p)) ++p;
-  // The tokenizer ends the name on its separator and goes on after it.
-  if (*p) ++p;
-  for (unsigned index = 0;; ++index) {
-    while (*p && EndsArgument(*p)) ++p;
-    if (!*p) return false;
-    const char16_t* start = p;
-    while (*p && !EndsArgument(*p)) ++p;
-    if (index == position) {
-      argument = CString(start, static_cast<int>(p - start));
-      return true;
-    }
-    if (*p) ++p;
-  }
-}
+using remoteconsole::FindArgument;
 
 // What follows the "0x" of a hexadecimal argument.
 CString HexDigits(CString argument) {

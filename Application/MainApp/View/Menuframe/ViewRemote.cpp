@@ -8,6 +8,7 @@
 #include "Application/Acqengine/CAcquisition.h"
 #include "Application/MainApp/View/Menuframe/CStorageInformation.h"
 #include "Application/MainApp/View/Menuframe/CVQDViewClass.h"
+#include "Application/Remoteconsole/RemoteCommandText.h"
 #include "Application/Remoteconsole/RemoteControlSettings.h"
 #include "InstrumentUltrasound.h"
 #include "Platform/Mfc.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr int kBoardRecordSize = 280;
-constexpr int kMaximumBoards = 4;
 // 141.1 degrees: above anything the sensors reach.
 constexpr short kNoEmergencyRaw = 4141;
 constexpr unsigned kStatusFailed = 1;
@@ -352,50 +352,19 @@ int CVQDViewClass::WriteBoardRecord(const CString& text) {
   long board = 0;
   GetParam(0, &hexadecimal, text);
   GetParam(1, &board, text);
-  BYTE records[kMaximumBoards][kBoardRecordSize] = {};
   BYTE record[kBoardRecordSize] = {};
   HexaStringToByteArray(hexadecimal, record, kBoardRecordSize);
-  SModuleInformations module{};
-  const int read = moduleID_ReadModuleInfo(&module);
-  if (read != 0) return read;
-  WORD count = 0;
-  std::memcpy(&count, reinterpret_cast<const BYTE*>(&module) + 16, sizeof(count));
-  // A board the module does not have would take nothing, yet the whole memory would be rewritten.
-  if (board < 0 || board >= count || board >= kMaximumBoards) return eModuleID_BadBoardIndex;
-  BYTE* boards[kMaximumBoards] = {};
-  for (int i = 0; i < kMaximumBoards && i < count; ++i) {
-    if (i == board) {
-      boards[i] = record;
-      continue;
-    }
-    const int kept = moduleID_ReadBoardInfo(i, records[i]);
-    if (kept != 0) return kept;
-    boards[i] = records[i];
-  }
-  return moduleID_WriteInfo(&module, boards[0], boards[1], boards[2], boards[3]);
+  return moduleID_WriteBoardInfo(static_cast<int>(board), record);
 }
 
 HRESULT CVQDViewClass::ByteArrayToHexaString(const BYTE* bytes, WORD count, CString& text) {
   if (!bytes || count == 0) return E_INVALIDARG;
-  static const char16_t kDigits[] = u"0123456789abcdef";
-  text.Empty();
-  for (WORD i = 0; i < count; ++i) {
-    text += kDigits[bytes[i] >> 4];
-    text += kDigits[bytes[i] & 0x0F];
-  }
+  text = remoteconsole::BytesToHexText(bytes, count);
   return S_OK;
 }
 
 HRESULT CVQDViewClass::HexaStringToByteArray(const CString& text, BYTE* bytes, WORD count) {
   if (!bytes) return E_INVALIDARG;
-  auto nibble = [&text](int at) -> BYTE {
-    if (at >= text.GetLength()) return 0;
-    const char16_t c = text[at];
-    if (c >= u'0' && c <= u'9') return static_cast<BYTE>(c - u'0');
-    if (c >= u'A' && c <= u'F') return static_cast<BYTE>(c - u'A' + 10);
-    if (c >= u'a' && c <= u'f') return static_cast<BYTE>(c - u'a' + 10);
-    return 0;
-  };
-  for (WORD i = 0; i < count; ++i) bytes[i] = static_cast<BYTE>(nibble(2 * i) << 4 | nibble(2 * i + 1));
+  remoteconsole::HexTextToBytes(text, bytes, count);
   return S_OK;
 }
