@@ -8,18 +8,6 @@ namespace {
 enum : UINT_PTR { kMessagesTimer = 1, kCountdownTimer = 2, kRegistrationTimer = 3, kTemperatureTimer = 4 };
 constexpr UINT kMessagesPeriod = 725, kCountdownPeriod = 1000, kRegistrationPeriod = 100, kTemperaturePeriod = 60000;
 
-// The remote commands the window answers (the manager forwards their whole line in wParam).
-bool IsRemoteCommand(UINT message) {
-  switch (message) {
-    case 2104: case 2114: case 2168: case 2184: case 2169: case 2174: case 2924: case 2615: case 3388: case 3394:
-    case 2124: case 2134: case 2144: case 2204: case 2205: case 2294: case 2344: case 2444: case 2454:
-    case 2464: case 2474: case 2524: case 2534: case 3340: case 3350: case 3351: case 3389: case 3499:
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CHostserverDlg, CDialog)
@@ -72,7 +60,8 @@ BOOL CHostserverDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CHostserverDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (m_core && IsRemoteCommand(message)) {
+  // The manager forwards a remote command's whole line in wParam.
+  if (m_core && CServerWindowCore::Answers(message)) {
     const CString* line = reinterpret_cast<const CString*>(wParam);
     m_reply = m_core->Answer(message, line ? *line : CString());
     Refresh();

@@ -52,6 +52,11 @@ class CKeyboardController {
   // The highest temperature allowed, in tenths of a kelvin; 0 when it cannot be read.
   virtual uint16_t ReadMaximum() = 0;
   virtual void SetScreen(uint32_t level) = 0;
+  // The three readings of the 32-channel module's own board, in tenths of a kelvin; false when
+  // the call fails.
+  virtual bool ReadBoardTemperatures(std::array<uint32_t, 3>& readings) = 0;
+  // Deactivates the controller's driver when it is active: 0 when it was not, else the result.
+  virtual DWORD Deactivate() = 0;
 };
 
 // The fans of the general-IO board.

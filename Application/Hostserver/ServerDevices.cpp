@@ -122,6 +122,20 @@ void CFrontalKeyboardLink::SetScreen(uint32_t level) {
     DeviceIoControl(m_keyboard.GetKeyboardHandle(), kScreenControl, &level, sizeof level, nullptr, 0, &returned, nullptr);
 }
 
+bool CFrontalKeyboardLink::ReadBoardTemperatures(std::array<uint32_t, 3>& readings) {
+  stTemperaturePiggy temperature{};
+  if (!m_open || !m_keyboard.GetInternalPiggyTemperature(&temperature)) return false;
+  std::copy_n(std::begin(temperature.value), readings.size(), readings.begin());
+  return true;
+}
+
+DWORD CFrontalKeyboardLink::Deactivate() {
+  if (!m_open) return 0;
+  m_open = false;
+  const CDriverInitialisationResult result = m_drivers.UnInitKeyboardDriver(false);
+  return static_cast<DWORD>(result.GetManagerError());
+}
+
 unsigned CBoardFans::Count() { return GetFanQty(); }
 void CBoardFans::Set(unsigned fan, bool on) { SetFanState(static_cast<BYTE>(fan), on ? 1 : 0); }
 

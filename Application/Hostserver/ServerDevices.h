@@ -60,6 +60,8 @@ class CFrontalKeyboardLink : public CKeyboardController {
   bool ReadTemperatures(std::array<uint32_t, 4>& readings) override;
   uint16_t ReadMaximum() override;
   void SetScreen(uint32_t level) override;
+  bool ReadBoardTemperatures(std::array<uint32_t, 3>& readings) override;
+  DWORD Deactivate() override;
 
  private:
   CDriverInitialisation m_drivers;

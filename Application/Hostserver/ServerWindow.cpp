@@ -6,9 +6,12 @@
 #include "Application/Bootpanel/BootpanelSettings.h"
 #include "Application/Foundation/Basekit/CWindowsRegistry.h"
 #include "Application/Hostserver/ProbeMemoryCheck.h"
+#include "Application/Remoteconsole/RemoteCommandText.h"
+#include "Application/Remoteconsole/RemoteControlSettings.h"
 #include "Platform/Devices/AcqIoControls.h"
 #include "Platform/Kernel/Sync.h"
 #include "Platform/Kernel/Waitable.h"
+#include "System/Boardaccess/ModuleIdentification.h"
 #include "System/Dspmailbox/DspUtCommands.h"
 
 namespace hostserver {
@@ -29,12 +32,11 @@ CString LoadText(UINT id) {
   return text;
 }
 
-// The first argument of a command line: decimal, or hexadecimal with its prefix.
-DWORD NumberArgument(const CString& line) {
-  CString argument;
-  const int blank = line.Find(u' ');
-  if (blank >= 0) argument = line.Mid(blank + 1);
+// A numeric argument: decimal, or hexadecimal with its prefix; a leading minus sign negates it.
+int ArgumentNumber(CString argument) {
   argument.Trim();
+  const bool negative = argument.GetLength() > 0 && argument[0] == u'-';
+  if (negative) argument.Delete(0, 1);
   const std::u16string text(argument.GetString());
   const bool hex = text.size() > 2 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X');
   DWORD value = 0;
@@ -47,7 +49,13 @@ DWORD NumberArgument(const CString& line) {
     else break;
     value = value * (hex ? 16 : 10) + static_cast<DWORD>(digit);
   }
-  return value;
+  return negative ? -static_cast<int>(value) : static_cast<int>(value);
+}
+
+// The first argument of a command line, after the command's name.
+DWORD NumberArgument(const CString& line) {
+  const int blank = line.Find(u' ');
+  return static_cast<DWORD>(ArgumentNumber(blank >= 0 ? line.Mid(blank + 1) : CString()));
 }
 
 CString Decimal(DWORD value) {
@@ -200,8 +208,19 @@ CString CServerWindowCore::Answer(UINT message, const CString& line) {
       std::array<uint32_t, 4> readings{};
       if (!m_keyboard || !m_keyboard->ReadTemperatures(readings)) return u"1";
       CString reply;
-      reply.Format(u"%u, %.2f, %.2f, %.2f, %.2f", 0u, readings[0] / 10.0 - 273.0, readings[1] / 10.0 - 273.0,
-                   readings[2] / 10.0 - 273.0, readings[3] / 10.0 - 273.0);
+      reply.Format(u"%u", 0u);
+      auto add = [&reply](uint32_t tenthsOfAKelvin) {
+        CString value;
+        value.Format(u", %.2f", tenthsOfAKelvin / 10.0 - 273.0);
+        reply += value;
+      };
+      for (uint32_t reading : readings) add(reading);
+      // The 32-channel module's board has three sensors of its own.
+      std::array<uint32_t, 3> board{};
+      if (m_server.Hardware().GetBoardFamily() == kFamilyPa32) {
+        if (!m_keyboard->ReadBoardTemperatures(board)) return u"1";
+        for (uint32_t reading : board) add(reading);
+      }
       return reply;
     }
     case kTestProbeId: {
@@ -211,10 +230,49 @@ CString CServerWindowCore::Answer(UINT message, const CString& line) {
       reply.Format(u"%u, %u", kProbeIdTestFailed, code);
       return reply;
     }
+    case kGetModuleRecord: {
+      SModuleInformations module{};
+      const int read = moduleID_ReadModuleInfo(&module);
+      return read != 0 ? Decimal(static_cast<DWORD>(read))
+                       : remoteconsole::BytesToHexText(reinterpret_cast<const BYTE*>(&module), sizeof module);
+    }
+    case kGetBoardRecord: {
+      BYTE record[sizeof(SBoardInformations)] = {};
+      const int read = moduleID_ReadBoardInfo(static_cast<int>(NumberArgument(line)), record);
+      return read != 0 ? Decimal(static_cast<DWORD>(read)) : remoteconsole::BytesToHexText(record, sizeof record);
+    }
+    case kSetBoardRecord: {
+      // The module's identification memory is rewritten only for a client the service mode lets
+      // use the hardware commands, as the other programs do.
+      if (!remoteconsole::IsServiceModeOn()) return u"1";
+      CString hexadecimal, board;
+      remoteconsole::FindArgument(line, 0, hexadecimal);
+      remoteconsole::FindArgument(line, 1, board);
+      hexadecimal.Trim();
+      hexadecimal.Remove(u'"');
+      BYTE record[sizeof(SBoardInformations)] = {};
+      remoteconsole::HexTextToBytes(hexadecimal, record, sizeof record);
+      CString number;
+      number.Format(u"%d", moduleID_WriteBoardInfo(ArgumentNumber(board), record));
+      return number;
+    }
+    case kReleaseKeyboard: return Decimal(m_keyboard ? m_keyboard->Deactivate() : 0);
     case 2124: case 2134: case 2144: case 2204: case 2205: case 2294: case 2344: case 2444: case 2454:
     case 2464: case 2474: case 2524: case 2534: case 3340: case 3350: case 3351: case 3389: case 3499:
       return u"1";
     default: return u"Not supported";
+  }
+}
+
+bool CServerWindowCore::Answers(UINT message) {
+  switch (message) {
+    case kRemote: case kLocal: case kStart: case kResume: case kStop: case kPause: case kShiftCScanAmplitude:
+    case kSetPulseWidth: case kGetHeat: case kTestProbeId: case kGetModuleRecord: case kGetBoardRecord:
+    case kSetBoardRecord: case kReleaseKeyboard:
+    case 2124: case 2134: case 2144: case 2204: case 2205: case 2294: case 2344: case 2444: case 2454:
+    case 2464: case 2474: case 2524: case 2534: case 3340: case 3350: case 3351: case 3389: case 3499:
+      return true;
+    default: return false;
   }
 }
 

@@ -40,7 +40,10 @@ class CServerWindowCore {
   enum : UINT {
     kRemote = 2104, kLocal = 2114, kStart = 2168, kResume = 2184, kStop = 2169, kPause = 2174,
     kShiftCScanAmplitude = 2615, kSetPulseWidth = 2924, kGetHeat = 3388, kTestProbeId = 3394,
+    kGetModuleRecord = 2995, kGetBoardRecord = 2996, kSetBoardRecord = 2997, kReleaseKeyboard = 2208,
   };
+  // True for the remote commands the window answers.
+  static bool Answers(UINT message);
   static constexpr DWORD kPulseWidthFailed = 0x80640039;
 
   // `keyboard` may be null (no keyboard controller): no screen control, temperature 0.

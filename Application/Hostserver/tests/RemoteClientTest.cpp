@@ -22,6 +22,8 @@
 
 #include "Application/Hostserver/ServerApplication.h"
 #include "Application/Hostserver/ServerDevices.h"
+#include "Application/Hostserver/ServerWindow.h"
+#include "Application/Remoteconsole/RemoteControlSettings.h"
 #include "Application/Hostserver/tests/HostserverTestSupport.h"
 #include "Application/Hostserver/tests/PrivateNetwork.h"
 #include "Application/Hostserver/tests/RpcClient.h"
@@ -46,6 +48,11 @@ using testing::Receive;
 using testing::WaitForRegistration;
 
 int AnswerEveryBox(LPCWSTR, LPCWSTR, UINT, void*) { return IDOK; }
+
+struct NoFans : CServerFans {
+  unsigned Count() override { return 0; }
+  void Set(unsigned, bool) override {}
+};
 
 uint32_t Le32(const uint8_t* at) {
   return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 | static_cast<uint32_t>(at[2]) << 16 |
@@ -267,6 +274,44 @@ TEST_F(RemoteClient, TheKeyboardControllerGivesItsTemperatures) {
   EXPECT_GT(highest, 2730u);
   EXPECT_LT(highest, 3330u);
   EXPECT_GT(keyboard.ReadMaximum(), 2730);
+  // The remote command that lets the driver go: then nothing more is read, and a second one finds
+  // it inactive.
+  EXPECT_EQ(keyboard.Deactivate(), 0u);
+  EXPECT_FALSE(keyboard.ReadTemperatures(readings));
+  EXPECT_EQ(keyboard.Deactivate(), 0u);
+}
+
+// The module's identification records over the window's remote commands: as hexadecimal digits,
+// two a byte, and a board record written only in the service mode, only for a board the module has.
+TEST_F(RemoteClient, ModuleRecordsAsHexadecimalText) {
+  CServerMessages messages;
+  CFrontalKeyboardLink keyboard(u"\\Storage Card\\App\\LMCTRL", messages);
+  NoFans fans;
+  CServerApplication idle(u"\\Storage Card");
+  CServerWindowCore window(idle, &keyboard, fans);
+  const std::u16string module(window.Answer(2995, u"GetMidInfo").GetString());
+  ASSERT_EQ(module.size(), 672u);
+  EXPECT_EQ(module.find_first_not_of(u"0123456789abcdef"), std::u16string::npos);
+  // Bytes 16 and 17: the module's board count, low byte first.
+  EXPECT_EQ(module.substr(32, 4), u"0100");
+  const std::u16string board(window.Answer(2996, u"GetMidTechInfo 0").GetString());
+  ASSERT_EQ(board.size(), 560u);
+  EXPECT_EQ(window.Answer(2996, u"GetMidTechInfo 1"), u"5") << "the module has one board";
+
+  EXPECT_EQ(window.Answer(2997, (u"SetMidTechInfo \"" + board + u"\", 0").c_str()), u"1");
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, kRemoteControlKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const DWORD on = 1;
+  RegSetValueEx(key, u"SERVICE_MODE", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), sizeof on);
+  RegCloseKey(key);
+  EXPECT_EQ(window.Answer(2997, (u"SetMidTechInfo \"" + board + u"\", 1").c_str()), u"5");
+  EXPECT_EQ(window.Answer(2997, (u"SetMidTechInfo \"" + board + u"\", -1").c_str()), u"5");
+  EXPECT_EQ(std::u16string(window.Answer(2995, u"GetMidInfo").GetString()), module);
+  EXPECT_EQ(std::u16string(window.Answer(2996, u"GetMidTechInfo 0").GetString()), board);
+  ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, kRemoteControlKey, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+  RegDeleteValue(key, u"SERVICE_MODE");
+  RegCloseKey(key);
 }
 
 // The conventional module: its engine takes the pulser voltage of the general set-up and the pulse
@@ -339,6 +384,25 @@ TEST_F(Pa32Server, ServesBothProgramsWithItsEngine) {
   ASSERT_EQ(GetRecord(client.get(), 15, version), RPC_SUCCESS);  // GET_VERSION
   EXPECT_STREQ(version.name.data(), "v1 B3.8 ");
   EXPECT_EQ(version.contexts, 1);
+
+  // "GetHeat" adds the module board's three sensors to the controller's four.
+  struct Sensors : CKeyboardController {
+    bool ReadTemperatures(std::array<uint32_t, 4>& readings) override {
+      readings = {3080, 3081, 2730, 3100};
+      return true;
+    }
+    uint16_t ReadMaximum() override { return 0; }
+    void SetScreen(uint32_t) override {}
+    bool ReadBoardTemperatures(std::array<uint32_t, 3>& readings) override {
+      readings = {3030, 3235, 2725};
+      return true;
+    }
+    DWORD Deactivate() override { return 0; }
+  } sensors;
+  NoFans fans;
+  CServerWindowCore window(*server, &sensors, fans);
+  EXPECT_EQ(std::u16string(window.Answer(3388, u"GetHeat").GetString()),
+            u"0, 35.00, 35.10, 0.00, 37.00, 30.00, 50.50, -0.50");
   server->Shutdown();
 }
 

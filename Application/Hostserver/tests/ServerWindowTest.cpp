@@ -27,6 +27,9 @@ class FakeKeyboard : public CKeyboardController {
   }
   uint16_t ReadMaximum() override { return maximum; }
   void SetScreen(uint32_t level) override { screen.push_back(level); }
+  bool ReadBoardTemperatures(std::array<uint32_t, 3>&) override { return false; }
+  DWORD Deactivate() override { return ++deactivations; }
+  DWORD deactivations = 0;
 };
 
 class FakeFans : public CServerFans {
@@ -163,8 +166,17 @@ TEST_F(ServerWindow, RemoteCommandReplies) {
       // No driver: the pulse width is refused with its code.
       {2924, u"SetUTPulseWidth 0x64", u"2154037305"},
       {9999, u"Unknown", u"Not supported"},
+      // The controller's driver answers its deactivation.
+      {2208, u"UnInitTessivorKeyboard", u"1"},
+      // Outside the service mode the module's memory is not written.
+      {2997, u"SetMidTechInfo \"a1b2\", 0", u"1"},
   };
-  for (const Case& c : cases) EXPECT_EQ(window.Answer(c.message, c.line), c.reply) << CStringA(c.line).GetString();
+  for (const Case& c : cases) {
+    EXPECT_TRUE(CServerWindowCore::Answers(c.message) || c.message == 9999) << c.message;
+    EXPECT_EQ(window.Answer(c.message, c.line), c.reply) << CStringA(c.line).GetString();
+  }
+  EXPECT_EQ(keyboard.deactivations, 1u);
+  EXPECT_FALSE(CServerWindowCore::Answers(9999));
   EXPECT_FALSE(window.CheckRegistration()) << "nothing registers without the hardware";
 }
 
