@@ -82,22 +82,48 @@ int CLawWriter::WriteLaw(FocalLaw& law, int32_t) {
     return 1;
   const uint16_t context = static_cast<uint16_t>(law.number);
   std::vector<uint8_t> answer(kAcqIoAnswerSize);
+  auto send = [&](DWORD code, const void* input, DWORD size) {
+    return m_sender.SendIoControl(code, input, size, answer.data(), kAcqIoAnswerSize);
+  };
   uint16_t count = 0;
   if (!ReadContextCount(m_sender, count)) return 1;
   if (context >= count) {
     const uint16_t grown = static_cast<uint16_t>(context + 1);
-    if (!m_sender.SendIoControl(kAcqIoSetContextQuantity, &grown, sizeof grown, answer.data(), kAcqIoAnswerSize))
-      return 1;
+    if (!send(kAcqIoSetContextQuantity, &grown, sizeof grown)) return 1;
   }
+  int result = 0;
+  auto check = [&result](bool sent) {
+    if (!sent) result = 1;
+  };
+  check(send(kAcqIoGetGain, &context, sizeof context));
+  const double pace = m_operations ? m_operations->CurrentRate() : 0.0;
+  const uint16_t filter[4] = {context, context, static_cast<uint16_t>(law.shortA), static_cast<uint16_t>(law.shortB)};
+  check(send(kAcqIoSetPaFilter, filter, sizeof filter));
+  const uint8_t voltage = static_cast<uint8_t>(law.wordsB[0]);
+  check(send(kAcqIoSetPaVoltage, &voltage, sizeof voltage));
+  check(send(kAcqIoGetPaVoltage, nullptr, 0));
   std::vector<uint8_t> block(kLawBytes, 0);
   std::memcpy(block.data(), &context, sizeof context);
   PutEntries(block, kTransmit, law.transmission.items);
   PutEntries(block, kReceive, law.reception.items);
-  int result = 0;
-  if (!m_sender.SendIoControl(kAcqIoSetFocalLaw, block.data(), kLawBytes, answer.data(), kAcqIoAnswerSize)) result = 1;
-  if (!m_sender.SendIoControl(kAcqIoGetFocalLaw, &context, sizeof context, answer.data(), kAcqIoAnswerSize)) return 1;
+  check(send(kAcqIoSetFocalLaw, block.data(), kLawBytes));
+  if (m_operations) {
+    const double hertz = law.wordsB[1] > 0 ? law.wordsB[1] : pace;
+    if (hertz > 0) check(m_operations->SetRate(hertz).has_value());
+    m_operations->CheckRate();
+  }
+  if (!send(kAcqIoGetFocalLaw, &context, sizeof context)) return 1;
   TakeEntries(answer.data() + kStatusWord, kTransmit, law.transmission.items);
   TakeEntries(answer.data() + kStatusWord, kReceive, law.reception.items);
+  check(send(kAcqIoGetPaVoltage, nullptr, 0));
+  check(send(kAcqIoGetFocalLaw, &context, sizeof context));
+  if (send(kAcqIoGetPaFilter, &context, sizeof context)) {
+    law.shortA = static_cast<int16_t>(Word(answer, kStatusWord + 4));
+    law.shortB = static_cast<int16_t>(Word(answer, kStatusWord + 6));
+  } else {
+    result = 1;
+  }
+  check(send(kAcqIoGetSummedGain, &context, sizeof context));
   return result;
 }
 

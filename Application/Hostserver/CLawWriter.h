@@ -7,13 +7,19 @@
 #include <vector>
 
 #include "Application/Hostserver/CIoControlSender.h"
+#include "Application/Hostserver/EngineOperations.h"
 #include "Application/Hostserver/RpcRecords.h"
 
 namespace hostserver {
 
+// Where a law's own settings travel in its record: the first two shorts are the filter kind and
+// the filter value, the first word after them the pulser voltage code, the second one the pulse
+// rate in hertz (0 keeps the rate in force).
 class CLawWriter {
  public:
-  explicit CLawWriter(CIoControlSender& sender) : m_sender(sender) {}
+  // `operations`, the engine's, set the rate; without them the rate is left as it is.
+  explicit CLawWriter(CIoControlSender& sender, CEngineOperations* operations = nullptr)
+      : m_sender(sender), m_operations(operations) {}
   virtual ~CLawWriter() = default;
   CLawWriter(const CLawWriter&) = delete;
   CLawWriter& operator=(const CLawWriter&) = delete;
@@ -21,8 +27,8 @@ class CLawWriter {
   // Each operation answers 0 when it worked and 1 when it did not.
   // Reads the phased-array information.
   virtual int Initialize();
-  // The law's context made to exist, its transmit and receive elements written, and the elements
-  // the module took read back into the record.
+  // The law's context made to exist, its filter, voltage, elements and rate written, and the
+  // elements and the filter the module took read back into the record; the module then fires it.
   int WriteLaw(FocalLaw& law, int32_t firstWord);
   // The number of laws is the module's context count; 0 when it cannot be read.
   int GetLawCount();
@@ -39,6 +45,7 @@ class CLawWriter {
   // The family's own step of the FIFO load; nothing on this family.
   virtual void FifoHook() {}
   CIoControlSender& m_sender;
+  CEngineOperations* m_operations;
   uint32_t m_fifoCount = 0;
   uint32_t m_fifoWords = 0;
 

@@ -74,6 +74,8 @@ class CPaEngine : public CAcquisitionEngine {
   void SetIdentity(SServerIdentity identity) { m_identity = std::move(identity); }
 
   uint32_t GetConfigurationCounter() const { return m_operations.GetConfigurationCounter(); }
+  // The rate, status and size queries the law writer shares.
+  CEngineOperations& Operations() { return m_operations; }
   // Set by a curve written since the last acquisition start.
   bool CurvePending() const { return m_curvePending; }
   // Set for good by the first setting the driver refused.

@@ -89,7 +89,7 @@ bool CServerApplication::Start() {
   }
   // The conventional family has no focal laws (its program serves no law procedures).
   if (family == kFamilyPa || family == kFamilyPa32) {
-    m_lawWriter = std::make_unique<CLawWriter>(*m_hardware);
+    m_lawWriter = std::make_unique<CLawWriter>(*m_hardware, &m_engine->Operations());
     m_lawWriter->Initialize();
   }
   m_dataEvent = CreateEvent(nullptr, TRUE, FALSE, kDataThreadEventName);

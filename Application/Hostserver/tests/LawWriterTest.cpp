@@ -2,6 +2,7 @@
 // record takes back, the text commands, and what is refused before anything is sent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,7 +19,7 @@ using testing::ScriptedDriver;
 
 struct LawDriver : ScriptedDriver {
   uint16_t count = 2;
-  Bytes law;
+  Bytes law, filter = Bytes(8, 0);
   LawDriver() {
     handlers[kAcqIoGetParsingQuantity] = [this](const Bytes&, uint8_t* answer) {
       answer[0] = static_cast<uint8_t>(count);
@@ -41,6 +42,22 @@ struct LawDriver : ScriptedDriver {
       answer[4 + 12 + 10] = 0;
       return true;
     };
+    // The module keeps the filter and answers it to its read; the voltage read answers the high
+    // voltage's bit.
+    handlers[kAcqIoSetPaFilter] = [this](const Bytes& in, uint8_t* answer) {
+      if (in.size() != 8 || in[4] > 3) return false;
+      filter = in;
+      std::memcpy(answer, in.data(), in.size());
+      return true;
+    };
+    handlers[kAcqIoGetPaFilter] = [this](const Bytes&, uint8_t* answer) {
+      std::memcpy(answer, filter.data(), filter.size());
+      return true;
+    };
+    handlers[kAcqIoSetPaVoltage] = [](const Bytes& in, uint8_t*) { return in.size() == 1; };
+    handlers[kAcqIoGetPaVoltage] = [](const Bytes&, uint8_t*) { return true; };
+    handlers[kAcqIoGetGain] = [](const Bytes& in, uint8_t*) { return in.size() == 2; };
+    handlers[kAcqIoGetSummedGain] = [](const Bytes& in, uint8_t*) { return in.size() == 2; };
     handlers[kAcqIoPaInformation] = [](const Bytes&, uint8_t* answer) {
       answer[562] = 64;  // offset 566 with the status word: the elements
       answer[564] = 32;  // 568: the pulser-receiver channels
@@ -62,10 +79,25 @@ TEST(LawWriter, ALawIsWrittenWithItsElementsAndTakesBackWhatTheModuleKept) {
   CLawWriter writer(driver);
   FocalLaw law = Law(3, 2, 1);
   law.transmission.items[1] = {7, false, 2000, 0};
+  law.shortA = 1;  // filter kind
+  law.shortB = 6;  // filter value
+  law.wordsB[0] = 1;  // pulser voltage code
   EXPECT_EQ(writer.WriteLaw(law, 0), 0);
-  // The law's context did not exist: the count grows to take it.
-  EXPECT_EQ(driver.Codes(), (std::vector<DWORD>{kAcqIoGetParsingQuantity, kAcqIoSetContextQuantity,
-                                                kAcqIoSetFocalLaw, kAcqIoGetFocalLaw}));
+  // The law's context did not exist: the count grows to take it. Without the engine's operations
+  // the rate is not touched.
+  const std::vector<DWORD> settings = {kAcqIoGetGain, kAcqIoSetPaFilter, kAcqIoSetPaVoltage, kAcqIoGetPaVoltage,
+                                       kAcqIoSetFocalLaw};
+  const std::vector<DWORD> reads = {kAcqIoGetFocalLaw, kAcqIoGetPaVoltage, kAcqIoGetFocalLaw, kAcqIoGetPaFilter,
+                                    kAcqIoGetSummedGain};
+  std::vector<DWORD> expected = {kAcqIoGetParsingQuantity, kAcqIoSetContextQuantity};
+  expected.insert(expected.end(), settings.begin(), settings.end());
+  expected.insert(expected.end(), reads.begin(), reads.end());
+  EXPECT_EQ(driver.Codes(), expected);
+  EXPECT_EQ(driver.filter, (Bytes{3, 0, 3, 0, 1, 0, 6, 0}));
+  EXPECT_EQ(driver.calls[4].second, Bytes{1}) << "the voltage code";
+  EXPECT_EQ(driver.calls.back().second, (Bytes{3, 0})) << "the module fires law 3";
+  EXPECT_EQ(law.shortA, 1);
+  EXPECT_EQ(law.shortB, 6);
   EXPECT_EQ(driver.count, 4);
   ASSERT_EQ(driver.law.size(), 1560u);
   const Bytes head(driver.law.begin(), driver.law.begin() + 4 + 2 * 12);
@@ -84,7 +116,51 @@ TEST(LawWriter, ALawIsWrittenWithItsElementsAndTakesBackWhatTheModuleKept) {
   driver.calls.clear();
   FocalLaw first = Law(0, 1, 1);
   EXPECT_EQ(writer.WriteLaw(first, 0), 0);
-  EXPECT_EQ(driver.Codes(), (std::vector<DWORD>{kAcqIoGetParsingQuantity, kAcqIoSetFocalLaw, kAcqIoGetFocalLaw}));
+  expected = {kAcqIoGetParsingQuantity};
+  expected.insert(expected.end(), settings.begin(), settings.end());
+  expected.insert(expected.end(), reads.begin(), reads.end());
+  EXPECT_EQ(driver.Codes(), expected);
+
+  // A filter the module does not have: the law is still written, the filter in force comes back
+  // and the write answers 1.
+  FocalLaw odd = Law(0, 1, 1);
+  odd.shortA = 9;
+  EXPECT_EQ(writer.WriteLaw(odd, 0), 1);
+  EXPECT_EQ(odd.shortA, 0) << "the filter the module kept";
+  EXPECT_TRUE(odd.transmission.items[0].active);
+}
+
+// With the engine's operations the law's rate is set (in millihertz) and checked against what the
+// acquired data allows; a law without a rate sets the pace in force again.
+TEST(LawWriter, TheLawsRate) {
+  struct Case {
+    int32_t hertz;
+    uint32_t milli;
+  } cases[] = {{250, 250000}, {0, 1000000}};
+  for (const Case& c : cases) {
+    LawDriver driver;
+    driver.handlers[kAcqIoSetFrequencyMilli] = [](const Bytes& in, uint8_t* answer) {
+      std::memcpy(answer, in.data(), 4);
+      return true;
+    };
+    testing::FakeGeneralIo io;  // pace 1000 Hz
+    CEngineOperations operations(driver, io, 0);
+    CLawWriter writer(driver, &operations);
+    FocalLaw law = Law(0, 1, 1);
+    law.wordsB[1] = c.hertz;
+    writer.WriteLaw(law, 0);
+    Bytes rate;
+    for (const auto& [code, in] : driver.calls)
+      if (code == kAcqIoSetFrequencyMilli && rate.empty()) rate = in;
+    EXPECT_EQ(rate, (Bytes{static_cast<uint8_t>(c.milli), static_cast<uint8_t>(c.milli >> 8),
+                           static_cast<uint8_t>(c.milli >> 16), static_cast<uint8_t>(c.milli >> 24)}))
+        << c.hertz;
+    const std::vector<DWORD> codes = driver.Codes();
+    const auto set = std::find(codes.begin(), codes.end(), kAcqIoSetFrequencyMilli);
+    ASSERT_NE(set, codes.end());
+    EXPECT_EQ(*(set - 1), kAcqIoSetFocalLaw) << "the rate follows the law";
+    EXPECT_NE(std::find(set, codes.end(), kAcqIoSequenceAmounts), codes.end()) << "then the rate check";
+  }
 }
 
 TEST(LawWriter, WhatCannotBeALawOfTheModuleIsRefusedBeforeAnythingIsSent) {

@@ -239,7 +239,11 @@ TEST_F(ServerHardwareTest, TheLawWriterSpeaksToTheModulesDriver) {
   law.number = 2;
   law.transmission.items = {{10, true, 1200, 0}, {200, true, 800, 0}};
   law.reception.items = {{10, true, 1200, 0}};
+  law.shortA = 1;  // filter kind 1, value 6
+  law.shortB = 6;
   EXPECT_EQ(writer.WriteLaw(law, 0), 1);
+  EXPECT_EQ(law.shortA, 1);
+  EXPECT_EQ(law.shortB, 6);
   EXPECT_EQ(Drain(), (std::vector<Line>{{u"Call Driver Error: 0X800a08a9 (drv err:800b0060)", 2}}));
   EXPECT_EQ(writer.GetLawCount(), 3);
   ASSERT_EQ(law.transmission.items.size(), 2u);
