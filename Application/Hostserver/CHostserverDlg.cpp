@@ -26,6 +26,9 @@ BOOL CHostserverDlg::OnInitDialog() {
   if (CWnd* autoStart = GetDlgItem(IDC_AUTOSTART)) autoStart->MoveWindow(565, 525, 115, 70);
   m_accelerators = LoadAccelerators(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_HOSTSERVER_KEYS));
   m_list.SubclassDlgItem(IDC_MESSAGES, this);
+  m_list.SetParentDlg(this);
+  m_list.SetID(IDC_MESSAGES);
+  m_list.SetFullRowSelection(TRUE);
   m_list.InsertColumn(0, u"", LVCFMT_LEFT, 600);
   m_core = std::make_unique<CServerWindowCore>(m_server, m_keyboard, m_fans);
   SetTimer(kMessagesTimer, kMessagesPeriod, nullptr);
@@ -98,7 +101,11 @@ void CHostserverDlg::OnDestroy() {
 void CHostserverDlg::Refresh() {
   const std::vector<SWindowLine>& lines = m_core->Lines();
   // New lines come first; the list takes them at its top.
-  for (size_t n = m_shownLines; n < lines.size(); ++n) m_list.InsertItem(0, lines[lines.size() - 1 - n].text);
+  for (size_t n = m_shownLines; n < lines.size(); ++n) {
+    const SWindowLine& line = lines[lines.size() - 1 - n];
+    m_list.InsertLine(0, line.text);
+    if (line.error) m_list.SetItemTextColor(0, CColorListCtrlEx::kErrorColor);
+  }
   if (lines.size() > m_shownLines) m_list.EnsureVisible(0, FALSE);
   m_shownLines = lines.size();
   SetDlgItemText(IDC_COUNTDOWN, m_core->StatusText());

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "Application/Hostserver/CColorListCtrlEx.h"
 #include "Application/Hostserver/ServerWindow.h"
 #include "Platform/Mfc.h"
 
@@ -32,6 +33,7 @@ class CHostserverDlg : public CDialog {
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* msg) override;
   CServerWindowCore* Core() { return m_core.get(); }
+  CColorListCtrlEx& List() { return m_list; }
 
  protected:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -47,7 +49,7 @@ class CHostserverDlg : public CDialog {
   CKeyboardController* m_keyboard;
   CServerFans& m_fans;
   std::unique_ptr<CServerWindowCore> m_core;
-  CListCtrl m_list;
+  CColorListCtrlEx m_list;
   HACCEL m_accelerators = nullptr;
   size_t m_shownLines = 0;
   CString m_reply;

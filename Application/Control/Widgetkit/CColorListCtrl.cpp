@@ -250,7 +250,7 @@ void CColorListCtrl::DrawItem(LPDRAWITEMSTRUCT dis) {
   COLORREF background = BackgroundColor();
   dc->SetBkColor(background);
   dc->FillSolidRect(&fill, background);
-  dc->SetTextColor(m_TextColor);
+  dc->SetTextColor(ItemTextColor(item));
 
   if (CImageList* images = GetImageList(LVSIL_SMALL)) {
     bool selected = (info.state & (LVIS_SELECTED | LVIS_DROPHILITED)) != 0;
@@ -279,7 +279,7 @@ void CColorListCtrl::DrawItem(LPDRAWITEMSTRUCT dis) {
     GetSubItemRect(item, column, LVIR_LABEL, cell);
     CString cellText = GetItemText(item, column);
     dc->SetBkColor(background);
-    dc->SetTextColor(m_TextColor);
+    dc->SetTextColor(ItemTextColor(item));
     cell.left += space;
     cell.right -= 2 * space;
     dc->DrawText(cellText, &cell, kTextFormat);

@@ -40,6 +40,8 @@ class CColorListCtrl : public CListCtrl {
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The colour a row's text is drawn in.
+  virtual COLORREF ItemTextColor(int) const { return m_TextColor; }
 
   UINT OnGetDlgCode();
   void OnKeyDown(UINT key, UINT repeat, UINT flags);

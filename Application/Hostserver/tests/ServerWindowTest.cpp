@@ -203,11 +203,27 @@ TEST_F(ServerWindowOnScreen, LinesButtonsAndRepliesFollowTheCore) {
   window.GetDlgItem(IDC_PAUSE)->GetWindowRect(&pause);
   EXPECT_EQ(pause, CRect(220, 525, 335, 595));
 
+  server.Messages().QueueText(u"FPGA loaded successfully", 1);
   server.Messages().QueueText(u"Unable to find FPGA file", 2);
   window.SendMessage(WM_TIMER, 1);
-  CListCtrl* list = static_cast<CListCtrl*>(window.GetDlgItem(IDC_MESSAGES));
-  ASSERT_EQ(list->GetItemCount(), 1);
-  EXPECT_EQ(list->GetItemText(0, 0), u"0) Unable to find FPGA file");
+  CColorListCtrlEx& list = window.List();
+  ASSERT_EQ(list.GetItemCount(), 2);
+  EXPECT_EQ(list.GetItemText(0, 0), u"1) Unable to find FPGA file");
+  EXPECT_EQ(list.GetItemText(1, 0), u"0) FPGA loaded successfully");
+  // The error line is drawn red, the other one is not.
+  window.ShowWindow(SW_SHOW);
+  m_driver.PumpUntilIdle();
+  auto redPixels = [&](int row) {
+    CRect bounds;
+    list.GetItemRect(row, &bounds, LVIR_BOUNDS);
+    list.ClientToScreen(&bounds);
+    int red = 0;
+    for (int y = bounds.top; y < bounds.bottom; ++y)
+      for (int x = bounds.left; x < bounds.right; ++x) red += ScreenPixel(x, y) == RGB(255, 0, 0);
+    return red;
+  };
+  EXPECT_GT(redPixels(0), 20);
+  EXPECT_EQ(redPixels(1), 0);
   EXPECT_EQ(text(IDC_COUNTDOWN), u"An error occurred");
   EXPECT_FALSE(window.GetDlgItem(IDC_PAUSE)->IsWindowEnabled());
 
