@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <vector>
 
 #include "Platform/Kernel/KernelObject.h"
 #include "Platform/Kernel/Process.h"
 #include "Platform/Kernel/Sync.h"
+#include "Platform/Kernel/VersionInfo.h"
 #include "Platform/Kernel/Waitable.h"
 #include "Platform/Kernel/WinError.h"
 #include "System/Boardaccess/ModuleIdentification.h"
@@ -33,6 +35,22 @@ bool PortMapperAnswers() {
   const bool answers = connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
   close(s);
   return answers;
+}
+
+// The product version of the program file: major, minor and the third number.
+void ReadProductVersion(const CString& path, SServerIdentity& identity) {
+  DWORD handle = 0;
+  const DWORD size = GetFileVersionInfoSize(path.GetString(), &handle);
+  if (size == 0) return;
+  std::vector<BYTE> block(size);
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  if (!GetFileVersionInfo(path.GetString(), handle, size, block.data()) ||
+      !VerQueryValue(block.data(), u"\\", reinterpret_cast<LPVOID*>(&fixed), &length) || length < sizeof *fixed)
+    return;
+  identity.major = static_cast<uint16_t>(fixed->dwProductVersionMS >> 16);
+  identity.minor = static_cast<uint16_t>(fixed->dwProductVersionMS & 0xFFFF);
+  identity.build = static_cast<uint16_t>(fixed->dwProductVersionLS >> 16);
 }
 
 bool ApplyAddress(const std::string& address) {
@@ -82,6 +100,11 @@ bool CServerApplication::Start() {
     default: break;
   }
   if (m_engine) {
+    SServerIdentity identity;
+    identity.address = address;
+    ReadProductVersion(m_hardware->GetProgramFolder() + u"Hostserver.exe", identity);
+    identity.temperature = [this] { return static_cast<uint16_t>(m_temperature.load()); };
+    m_engine->SetIdentity(std::move(identity));
     m_acquisitionDsp = std::make_unique<CLinkAcquisitionDsp>(m_hardware->GetDriverHandle());
     m_acquisition = std::make_unique<CServerAcquisition>(*m_hardware, *m_acquisitionDsp, m_commonBuffer, m_sockets,
                                                          [this] { return m_engine->GetConfigurationCounter(); });

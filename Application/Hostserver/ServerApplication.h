@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <memory>
 
 #include "Application/Hostserver/CBootpRegistrationThread.h"
@@ -59,6 +60,9 @@ class CServerApplication {
   // The BOOTP thread's event; null when the hardware did not start.
   HANDLE GetRegisteredEvent() const { return m_bootp ? m_bootp->GetRegisteredEvent() : nullptr; }
   int GetPlatformType() const { return m_platformType; }
+  // The internal temperature in tenths of a degree, as the window last read it; the version
+  // record gives it.
+  void SetTemperature(int tenths) { m_temperature = tenths; }
   bool StartedPortMapper() const { return m_portMapper != nullptr; }
   bool IsServing(uint32_t program) const;
 
@@ -69,6 +73,7 @@ class CServerApplication {
   std::unique_ptr<CServerHardware> m_hardware;
   CRpcRequestHandler m_handler{m_messages};
   int m_platformType = 0;
+  std::atomic<int> m_temperature{0};
   bool m_started = false;
   bool m_shutDown = false;
   HANDLE m_dataEvent = nullptr;

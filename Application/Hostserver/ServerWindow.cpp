@@ -161,6 +161,7 @@ int CServerWindowCore::ReadTemperature() {
 
 void CServerWindowCore::WatchTemperature() {
   m_temperature = ReadTemperature();
+  m_server.SetTemperature(m_temperature);
   if (m_temperature == m_lastTemperature) return;
   m_lastTemperature = m_temperature;
   const unsigned fans = m_fans.Count();

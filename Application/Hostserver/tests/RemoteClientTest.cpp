@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -102,8 +103,8 @@ class ServerOnBoard : public ::testing::Test {
   }
   static void TearDownTestSuite() { s_rpcbind.Stop(); }
 
-  explicit ServerOnBoard(const char* module)
-      : board(std::string("module = ") + module + "\nmainboard.fpgas = absent\nplatform.type = 0\n") {}
+  explicit ServerOnBoard(const char* module, const std::string& more = "")
+      : board(std::string("module = ") + module + "\nmainboard.fpgas = absent\nplatform.type = 0\n" + more) {}
 
   void SetUp() override {
     if (!s_reason.empty()) GTEST_SKIP() << "no private port mapper: " << s_reason;
@@ -367,11 +368,18 @@ TEST_F(ConventionalServer, ServesTheMessageProgramWithTheConventionalEngine) {
 // The 32-channel phased-array module: its engine and law writer, and both programs served.
 class Pa32Server : public ServerOnBoard {
  protected:
-  Pa32Server() : ServerOnBoard("PhasedArray32") {}
+  Pa32Server() : ServerOnBoard("PhasedArray32", "platform.mac = 00:50:C2:12:34:5F\n") {}
 };
 
 TEST_F(Pa32Server, ServesBothProgramsWithItsEngine) {
   testing::LayServerFirmware(board.Root(), testing::kOwnHardware);
+  // The program file beside the running program, whose version the version record gives.
+  CServerMessages unused;
+  std::string folder = CStringA(CServerHardware(unused, u"\\Storage Card").GetProgramFolder()).GetString();
+  std::replace(folder.begin(), folder.end(), '\\', '/');
+  const std::string program = board.Root() + folder + "Hostserver.exe";
+  std::filesystem::copy_file(board.Root() + "/Storage Card/App/LMCTRL/Hostserver.exe", program,
+                             std::filesystem::copy_options::overwrite_existing);
   ASSERT_NO_FATAL_FAILURE(StartServer());
   ASSERT_EQ(server->Hardware().GetBoardFamily(), kFamilyPa32);
   ASSERT_NE(dynamic_cast<CPa32Engine*>(server->Engine()), nullptr);
@@ -384,6 +392,14 @@ TEST_F(Pa32Server, ServesBothProgramsWithItsEngine) {
   ASSERT_EQ(GetRecord(client.get(), 15, version), RPC_SUCCESS);  // GET_VERSION
   EXPECT_STREQ(version.name.data(), "v1 B3.8 ");
   EXPECT_EQ(version.contexts, 1);
+  // The instrument's address, the program file's version (1.0.0: a development release 0) and the
+  // temperature the window read.
+  EXPECT_STREQ(version.address.data(), "0050C212345F");
+  EXPECT_EQ(version.version, (std::array<uint8_t, 4>{1, 0, 'D', 0}));
+  EXPECT_EQ(version.temperature, 0);
+  server->SetTemperature(412);
+  ASSERT_EQ(GetRecord(client.get(), 15, version), RPC_SUCCESS);
+  EXPECT_EQ(version.temperature, 412);
 
   // "GetHeat" adds the module board's three sensors to the controller's four.
   struct Sensors : CKeyboardController {
