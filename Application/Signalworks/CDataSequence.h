@@ -26,6 +26,7 @@ class CDataSequence {
   void SetScanLineZoomOff();
   void StartRead();
   void StopRead();
+  bool IsReading() const { return m_reading; }
   bool AddData(DWORD linearPosition);
   // AddData of the positions `first` to `first + count - 1` in turn; the answer is the last one's.
   bool AddDataRun(DWORD first, DWORD count);

@@ -182,19 +182,7 @@ class LiveApplicationOnHost : public UltrasoundAppOnHost {
   }
 
   // Every window of this thread, recorded from now on.
-  std::vector<std::shared_ptr<platform::MessageLog>> RecordAll() {
-    std::vector<HWND> windows;
-    auto add = [](HWND window, LPARAM list) -> BOOL {
-      reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-      return TRUE;
-    };
-    ::EnumThreadWindows(::GetCurrentThreadId(), add, reinterpret_cast<LPARAM>(&windows));
-    for (size_t i = 0, tops = windows.size(); i < tops; ++i)
-      ::EnumChildWindows(windows[i], add, reinterpret_cast<LPARAM>(&windows));
-    std::vector<std::shared_ptr<platform::MessageLog>> logs;
-    for (HWND window : windows) logs.push_back(screen->Record(window));
-    return logs;
-  }
+  std::vector<std::shared_ptr<platform::MessageLog>> RecordAll() { return screen->RecordThreadWindows(); }
   // A front-panel key (`wheel`: that many notches of the wheel) through the keyboard driver: the
   // host posts what it does from its own thread, so the test waits, bounded in real time, until
   // some window of this thread had the key's release (or the notch), then lets the long-press time

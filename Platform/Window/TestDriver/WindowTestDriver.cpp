@@ -414,4 +414,18 @@ std::shared_ptr<MessageLog> WindowTestDriver::Record(HWND hwnd) {
   return log;
 }
 
+std::vector<std::shared_ptr<MessageLog>> WindowTestDriver::RecordThreadWindows() {
+  std::vector<HWND> windows;
+  auto add = [](HWND window, LPARAM list) -> BOOL {
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+    return TRUE;
+  };
+  ::EnumThreadWindows(::GetCurrentThreadId(), add, reinterpret_cast<LPARAM>(&windows));
+  for (size_t i = 0, tops = windows.size(); i < tops; ++i)
+    ::EnumChildWindows(windows[i], add, reinterpret_cast<LPARAM>(&windows));
+  std::vector<std::shared_ptr<MessageLog>> logs;
+  for (HWND window : windows) logs.push_back(Record(window));
+  return logs;
+}
+
 }  // namespace platform

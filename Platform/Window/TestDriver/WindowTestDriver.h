@@ -104,6 +104,8 @@ class WindowTestDriver {
 
   // Subclasses the window so that every message it receives is logged, then handled as before.
   std::shared_ptr<MessageLog> Record(HWND hwnd);
+  // Every window of the calling thread, top-level and child, recorded from now on.
+  std::vector<std::shared_ptr<MessageLog>> RecordThreadWindows();
 
  private:
   std::unique_ptr<ManualClock> m_ownClock;

@@ -2090,6 +2090,8 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   long OnMenuAlarmSubmenu4TextChange(unsigned char kind) override;
   void OnMenuAlarmSubmenu4SelectionChange(unsigned char kind) override;
   void OnMenuAlarmSubmenu4ParamClick() override;
+  // The page has no toggle of its own.
+  void OnMenuAlarmSubmenu4ToggleChange() override {}
   int GetSizingCurveConfigMode(const unsigned char& group) const {
     return group < kMaxGroups ? m_sizingCurveConfigMode[group] : eSizingCurveConfig_Setup;
   }
@@ -2473,6 +2475,15 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   // rulers and the frozen display.
   virtual void UpdateMembersFromLayoutChange();
   unsigned long GetDataDisplayNeeded() const { return m_dataDisplayNeeded; }
+  // The setup's layout, C-scan source and strip-chart settings changed elsewhere: the scans follow.
+  void OnHXTIFFLayoutChanges(unsigned long argument, long extra);
+  void OnCScanSourceChanged(unsigned long group, long extra);
+  void OnHXTIFFStripChartData1Change(unsigned long argument, long extra);
+  void OnHXTIFFStripChartData2Change(unsigned long argument, long extra);
+  void OnHXTIFFStripChartModeChange(unsigned long argument, long extra);
+  void OnHxtiffStripChartRealTimeRangeChange(unsigned long argument, long extra);
+  void OnHxtiffStripChartAveragePRFChange(unsigned long argument, long extra);
+  void OnStripChartUpdateSignalNeeded(unsigned long argument, long extra);
   // The displays a setup layout needs: 1 A-scan, 2 B-scan, 4 C-scan, 8 D-scan, 16 S-scan, 32 FFT,
   // 64 calibration scans, 128 strip chart.
   static unsigned long GetDataDisplayNeededFromHXTIFFLayoutID(const long& layout);

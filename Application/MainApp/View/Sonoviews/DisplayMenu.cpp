@@ -6,6 +6,7 @@
 #include "Application/Foundation/Dialogkit/ShowFatalError.h"
 #include "Application/MainApp/View/Sonoviews/CVQDUTViewClass.h"
 #include "Application/MainApp/View/Sonoviews/ReadingHelpers.h"
+#include "Application/Plotcore/GViewScans.h"
 
 using sonoviews::Required;
 using Layouts = CUTIHMBaseLayoutManager;
@@ -332,6 +333,14 @@ void CVQDUTViewClass2::UpdateMembersFromLayoutChange() {
   const long layout = GetCurrentLayout();
   m_dataDisplayNeeded = GetDataDisplayNeededFromHXTIFFLayoutID(layout);
   UpdateSizingCurve();
+  bool shown[kMaxGroups] = {};
+  if (m_scans && m_scans->GetCurrentlyShownGroupIndexs(shown, kMaxGroups) < 0) {
+    ShowFatalError(kSource, __LINE__, nullptr);
+  } else if (m_dataDisplayNeeded & (kA | kB | kD)) {
+    // The TOFD ruler stands beside the A-, B- and D-scans.
+    for (unsigned char group = 0; group < kMaxGroups; ++group)
+      if (shown[group]) ComputeTOFDRuler(group);
+  }
   IUTPackagePtr package = Required(file->GetUTPackagePointerValue());
   if (package->GetAcquisitionRateModeValue() == VqdUT_ACQ_RATE_MODE_OPTIMUM && IsPatchAxisInTime(0))
     UTPRFSpeedUpdateWithHXTIFF();

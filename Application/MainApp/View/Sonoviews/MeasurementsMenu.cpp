@@ -294,6 +294,7 @@ void CVQDUTViewClass2::OnReadingsListSelectionChange(const unsigned char& kind, 
   Put(mode->SetReadingsListIndex(selected));
   UpdateReadings();
   UpdateParam(true);
+  UpdateIndicationTableHeader();
   ListIndications();
 }
 
@@ -307,6 +308,7 @@ void CVQDUTViewClass2::OnReadingSelectionChange(const unsigned char& kind, CVQDC
   Put(reading->SetID(id));
   UpdateReadings();
   UpdateParam(true);
+  UpdateIndicationTableHeader();
   ListIndications();
 }
 
@@ -338,6 +340,7 @@ void CVQDUTViewClass2::OnReadingsGroupToggleChange() {
       groups.GetGroupReadings(groups.GetSelectedGroup(), chosen);
       SetShownReadings(chosen);
       UpdateReadings();
+      UpdateIndicationTableHeader();
       ListIndications();
     }
     UpdateParam(true);

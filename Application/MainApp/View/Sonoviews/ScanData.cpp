@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "Application/Acqengine/CUTAcquisition.h"
 #include "Application/Displaysync/DataDisplayUpdates.h"
@@ -15,6 +17,7 @@
 #include "Application/MainApp/View/Sonoviews/InspectionScans.h"
 #include "Application/MainApp/View/Sonoviews/UserMenuShortcut.h"
 #include "Application/Plotcore/GViewScans.h"
+#include "Application/Signalworks/CCScanDataProcessorUltrasound.h"
 #include "Platform/Mfc/ModuleState.h"
 #include "System/Boardio/Boardio.h"
 #include "System/Dspmailbox/DspUtCommands.h"
@@ -187,9 +190,27 @@ bool CVQDUTViewClass2::ChangeLayout(const long& layout) {
 }
 
 bool CVQDUTViewClass2::UpdateFromLayoutChange() {
-  std::string failure;
-  const bool changed = m_scanGraphics.IsCreated() && m_scanGraphics.ApplyLayout(&failure);
-  if (changed) UpdateMembersFromLayoutChange();
+  // On a time axis the scans are fed while they are rebuilt: the acquisition waits meanwhile.
+  const bool timeAxis = IsPatchAxisInTime(0);
+  bool changed = false;
+  {
+    std::optional<CAcquisitionPause> pause;
+    if (timeAxis) pause.emplace(*this);
+    std::string failure;
+    changed = m_scanGraphics.IsCreated() && m_scanGraphics.ApplyLayout(&failure);
+    if (changed) UpdateMembersFromLayoutChange();
+    // Only the strip chart draws from the C-scan processor's sequence.
+    if (CDataSequence* sequence = m_cscans ? m_cscans->GetDataSequenceObject() : nullptr) {
+      if (sonoviews::IsScanStripChartOn(m_scans)) {
+        sequence->StartRead();
+      } else {
+        sequence->StopRead();
+      }
+    }
+  }
+  if (timeAxis) {
+    for (unsigned char group = 0; group < GetGroupQty(); ++group) UpdateProbeAxisLimitsAndSScanCursor(group);
+  }
   return changed;
 }
 

@@ -9,6 +9,7 @@
 
 #include "Application/Control/Paramcontrol/CVQDControlList.h"
 #include "Application/MainApp/View/Sonoviews/tests/MainViewOnHost.h"
+#include "Application/Signalworks/CCScanDataProcessorUltrasound.h"
 
 namespace sonoviewstest {
 namespace {
@@ -151,6 +152,71 @@ TEST_F(UTDisplaySelectionOnHost, LeavingTheStripChartUnlinksReferenceAndMeasure)
     ASSERT_EQ(settings->GetDataCursorLinkState(&state), S_OK);
     EXPECT_EQ(state, c.after);
   }
+  EXPECT_TRUE(view->reports.empty());
+  for (const std::u16string& f : fatal) ADD_FAILURE() << "reported: " << std::string(f.begin(), f.end());
+}
+
+// A view that notes whether the acquisition was held each time it is resumed.
+class CResumeNotingView : public CUTMainView {
+ public:
+  void ResumeAcquisition() override {
+    CAcquisition* acquisition = GetAcquisition();
+    heldAtResume.push_back(acquisition && acquisition->IsPaused());
+    CUTMainView::ResumeAcquisition();
+  }
+  std::vector<bool> heldAtResume;
+};
+
+using UTLayoutChangeOnHost = DisplaySelectionOnHost<CResumeNotingView, Module::Conventional>;
+
+// On a time axis the acquisition is held while the scans take a new layout and runs again after
+// it; only the strip chart reads the C-scan processor's sequence.
+TEST_F(UTLayoutChangeOnHost, TheAcquisitionIsHeldOnATimeAxisAndTheStripChartReadsTheSequence) {
+  IAxisPtr scanAxis = document->GetPatchPointerValue()->GetAxisValue(0);
+  ASSERT_EQ(scanAxis->SetPositioning(eAxisPositioning_Time), S_OK);
+  CDataSequence* sequence = run->cscans.GetDataSequenceObject();
+  struct Case {
+    Layouts::EGUILayout gui;
+    bool reading;
+  };
+  const Case cases[] = {{Layouts::eGUILayout_StripChart_OptionalA, true}, {Layouts::eGUILayout_A_B, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gui);
+    view->heldAtResume.clear();
+    Choose(c.gui);
+    EXPECT_EQ(sequence->IsReading(), c.reading);
+    ASSERT_FALSE(view->heldAtResume.empty()) << "the acquisition was not held";
+    EXPECT_TRUE(view->heldAtResume.front());
+    EXPECT_FALSE(run->engine.IsPaused()) << "the acquisition runs again";
+  }
+  // On an encoder axis the acquisition runs on.
+  ASSERT_EQ(scanAxis->SetPositioning(eAxisPositioning_Encoder1), S_OK);
+  view->heldAtResume.clear();
+  Choose(Layouts::eGUILayout_A);
+  EXPECT_EQ(SetupLayout(), eLayoutID_A_Scan);
+  EXPECT_TRUE(view->heldAtResume.empty());
+  EXPECT_FALSE(sequence->IsReading());
+  EXPECT_TRUE(view->reports.empty());
+  for (const std::u16string& f : fatal) ADD_FAILURE() << "reported: " << std::string(f.begin(), f.end());
+}
+
+// A layout the setup took from elsewhere (a loaded setup, a remote command): the scans follow
+// when the view is told.
+TEST_F(UTDisplaySelectionOnHost, TheScansFollowALayoutWrittenIntoTheSetup) {
+  ASSERT_EQ(run->engine.Pause(), 1);
+  ASSERT_EQ(document->GetUTPackagePointerValue()->SetCurrentLayout(eLayoutID_B_Scan), S_OK);
+  view->OnHXTIFFLayoutChanges(0, 0);
+  driver->PumpUntilIdle();
+  EXPECT_FALSE(view->GetScanGraphics().IsShown('A'));
+  EXPECT_TRUE(view->GetScanGraphics().IsShown('B'));
+  EXPECT_EQ(view->GetDataDisplayNeeded(), 2u) << "the B-scan alone";
+  ASSERT_EQ(document->GetUTPackagePointerValue()->SetCurrentLayout(eLayoutID_A_B_Scan), S_OK);
+  view->OnHXTIFFLayoutChanges(0, 0);
+  driver->PumpUntilIdle();
+  EXPECT_TRUE(view->GetScanGraphics().IsShown('A'));
+  EXPECT_TRUE(view->GetScanGraphics().IsShown('B'));
+  EXPECT_EQ(view->GetDataDisplayNeeded(), 3u);
+  run->engine.Resume();
   EXPECT_TRUE(view->reports.empty());
   for (const std::u16string& f : fatal) ADD_FAILURE() << "reported: " << std::string(f.begin(), f.end());
 }

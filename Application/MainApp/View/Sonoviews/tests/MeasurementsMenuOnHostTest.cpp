@@ -3,10 +3,12 @@
 // and what a change tells the setup and the DSP.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Application/Control/Reading/CUTReadingUtil.h"
+#include "Application/MainApp/View/Sonoviews/tests/KeypadOnHost.h"
 #include "Application/MainApp/View/Sonoviews/tests/MainViewOnHost.h"
 
 namespace sonoviewstest {
@@ -187,6 +189,45 @@ TEST_F(MeasurementsMenuOnHost, TheThicknessSubmenuKeepsItsLimitsAndTellsTheDSP) 
   EXPECT_EQ(package->GetEchoQtyValue(), 3u);
   ASSERT_EQ(view->thickness.size(), 1u);
   EXPECT_EQ(view->thickness[0].echoQty, 3);
+  EXPECT_TRUE(view->reports.empty());
+  for (const std::u16string& f : fatal) ADD_FAILURE() << "reported: " << std::string(f.begin(), f.end());
+}
+
+// By the keys: the indication table shown from the Table page, then gate A's depth chosen for
+// the first field: the setup, the field's caption on screen and the table's column follow.
+TEST_F(MeasurementsMenuOnHost, AReadingChosenByTheKeysReachesItsFieldAndTheTable) {
+  Keypad keys(*driver, *view);
+  ASSERT_TRUE(keys.Connected()) << keys.Error();
+  IGroupUTPtr group = document->GetGroupUTPointerValue(0);
+  for (ULONG c = 0; c < group->GetContextQtyValue(); ++c)
+    ASSERT_EQ(group->GetContextValue(c)->GetGateValue(eGate_A)->SetMeasurementMode(eGateMeasurementMode_Peak), S_OK);
+  ASSERT_EQ(Mode()->SetReadingsListIndex(eReadingsList_1), S_OK);
+  const EReading shown[4] = {eReading_APercent, eReading_Sr, eReading_Pr, eReading_None};
+  for (ULONG p = 0; p < 4; ++p) ASSERT_EQ(Mode()->GetReadingsListValue(0)->GetReadingValue(p)->SetID(shown[p]), S_OK);
+  view->UpdateReadings();
+
+  // F4, F7: the Table page's Display Table.
+  Show(eSubMenu_1, eParam_1);
+  ASSERT_NO_FATAL_FAILURE(keys.SubMenu(3));
+  ASSERT_EQ(view->GetCurrentSubMenu(), 2);
+  ASSERT_EQ(MeasurementsCaption(P(0)), u"Display Table");
+  ASSERT_NO_FATAL_FAILURE(keys.Param(0));
+  ASSERT_EQ(document->GetUTPackagePointerValue()->GetDisplayDefectTableValue(), 1);
+  EXPECT_EQ(std::u16string(static_cast<LPCTSTR>(view->GetIndicationTableTitle(5))), u"A% %");
+
+  // F2, F9: the first field's list, moved onto DA and accepted.
+  ASSERT_NO_FATAL_FAILURE(keys.SubMenu(1));
+  ASSERT_EQ(view->GetCurrentSubMenu(), 0);
+  ASSERT_EQ(MeasurementsCaption(P(2)), u"Field 1");
+  ASSERT_NO_FATAL_FAILURE(keys.ChooseInList(2, eReading_DA));
+  EXPECT_EQ(Shown(0, 0), eReading_DA);
+  EXPECT_EQ(Shown(0, 1), eReading_Sr);
+  EXPECT_EQ(FieldCaption(0), u"DA^");
+  EXPECT_EQ(std::u16string(static_cast<LPCTSTR>(view->GetIndicationTableTitle(5))), u"DA^ mm")
+      << "the table's column follows the field";
+  EXPECT_EQ(std::u16string(static_cast<LPCTSTR>(view->GetIndicationTableTitle(6))), u"S(r) mm");
+  // The table's header and the page: the first field shows DA.
+  ExpectGolden(RECT{108, 382, 800, 600}, "pa-measurements-field-1-da.png");
   EXPECT_TRUE(view->reports.empty());
   for (const std::u16string& f : fatal) ADD_FAILURE() << "reported: " << std::string(f.begin(), f.end());
 }
