@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Application/Control/Paramcontrol/CVQDControlList.h"
+#include "Application/MainApp/View/Sonoviews/tests/KeypadOnHost.h"
 #include "Application/MainApp/View/Sonoviews/tests/MainViewOnHost.h"
 #include "Application/Signalworks/CCScanDataProcessorUltrasound.h"
 
@@ -216,6 +217,41 @@ TEST_F(UTDisplaySelectionOnHost, TheScansFollowALayoutWrittenIntoTheSetup) {
   EXPECT_TRUE(view->GetScanGraphics().IsShown('A'));
   EXPECT_TRUE(view->GetScanGraphics().IsShown('B'));
   EXPECT_EQ(view->GetDataDisplayNeeded(), 3u);
+  run->engine.Resume();
+  EXPECT_TRUE(view->reports.empty());
+  for (const std::u16string& f : fatal) ADD_FAILURE() << "reported: " << std::string(f.begin(), f.end());
+}
+
+std::u16string CaptionOf(CVQDControl* control) {
+  return std::u16string(static_cast<LPCTSTR>(control->GetCurrent() ? control->GetCurrent()->GetCaption() : CString()));
+}
+
+// By the keys: the layout with an optional second C-scan chosen from the list, its properties
+// described (Groups read-only with one group, the rest empty), and the second C-scan switched on
+// and off again by its function key: the setup's layout and the screen follow.
+TEST_F(UTDisplaySelectionOnHost, ALayoutAndItsPropertyByTheKeys) {
+  Keypad keys(*driver, *view);
+  ASSERT_TRUE(keys.Connected()) << keys.Error();
+  ASSERT_EQ(run->engine.Pause(), 1);
+  view->ResetScans();
+  ShowSelection();
+  ASSERT_NO_FATAL_FAILURE(keys.ChooseInList(0, Layouts::eGUILayout_A_C_OptionalC));
+  EXPECT_EQ(SetupLayout(), eLayoutID_A_C_Scan);
+  std::vector<std::u16string> captions;
+  for (int i = 0; i < CVQDViewClass::kParams; ++i) captions.push_back(CaptionOf(P(i)));
+  EXPECT_EQ(captions, (std::vector<std::u16string>{u"Display", u"Second C-scan", u"Groups", u"", u"", u""}));
+  EXPECT_FALSE(P(1)->GetToggleValue());
+  EXPECT_TRUE(P(2)->IsReadOnly()) << "all groups needs a second group";
+  EXPECT_EQ(P(2)->GetListSelection(), 0);
+
+  ASSERT_NO_FATAL_FAILURE(keys.Param(1));
+  EXPECT_EQ(SetupLayout(), eLayoutID_A_C_C_Scan);
+  EXPECT_TRUE(P(1)->GetToggleValue());
+  EXPECT_EQ(P(0)->GetListItemData(P(0)->GetListSelection()), static_cast<unsigned long>(Layouts::eGUILayout_A_C_OptionalC));
+  ExpectGolden(RECT{0, 81, 800, 600}, "ut-layout-a-c-c.png");
+  ASSERT_NO_FATAL_FAILURE(keys.Param(1));
+  EXPECT_EQ(SetupLayout(), eLayoutID_A_C_Scan);
+  EXPECT_FALSE(P(1)->GetToggleValue());
   run->engine.Resume();
   EXPECT_TRUE(view->reports.empty());
   for (const std::u16string& f : fatal) ADD_FAILURE() << "reported: " << std::string(f.begin(), f.end());

@@ -232,5 +232,35 @@ TEST_F(MeasurementsMenuOnHost, AReadingChosenByTheKeysReachesItsFieldAndTheTable
   for (const std::u16string& f : fatal) ADD_FAILURE() << "reported: " << std::string(f.begin(), f.end());
 }
 
+// By the keys on the Thickness page: a minimum of 10 mm and three echoes typed; at 5,920 m/s the
+// DSP takes the minimum as the 3.378 us its sound needs there and back.
+TEST_F(MeasurementsMenuOnHost, TheThicknessTypedOnTheKeysReachesTheDSP) {
+  Keypad keys(*driver, *view);
+  ASSERT_TRUE(keys.Connected()) << keys.Error();
+  IGroupUTPtr group = document->GetGroupUTPointerValue(0);
+  IUTPackagePtr package = document->GetUTPackagePointerValue();
+  ASSERT_EQ(group->SetMaterialVelocity(5920.0), S_OK);
+  ASSERT_EQ(package->SetDepthMinThickness(0.005), S_OK);
+  ASSERT_EQ(package->SetDepthMaxThickness(0.050), S_OK);
+  ASSERT_EQ(package->SetEchoQty(1), S_OK);
+  Show(eSubMenu_1, eParam_1);
+  ASSERT_NO_FATAL_FAILURE(keys.SubMenu(4));
+  ASSERT_EQ(view->GetCurrentSubMenu(), 3);
+  ASSERT_EQ(MeasurementsCaption(P(1)), u"Min.");
+  view->thickness.clear();
+  ASSERT_NO_FATAL_FAILURE(keys.TypeInto(1, "10"));
+  EXPECT_NEAR(package->GetDepthMinThicknessValue(), 0.010, 1e-9);
+  ASSERT_FALSE(view->thickness.empty());
+  EXPECT_EQ(view->thickness.back().minimumNs, 3378u);
+  EXPECT_NEAR(P(2)->GetDoubleMinValue(), 10.01, 1e-5);
+  view->thickness.clear();
+  ASSERT_NO_FATAL_FAILURE(keys.TypeInto(3, "3"));
+  EXPECT_EQ(package->GetEchoQtyValue(), 3u);
+  ASSERT_FALSE(view->thickness.empty());
+  EXPECT_EQ(view->thickness.back().echoQty, 3);
+  EXPECT_TRUE(view->reports.empty());
+  for (const std::u16string& f : fatal) ADD_FAILURE() << "reported: " << std::string(f.begin(), f.end());
+}
+
 }  // namespace
 }  // namespace sonoviewstest
