@@ -2422,6 +2422,11 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   void GetReadingGates(CUTReadingUtil::SGatesMeasurementMode& modes, CUTReadingUtil::SThicknessGates& gates);
   // The second generation's Table submenu: Display, Add, Delete, Select, Comments, Export.
   void UpdateMenuMeasurementSubMenuTable(const bool& init);
+  // The first generation's Table submenu: Display, Image, Add, Delete, Select, Comments; `mask`
+  // picks the refreshed controls (bit 0 Display, bit 1 Image, bit 4 Select).
+  void UpdateMenu2SubMenu3(const int& init, const unsigned char& mask);
+  // The first generation's Export submenu: Export Table, then five empty controls.
+  void UpdateMenuMeasurementsSubMenuExport(const int& init, const unsigned char& mask);
 
   // ---- The Thickness submenu ----
   enum EThicknessMode : int32_t {

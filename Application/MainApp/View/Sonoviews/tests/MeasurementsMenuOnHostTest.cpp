@@ -262,5 +262,30 @@ TEST_F(MeasurementsMenuOnHost, TheThicknessTypedOnTheKeysReachesTheDSP) {
   for (const std::u16string& f : fatal) ADD_FAILURE() << "reported: " << std::string(f.begin(), f.end());
 }
 
+// The first generation's Table and Export pages: their controls in order; opened from a User-menu
+// shortcut to the table, Display Table, Delete Entry and Select Entry are not offered.
+TEST_F(MeasurementsMenuOnHost, TheFirstGenerationTableAndExportPages) {
+  Show(eSubMenu_3, eParam_1);
+  view->UpdateMenu2SubMenu3(1, 63);
+  EXPECT_EQ(Captions(), (std::vector<std::u16string>{u"Display Table", u"Entry Image", u"Add Entry", u"Delete Entry",
+                                                     u"Select Entry", u"Edit Comments"}));
+  EXPECT_FALSE(P(0)->IsReadOnly());
+  EXPECT_FALSE(P(2)->IsReadOnly()) << "an entry can be added";
+  view->UpdateMenuMeasurementsSubMenuExport(1, 63);
+  EXPECT_EQ(Captions(), (std::vector<std::u16string>{u"Export Table", u"", u"", u"", u"", u""}));
+
+  ITessivorPtr node = document->GetApplicationGroupValue()->GetTessivorGroupValue();
+  while (node->GetUserMenuShortcutQtyValue() < 1) node->AddUserMenuShortcutValue();
+  ASSERT_EQ(node->GetUserMenuShortcutValue(0)->SetAction(9), S_OK);
+  view->OnHotKey(eMenu_User, eSubMenu_1, eParam_1, false);
+  driver->PumpUntilIdle();
+  ASSERT_EQ(view->GetCurrentMenu(), eMenu_Measurements);
+  view->UpdateMenu2SubMenu3(1, 63);
+  for (int i : {0, 3, 4}) EXPECT_TRUE(P(i)->IsReadOnly()) << "position " << i + 1;
+  EXPECT_FALSE(P(2)->IsReadOnly()) << "adding stays";
+  EXPECT_TRUE(view->reports.empty());
+  for (const std::u16string& f : fatal) ADD_FAILURE() << "reported: " << std::string(f.begin(), f.end());
+}
+
 }  // namespace
 }  // namespace sonoviewstest
