@@ -222,10 +222,6 @@ TEST_F(UTDisplaySelectionOnHost, TheScansFollowALayoutWrittenIntoTheSetup) {
   for (const std::u16string& f : fatal) ADD_FAILURE() << "reported: " << std::string(f.begin(), f.end());
 }
 
-std::u16string CaptionOf(CVQDControl* control) {
-  return std::u16string(static_cast<LPCTSTR>(control->GetCurrent() ? control->GetCurrent()->GetCaption() : CString()));
-}
-
 // By the keys: the layout with an optional second C-scan chosen from the list, its properties
 // described (Groups read-only with one group, the rest empty), and the second C-scan switched on
 // and off again by its function key: the setup's layout and the screen follow.
@@ -238,7 +234,7 @@ TEST_F(UTDisplaySelectionOnHost, ALayoutAndItsPropertyByTheKeys) {
   ASSERT_NO_FATAL_FAILURE(keys.ChooseInList(0, Layouts::eGUILayout_A_C_OptionalC));
   EXPECT_EQ(SetupLayout(), eLayoutID_A_C_Scan);
   std::vector<std::u16string> captions;
-  for (int i = 0; i < CVQDViewClass::kParams; ++i) captions.push_back(CaptionOf(P(i)));
+  for (int i = 0; i < CVQDViewClass::kParams; ++i) captions.push_back(ControlCaption(P(i)));
   EXPECT_EQ(captions, (std::vector<std::u16string>{u"Display", u"Second C-scan", u"Groups", u"", u"", u""}));
   EXPECT_FALSE(P(1)->GetToggleValue());
   EXPECT_TRUE(P(2)->IsReadOnly()) << "all groups needs a second group";

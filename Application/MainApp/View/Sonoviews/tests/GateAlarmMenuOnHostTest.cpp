@@ -15,10 +15,6 @@
 namespace sonoviewstest {
 namespace {
 
-std::u16string CaptionOf(CVQDControl* control) {
-  return std::u16string(static_cast<LPCTSTR>(control->GetCurrent() ? control->GetCurrent()->GetCaption() : CString()));
-}
-
 class GateAlarmMenuOnHost : public MainViewOnHost<CPAMainView, Module::PhasedArray> {
  protected:
   void SetUp() override {
@@ -32,7 +28,7 @@ class GateAlarmMenuOnHost : public MainViewOnHost<CPAMainView, Module::PhasedArr
   }
   std::vector<std::u16string> Captions() {
     std::vector<std::u16string> captions;
-    for (int i = 0; i < CVQDViewClass::kParams; ++i) captions.push_back(CaptionOf(view->GetParamControl(i)));
+    for (int i = 0; i < CVQDViewClass::kParams; ++i) captions.push_back(ControlCaption(view->GetParamControl(i)));
     return captions;
   }
   CVQDControl* P(int position) { return view->GetParamControl(position); }
@@ -49,7 +45,7 @@ TEST_F(GateAlarmMenuOnHost, TheSubmenusAndTheAlarmPageByTheKeys) {
   const SubMenu subMenus[5] = {{u"Gate", 10445}, {u"Alarm", 10419}, {u"Output", 10420}, {u"Sizing Curves", 10446}, {u"", 0}};
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(CaptionOf(view->GetSubMenuControl(i)), subMenus[i].caption);
+    EXPECT_EQ(ControlCaption(view->GetSubMenuControl(i)), subMenus[i].caption);
     if (subMenus[i].help) {
       EXPECT_EQ(view->GetSubMenuControl(i)->GetHelpID(), subMenus[i].help);
     }
@@ -83,7 +79,7 @@ TEST_F(GateAlarmMenuOnHost, TheSubmenusAndTheAlarmPageByTheKeys) {
   // F5: the Sizing Curves page; it has no toggle, and a toggle event there does nothing.
   ASSERT_NO_FATAL_FAILURE(keys->SubMenu(4));
   ASSERT_EQ(view->GetCurrentSubMenu(), 3);
-  EXPECT_EQ(CaptionOf(P(0)), u"Mode");
+  EXPECT_EQ(ControlCaption(P(0)), u"Mode");
   view->ToggleChange();
   EXPECT_EQ(view->GetNotBuiltCount(), 0u);
   // F2: back to the Gate page.

@@ -19,10 +19,6 @@
 namespace sonoviewstest {
 namespace {
 
-std::u16string GateControlCaption(CVQDControl* control) {
-  return std::u16string(static_cast<LPCTSTR>(control->GetCurrent() ? control->GetCurrent()->GetCaption() : CString()));
-}
-
 class GateSubmenuOnHost : public MainViewOnHost<CPAMainView, Module::PhasedArray> {
  protected:
   void SetUp() override {
@@ -45,7 +41,7 @@ class GateSubmenuOnHost : public MainViewOnHost<CPAMainView, Module::PhasedArray
   }
   std::vector<std::u16string> Captions() {
     std::vector<std::u16string> captions;
-    for (int i = 0; i < CVQDViewClass::kParams; ++i) captions.push_back(GateControlCaption(view->GetParamControl(i)));
+    for (int i = 0; i < CVQDViewClass::kParams; ++i) captions.push_back(ControlCaption(view->GetParamControl(i)));
     return captions;
   }
   // A front-panel key through the keyboard driver, waited for until the focused window had it.
@@ -123,7 +119,7 @@ TEST_F(GateSubmenuOnHost, EachPageAndGateShowsItsControls) {
     }
   }
   Show(eGuiGate_A, 0);
-  EXPECT_EQ(GateControlCaption(view->GetSubMenuControl(0)), u"Gate");
+  EXPECT_EQ(ControlCaption(view->GetSubMenuControl(0)), u"Gate");
   EXPECT_TRUE(fatal.empty());
 }
 

@@ -86,6 +86,11 @@ class CReportingView : public View {
   }
 };
 
+// The caption a parameter or submenu control shows, empty for an empty one.
+inline std::u16string ControlCaption(CVQDControl* control) {
+  return std::u16string(static_cast<LPCTSTR>(control->GetCurrent() ? control->GetCurrent()->GetCaption() : CString()));
+}
+
 template <class View, Module kModule>
 class MainViewOnHost : public acq_test::UltrasoundOnHost {
  protected:

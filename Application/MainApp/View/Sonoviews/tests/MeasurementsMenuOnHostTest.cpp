@@ -14,10 +14,6 @@
 namespace sonoviewstest {
 namespace {
 
-std::u16string MeasurementsCaption(CVQDControl* control) {
-  return std::u16string(static_cast<LPCTSTR>(control->GetCurrent() ? control->GetCurrent()->GetCaption() : CString()));
-}
-
 // A view whose thickness definitions for the DSP are kept.
 class CThicknessView : public CPAMainView {
  public:
@@ -36,7 +32,7 @@ class MeasurementsMenuOnHost : public MainViewOnHost<CThicknessView, Module::Pha
   }
   std::vector<std::u16string> Captions() {
     std::vector<std::u16string> captions;
-    for (int i = 0; i < CVQDViewClass::kParams; ++i) captions.push_back(MeasurementsCaption(view->GetParamControl(i)));
+    for (int i = 0; i < CVQDViewClass::kParams; ++i) captions.push_back(ControlCaption(view->GetParamControl(i)));
     return captions;
   }
   CVQDControl* P(int position) { return view->GetParamControl(position); }
@@ -210,7 +206,7 @@ TEST_F(MeasurementsMenuOnHost, AReadingChosenByTheKeysReachesItsFieldAndTheTable
   Show(eSubMenu_1, eParam_1);
   ASSERT_NO_FATAL_FAILURE(keys.SubMenu(3));
   ASSERT_EQ(view->GetCurrentSubMenu(), 2);
-  ASSERT_EQ(MeasurementsCaption(P(0)), u"Display Table");
+  ASSERT_EQ(ControlCaption(P(0)), u"Display Table");
   ASSERT_NO_FATAL_FAILURE(keys.Param(0));
   ASSERT_EQ(document->GetUTPackagePointerValue()->GetDisplayDefectTableValue(), 1);
   EXPECT_EQ(std::u16string(static_cast<LPCTSTR>(view->GetIndicationTableTitle(5))), u"A% %");
@@ -218,7 +214,7 @@ TEST_F(MeasurementsMenuOnHost, AReadingChosenByTheKeysReachesItsFieldAndTheTable
   // F2, F9: the first field's list, moved onto DA and accepted.
   ASSERT_NO_FATAL_FAILURE(keys.SubMenu(1));
   ASSERT_EQ(view->GetCurrentSubMenu(), 0);
-  ASSERT_EQ(MeasurementsCaption(P(2)), u"Field 1");
+  ASSERT_EQ(ControlCaption(P(2)), u"Field 1");
   ASSERT_NO_FATAL_FAILURE(keys.ChooseInList(2, eReading_DA));
   EXPECT_EQ(Shown(0, 0), eReading_DA);
   EXPECT_EQ(Shown(0, 1), eReading_Sr);
@@ -246,7 +242,7 @@ TEST_F(MeasurementsMenuOnHost, TheThicknessTypedOnTheKeysReachesTheDSP) {
   Show(eSubMenu_1, eParam_1);
   ASSERT_NO_FATAL_FAILURE(keys.SubMenu(4));
   ASSERT_EQ(view->GetCurrentSubMenu(), 3);
-  ASSERT_EQ(MeasurementsCaption(P(1)), u"Min.");
+  ASSERT_EQ(ControlCaption(P(1)), u"Min.");
   view->thickness.clear();
   ASSERT_NO_FATAL_FAILURE(keys.TypeInto(1, "10"));
   EXPECT_NEAR(package->GetDepthMinThicknessValue(), 0.010, 1e-9);

@@ -15,10 +15,6 @@
 namespace sonoviewstest {
 namespace {
 
-std::u16string CaptionOf(CVQDControl* control) {
-  return std::u16string(static_cast<LPCTSTR>(control->GetCurrent() ? control->GetCurrent()->GetCaption() : CString()));
-}
-
 class SizingCurvesOnHost : public MainViewOnHost<CPAMainView, Module::PhasedArray> {
  protected:
   IGroupUTPtr Group() { return document->GetGroupUTPointerValue(0); }
@@ -46,7 +42,7 @@ class SizingCurvesOnHost : public MainViewOnHost<CPAMainView, Module::PhasedArra
   }
   std::vector<std::u16string> Captions() {
     std::vector<std::u16string> captions;
-    for (int i = 0; i < CVQDViewClass::kParams; ++i) captions.push_back(CaptionOf(view->GetParamControl(i)));
+    for (int i = 0; i < CVQDViewClass::kParams; ++i) captions.push_back(ControlCaption(view->GetParamControl(i)));
     return captions;
   }
   std::u16string Text(UINT id) { return std::u16string(static_cast<LPCTSTR>(CVQDUTViewClass::GetString(id))); }
@@ -166,7 +162,7 @@ TEST_F(SizingCurvesOnHost, TheReferenceValuesReachTheSetup) {
   ASSERT_NEAR(Group()->GetGainValue(), 20, 0.05);
   Show(0);
   CVQDControl* reference = view->GetParamControl(5);
-  ASSERT_EQ(CaptionOf(reference), u"Reference Gain");
+  ASSERT_EQ(ControlCaption(reference), u"Reference Gain");
   reference->SetValue(16.0);
   view->OnDACReferenceGainTextChange(2, reference);
   EXPECT_NEAR(Group()->GetReferenceGainValue(), 16, 1e-9);
