@@ -37,6 +37,28 @@ bool Step(PLOTCORE_STATUS status, const char* what, std::string* failure) {
   return false;
 }
 
+// The container lays out and draws the phased-array component's two calibration scans as its
+// calibration position (wedge delay) and calibration sensitivity scans; without them it has no
+// scan to place in the calibration layouts. A null scan takes the registered one back.
+PLOTCORE_STATUS RegisterCalibrationScans(CGViewScansUT& container, CPABaseComponent* pa) {
+  for (const auto type : {CPABaseComponent::eWedgeDelay, CPABaseComponent::eSensitivity}) {
+    CGCalibScan* scan = nullptr;
+    unsigned long typeId = 0;
+    if (pa) {
+      const PLOTCORE_STATUS found = pa->GetGalibrationScanPointer(type, &scan);
+      if (PlotcoreFailed(found)) return found;
+      const PLOTCORE_STATUS id = pa->GetScanTypeIDFromScanTypeIndex(type, typeId);
+      if (PlotcoreFailed(id)) return id;
+    }
+    const PLOTCORE_STATUS status =
+        type == CPABaseComponent::eWedgeDelay
+            ? container.SetCalibrationPositionScanPointer(scan, static_cast<uint32_t>(typeId))
+            : container.SetCalibrationSensitivityScanPointer(scan, static_cast<uint32_t>(typeId));
+    if (PlotcoreFailed(status)) return status;
+  }
+  return kPlotcoreDone;
+}
+
 }  // namespace
 
 std::unique_ptr<CGViewScans> MakeUltrasoundScans(CAScanDataProcessorUltrasound* ascans,
@@ -268,6 +290,8 @@ bool CScanGraphics::Create(CGViewScans* scans, CWnd* owner, CViewportManager* vi
       !Step(container->AddAScanPointer(p.shownAScan, kAScanIds[4]), "the A-scan in the container", failure) ||
       !Step(container->AddGraphicComponent(p.ascan.get()), "the A-scan component in the container", failure) ||
       (p.pa && !Step(container->AddGraphicComponent(p.pa.get()), "the phased-array component in the container",
+                     failure)) ||
+      (p.pa && !Step(RegisterCalibrationScans(*container, p.pa.get()), "the calibration scans in the container",
                      failure))) {
     Destroy();
     return false;
@@ -285,6 +309,7 @@ void CScanGraphics::Destroy() {
   if (!m_parts) return;
   Parts& p = *m_parts;
   if (p.pa) {
+    RegisterCalibrationScans(*p.container, nullptr);
     p.container->RemoveGraphicComponent(p.pa.get());
     if (p.pa->IsInitialised()) p.pa->Uninitialise();
   }

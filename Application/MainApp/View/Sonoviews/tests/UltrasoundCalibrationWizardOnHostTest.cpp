@@ -35,13 +35,6 @@ class CCalibrationView : public View {
 };
 
 std::u16string Text(const CString& text) { return std::u16string(static_cast<LPCTSTR>(text)); }
-// The reports of the wizard itself (the scans' container reports its own layouts' steps).
-std::vector<std::u16string> WizardReports(const std::vector<std::u16string>& reports) {
-  std::vector<std::u16string> own;
-  for (const auto& r : reports)
-    if (r.find(u"UTViewCalibration") != std::u16string::npos) own.push_back(r);
-  return own;
-}
 std::string Reports(const std::vector<std::u16string>& reports) {
   std::string all;
   for (const auto& r : reports) all += std::string(r.begin(), r.end()) + " ";
@@ -221,8 +214,8 @@ TEST_F(PACalibrationWizardOnHost, APhasedArrayGroupOffersItsModesAndWalksTheirSt
     driver->PumpUntilIdle();
     EXPECT_TRUE(view->UltrasoundCalibration().steps.empty());
   }
-  // The phased-array calibration layouts are refused by the scans' container (its own reports).
-  EXPECT_TRUE(WizardReports(fatal).empty()) << Reports(fatal);
+  // The calibration layouts place the phased-array component's calibration scans.
+  EXPECT_TRUE(fatal.empty()) << Reports(fatal);
 }
 
 // A group shown in time has no distance to calibrate: the three distance modes say so and stay
