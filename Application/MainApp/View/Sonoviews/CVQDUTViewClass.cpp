@@ -449,6 +449,7 @@ void CVQDUTViewClass::OnUpdateDisplay() {
   if (IsTimerAndGDIUpdateSuspended() || IsUpdateReadingsAndIndicatorsSuspended()) return;
   UpdateReadingsValue();
   UpdateContextualReadings();
+  UpdateCalibrationScanSignals();
 }
 void CVQDUTViewClass::OnUpdateFreezedDisplay(unsigned char, unsigned char, int, long, long) {}
 void CVQDUTViewClass::SetUserSubMenu() { m_userMenu = true; }

@@ -700,6 +700,8 @@ class CVQDUTViewClass : public CVQDViewClass {
   void UpdateMenuItemLockedState() override;
   void UpdateContextualReadings() override;
   void OnUpdateDisplay() override;
+  // The phased-array calibration scans take the newest data of every law of the group.
+  void UpdateCalibrationScanSignals();
   void OnUpdateFreezedDisplay(unsigned char group, unsigned char otherGroup, int kind, long first, long second) override;
   void SetUserSubMenu() override;
   void GetGDIDataPosition(unsigned char group, double& index, double& scan) override;

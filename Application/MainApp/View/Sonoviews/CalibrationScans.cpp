@@ -118,6 +118,11 @@ bool CalibrationGateLimits(const CScanGraphics& graphics, uint8_t group, int gat
   return container && !PlotcoreFailed(container->GetGateLimits(group, static_cast<Gate>(gate), &start, &width, &offset));
 }
 
+bool UpdateCalibrationSignals(CScanGraphics& graphics, uint32_t scanPosition, uint32_t indexPosition) {
+  CPABaseComponent* pa = graphics.PAComponent();
+  return !pa || !PlotcoreFailed(pa->UpdateCalibrationSignals(scanPosition, indexPosition));
+}
+
 bool SetCalibrationScanTitle(CScanGraphics& graphics, int32_t kind) {
   CPABaseComponent* pa = graphics.PAComponent();
   return !pa || !PlotcoreFailed(pa->SetCalibrationAmplitudePeakScanTitle(kind));

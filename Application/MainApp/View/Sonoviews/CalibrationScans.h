@@ -38,6 +38,8 @@ bool CalibrationScanSoundLimits(const CScanGraphics& graphics, double& low, doub
 // The container's gate limits of a group in the displayed unit: start, width and start offset.
 bool CalibrationGateLimits(const CScanGraphics& graphics, uint8_t group, int gate, double& start, double& width,
                            double& offset);
+// The calibration scans shown take the data of a patch cell (their envelopes grow with it).
+bool UpdateCalibrationSignals(CScanGraphics& graphics, uint32_t scanPosition, uint32_t indexPosition);
 // The calibration scan's title kind (1000 sensitivity, 1001 TCG).
 bool SetCalibrationScanTitle(CScanGraphics& graphics, int32_t kind);
 

@@ -3,153 +3,13 @@
 // and the refusals that keep the wizard where it is.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <chrono>
-#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "Application/MainApp/View/Sonoviews/tests/MainViewOnHost.h"
-#include "Platform/Devices/Control.h"
-#include "System/tests/Eventually.h"
+#include "Application/MainApp/View/Sonoviews/tests/CalibrationWizardOnHost.h"
 
 namespace sonoviewstest {
 namespace {
-
-template <class View>
-class CCalibrationView : public View {
- public:
-  using typename View::EUltrasoundWizardStep;
-  using View::GetCurrentUltrasoundStepExtraData;
-  using View::GetCurrentUltrasoundStepID;
-  using View::UltrasoundCalibration;
-  using View::ChangeGeneralGain;
-  using View::GetBeamAndWedgeDelay;
-  using View::GetCurrentCScanData;
-  using View::GetGatePositionInCurrentContext;
-  using View::SetMaterialVelocity;
-  using View::CalibrateVelocity;
-  using View::m_cscans;
-};
-
-std::u16string Text(const CString& text) { return std::u16string(static_cast<LPCTSTR>(text)); }
-std::string Reports(const std::vector<std::u16string>& reports) {
-  std::string all;
-  for (const auto& r : reports) all += std::string(r.begin(), r.end()) + " ";
-  return all;
-}
-
-template <class View, Module kModule>
-class CalibrationWizardOnHost : public MainViewOnHost<CCalibrationView<View>, kModule> {
- protected:
-  using Base = MainViewOnHost<CCalibrationView<View>, kModule>;
-  using Step = typename CCalibrationView<View>::EUltrasoundWizardStep;
-
-  void TearDown() override {
-    if (this->view && this->view->IsInWizardMode()) this->view->CancelWizard();
-    if (this->run) this->run->engine.Stop();
-    Base::TearDown();
-  }
-
-  int CalibrationSubMenu() const { return kModule == Module::PhasedArray ? 2 : 1; }
-
-  // The calibration page with the ultrasound calibration chosen, as the user does it.
-  void ShowUltrasoundCalibration() {
-    this->view->OnHotKey(eMenu_Wizard, static_cast<eSubMenu>(CalibrationSubMenu()), static_cast<eParam>(2), false);
-    this->driver->PumpUntilIdle();
-    CVQDControl* type = this->view->GetParamControl(2);
-    ASSERT_EQ(type->SetListSelection(CString(u"Ultrasound")), 1);
-    this->view->SelectionChange(CVQDViewClass::kEventAccept);
-    this->driver->PumpUntilIdle();
-  }
-  std::vector<std::u16string> ModeItems() {
-    std::vector<std::u16string> items;
-    CVQDControl* modes = this->view->GetParamControl(3);
-    for (int i = 0; i < modes->GetListItemQuantity(); ++i) items.push_back(Text(modes->GetStringValue(static_cast<unsigned char>(i))));
-    return items;
-  }
-  void ChooseMode(const std::u16string& mode) {
-    this->view->SetCurrentPlace(eMenu_Wizard, CalibrationSubMenu(), 3);
-    CVQDControl* modes = this->view->GetParamControl(3);
-    ASSERT_EQ(modes->SetListSelection(CString(mode.c_str())), 1) << std::string(mode.begin(), mode.end());
-    this->view->SelectionChange(CVQDViewClass::kEventAccept);
-    this->driver->PumpUntilIdle();
-  }
-  // A press of a parameter button of the page.
-  void Press(int param) {
-    this->view->SetCurrentPlace(eMenu_Wizard, CalibrationSubMenu(), param);
-    this->view->ParamClick();
-    this->driver->PumpUntilIdle();
-  }
-  // The image's reference block in front of the probe.
-  void UseReferenceBlock(const std::string& name = "calibration-block") {
-    const std::filesystem::path source =
-        std::filesystem::path(SONOVIEWS_GOLDEN_DIR) / "../../../../../../image/root/Flash Disk" / (name + ".txt");
-    std::filesystem::create_directories(this->root.path() + "/Flash Disk");
-    std::filesystem::copy_file(source, this->root.path() + "/Flash Disk/" + name + ".txt",
-                               std::filesystem::copy_options::overwrite_existing);
-    control = std::make_unique<sim::Control>();
-    ASSERT_TRUE(control->Connected()) << control->Error();
-    ASSERT_TRUE(control->Set("scene.file", "\\Flash Disk\\" + name + ".txt")) << control->Error();
-  }
-  // A value typed into a parameter of the page and accepted.
-  void Type(int param, double value) {
-    this->view->SetCurrentPlace(eMenu_Wizard, CalibrationSubMenu(), param);
-    this->view->GetParamControl(param)->SetValue(value);
-    this->view->TextChange(CVQDViewClass::kEventAccept);
-    this->driver->PumpUntilIdle();
-  }
-  // Lets the acquisition take fresh cycles of the scene.
-  void Acquire() {
-    const unsigned long from = this->run->engine.GetAcquisitionQuantity();
-    EXPECT_TRUE(Eventually([&] { return this->run->engine.GetAcquisitionQuantity() >= from + 10; }, 600));
-    this->driver->Advance(60);
-    this->driver->PumpUntilIdle();
-  }
-  // Gate A's peak in the newest datum, s from the pulse; 0 without one.
-  double GateAPeakTime() {
-    HDATA request = 0;
-    if (!this->view->GetCurrentCScanData(request)) return 0;
-    CCScanDataProcessorUltrasound::ECScanDataState state = CCScanDataProcessorUltrasound::eNoData;
-    double t = 0;
-    const bool read = this->view->GetGatePositionInCurrentContext(request, 0, eGate_A, &state, &t);
-    this->view->m_cscans->CloseHDATA(request);
-    return read && state == CCScanDataProcessorUltrasound::eDetection ? t : 0;
-  }
-  // A front-panel key through the keyboard driver, waited for until the focused window had it.
-  void Key(const char* name) {
-    HWND focus = ::GetFocus();
-    ASSERT_NE(focus, nullptr);
-    auto log = this->driver->Record(focus);
-    ASSERT_TRUE(control->Set("keyboard.key", name)) << control->Error();
-    for (int i = 0; i < 2000 && log->Count(WM_KEYUP) == 0; ++i) {
-      this->driver->PumpUntilIdle();
-      if (log->Count(WM_KEYUP) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ASSERT_GT(log->Count(WM_KEYUP), 0u) << "the key " << name << " did not arrive";
-    this->driver->Advance(400);
-    this->driver->PumpUntilIdle();
-  }
-  // The wizard's row: the step's title over Back and Next and the four controls of the step.
-  void ExpectPage(const std::string& golden) { this->ExpectGolden(RECT{108, 521, 800, 600}, golden); }
-  std::unique_ptr<sim::Control> control;
-  std::vector<int> Steps() {
-    std::vector<int> steps;
-    for (auto step : this->view->UltrasoundCalibration().steps) steps.push_back(static_cast<int>(step));
-    return steps;
-  }
-  std::vector<long> Extras() {
-    std::vector<long> extras;
-    for (unsigned long extra : this->view->UltrasoundCalibration().extraData)
-      extras.push_back(extra == 0xFFFFFFFFul ? -1 : static_cast<long>(extra));
-    return extras;
-  }
-};
-
-using UTCalibrationWizardOnHost = CalibrationWizardOnHost<CUTMainView, Module::Conventional>;
-using PACalibrationWizardOnHost = CalibrationWizardOnHost<CPAMainView, Module::PhasedArray>;
 
 // Step values: 0 SelectMode, 1 SetGateA, 2 SetEcho1Position, 3 SetEcho1And2Position, 4 SetSection,
 // 5 AcceptVelocity, 6 SetSensitivityReferenceAmplitude, 7 CalibrateAndAccept, 8 SelectAScan,
@@ -188,7 +48,7 @@ TEST_F(UTCalibrationWizardOnHost, AConventionalGroupOffersItsModesAndWalksTheirS
     EXPECT_TRUE(view->UltrasoundCalibration().steps.empty());
   }
   EXPECT_TRUE(view->messages.empty());
-  EXPECT_TRUE(fatal.empty()) << Reports(fatal);
+  EXPECT_TRUE(fatal.empty()) << CalibrationReports(fatal);
 }
 
 TEST_F(PACalibrationWizardOnHost, APhasedArrayGroupOffersItsModesAndWalksTheirSteps) {
@@ -215,7 +75,7 @@ TEST_F(PACalibrationWizardOnHost, APhasedArrayGroupOffersItsModesAndWalksTheirSt
     EXPECT_TRUE(view->UltrasoundCalibration().steps.empty());
   }
   // The calibration layouts place the phased-array component's calibration scans.
-  EXPECT_TRUE(fatal.empty()) << Reports(fatal);
+  EXPECT_TRUE(fatal.empty()) << CalibrationReports(fatal);
 }
 
 // A group shown in time has no distance to calibrate: the three distance modes say so and stay
@@ -238,10 +98,10 @@ TEST_F(UTCalibrationWizardOnHost, TheDistanceModesRefuseAGroupShownInTime) {
     Press(1);
     EXPECT_FALSE(view->IsInWizardMode());
     ASSERT_EQ(view->messages.size(), 1u);
-    EXPECT_EQ(Text(view->messages[0]), c.message);
+    EXPECT_EQ(CalibrationText(view->messages[0]), c.message);
     EXPECT_TRUE(view->UltrasoundCalibration().steps.empty());
   }
-  EXPECT_TRUE(fatal.empty()) << Reports(fatal);
+  EXPECT_TRUE(fatal.empty()) << CalibrationReports(fatal);
 }
 
 // Next leaves a step only when its check passes; Back goes one step back but never into the
@@ -259,17 +119,17 @@ TEST_F(UTCalibrationWizardOnHost, NextAndBackFollowTheChecksOfTheSteps) {
   Press(1);
   EXPECT_EQ(static_cast<int>(view->GetCurrentUltrasoundStepID()), 3);
   ASSERT_EQ(view->messages.size(), 1u);
-  EXPECT_EQ(Text(view->messages[0]), u"Depth 1 and 2 must be different.");
+  EXPECT_EQ(CalibrationText(view->messages[0]), u"Depth 1 and 2 must be different.");
   state.depth[1] = 0.03;
   Press(1);
   EXPECT_EQ(static_cast<int>(view->GetCurrentUltrasoundStepID()), 1);
   EXPECT_EQ(view->GetCurrentUltrasoundStepExtraData(), 0u);
-  EXPECT_EQ(Text(view->GetParamControl(1)->GetCurrent()->GetCaption()), u"Get Position");
+  EXPECT_EQ(CalibrationText(view->GetParamControl(1)->GetCurrent()->GetCaption()), u"Get Position");
   Press(0);
   EXPECT_EQ(static_cast<int>(view->GetCurrentUltrasoundStepID()), 3);
   Press(0);
   EXPECT_EQ(static_cast<int>(view->GetCurrentUltrasoundStepID()), 3) << "no Back into the mode's choice";
-  EXPECT_TRUE(fatal.empty()) << Reports(fatal);
+  EXPECT_TRUE(fatal.empty()) << CalibrationReports(fatal);
 }
 
 // On the reference block: echo 1 on the hole at 10 mm, echo 2 on the hole at 30 mm, both read
@@ -300,13 +160,13 @@ TEST_F(UTCalibrationWizardOnHost, TheVelocityCalibrationFindsTheBlocksVelocity) 
   Acquire();
   view->messages.clear();
   Press(1);
-  ASSERT_TRUE(view->messages.empty()) << Reports({Text(view->messages[0])});
+  ASSERT_TRUE(view->messages.empty()) << CalibrationReports({CalibrationText(view->messages[0])});
   ASSERT_EQ(view->GetCurrentUltrasoundStepExtraData(), 1u);
   Type(2, 28.0 * scale);
   Type(3, 3.0 * scale);
   Acquire();
   Press(1);
-  for (const CString& m : view->messages) ADD_FAILURE() << Reports({Text(m)});
+  for (const CString& m : view->messages) ADD_FAILURE() << CalibrationReports({CalibrationText(m)});
   ASSERT_EQ(static_cast<int>(view->GetCurrentUltrasoundStepID()), 5) << "the accept page";
   const double velocity = group->GetMaterialVelocityValue();
   EXPECT_NEAR(velocity, 5920.0, 5920.0 * 0.005) << "times " << state.peakTime[0] << " " << state.peakTime[1];
@@ -315,7 +175,7 @@ TEST_F(UTCalibrationWizardOnHost, TheVelocityCalibrationFindsTheBlocksVelocity) 
   Press(1);
   EXPECT_FALSE(view->IsInWizardMode());
   EXPECT_NE(group->GetIsVelocityCalibratedValue(), 0);
-  EXPECT_TRUE(fatal.empty()) << Reports(fatal);
+  EXPECT_TRUE(fatal.empty()) << CalibrationReports(fatal);
 }
 
 // On the reference block behind its 5 mm delay line, at the block's velocity: the wedge delay
@@ -357,7 +217,7 @@ TEST_F(UTCalibrationWizardOnHost, TheWedgeDelayCalibrationPutsTheHolesAtTheirDep
     Press(1);
     if (!c.calibrated) {
       ASSERT_EQ(view->messages.size(), 1u);
-      EXPECT_EQ(Text(view->messages[0]), u"At least one context has an invalid computed wedge delay.");
+      EXPECT_EQ(CalibrationText(view->messages[0]), u"At least one context has an invalid computed wedge delay.");
       EXPECT_EQ(static_cast<int>(view->GetCurrentUltrasoundStepID()), 10) << "the step stays";
       EXPECT_DOUBLE_EQ(beam->GetDelayInWedgeValue(), 0.0) << "no negative delay is written";
       EXPECT_TRUE(view->CancelWizard());
@@ -365,7 +225,7 @@ TEST_F(UTCalibrationWizardOnHost, TheWedgeDelayCalibrationPutsTheHolesAtTheirDep
       driver->PumpUntilIdle();
       continue;
     }
-    for (const CString& m : view->messages) ADD_FAILURE() << Reports({Text(m)});
+    for (const CString& m : view->messages) ADD_FAILURE() << CalibrationReports({CalibrationText(m)});
     ASSERT_EQ(static_cast<int>(view->GetCurrentUltrasoundStepID()), 11) << "the accept page";
     EXPECT_NEAR(view->GetBeamAndWedgeDelay(0, 0) * 1e6, 2 * 5 / 2.33, 0.1);
     Press(1);
@@ -386,7 +246,7 @@ TEST_F(UTCalibrationWizardOnHost, TheWedgeDelayCalibrationPutsTheHolesAtTheirDep
     const double depth = 5920.0 * (t - view->GetBeamAndWedgeDelay(0, 0)) / 2;
     EXPECT_NEAR(depth * 1000, 29.25, 0.1);
   }
-  EXPECT_TRUE(fatal.empty()) << Reports(fatal);
+  EXPECT_TRUE(fatal.empty()) << CalibrationReports(fatal);
 }
 
 // The pages of a conventional velocity calibration as the keypad walks them: Next (F8) starts
@@ -437,8 +297,8 @@ TEST_F(UTCalibrationWizardOnHost, TheVelocityPagesFollowTheKeypad) {
   ASSERT_NO_FATAL_FAILURE(Key("escape"));
   EXPECT_FALSE(view->IsInWizardMode());
   EXPECT_TRUE(state.steps.empty());
-  EXPECT_TRUE(view->messages.empty()) << Reports({Text(view->messages[0])});
-  EXPECT_TRUE(fatal.empty()) << Reports(fatal);
+  EXPECT_TRUE(view->messages.empty()) << CalibrationReports({CalibrationText(view->messages[0])});
+  EXPECT_TRUE(fatal.empty()) << CalibrationReports(fatal);
 }
 
 // The velocity of two echoes: the example of 25 and 50 mm radii at 8.47 and 16.94 us is written,
@@ -475,11 +335,11 @@ TEST_F(UTCalibrationWizardOnHost, TheVelocityOfTwoEchoesIsWrittenOrRefusedWithIt
     view->messages.clear();
     EXPECT_FALSE(view->CalibrateVelocity());
     ASSERT_EQ(view->messages.size(), 1u);
-    EXPECT_EQ(Text(view->messages[0]), c.message);
+    EXPECT_EQ(CalibrationText(view->messages[0]), c.message);
     EXPECT_NEAR(group->GetMaterialVelocityValue(), 5903.2, 0.05) << "nothing changes";
   }
   view->RegionalPreferenceValidation(0);
-  EXPECT_TRUE(fatal.empty()) << Reports(fatal);
+  EXPECT_TRUE(fatal.empty()) << CalibrationReports(fatal);
 }
 
 // What the calibration switches for its display (A-scan envelope, cursors, parts overlay) is put
@@ -520,7 +380,7 @@ TEST_F(UTCalibrationWizardOnHost, TheDisplayStateIsPutBackWhenTheCalibrationEnds
     EXPECT_EQ(package->GetCursorEnableValue(), 1);
     EXPECT_EQ(specimen->GetSkipEnableValue(), 1);
   }
-  EXPECT_TRUE(fatal.empty()) << Reports(fatal);
+  EXPECT_TRUE(fatal.empty()) << CalibrationReports(fatal);
 }
 
 }  // namespace

@@ -1,0 +1,156 @@
+// The calibration wizard's fixture on the device host: a main view of either module with the
+// calibration page reached as the user reaches it, the keypad, the image's reference blocks in
+// front of the probe, and gate A's peak read from the newest datum.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Application/MainApp/View/Sonoviews/tests/MainViewOnHost.h"
+#include "Platform/Devices/Control.h"
+#include "System/tests/Eventually.h"
+
+namespace sonoviewstest {
+
+template <class View>
+class CWizardCalibrationView : public View {
+ public:
+  using typename View::EUltrasoundWizardStep;
+  using View::GetCurrentUltrasoundStepExtraData;
+  using View::GetCurrentUltrasoundStepID;
+  using View::UltrasoundCalibration;
+  using View::ChangeGeneralGain;
+  using View::GetBeamAndWedgeDelay;
+  using View::GetCurrentCScanData;
+  using View::GetGatePositionInCurrentContext;
+  using View::SetMaterialVelocity;
+  using View::CalibrateVelocity;
+  using View::m_cscans;
+  using View::GetSensitivityAndPositionEnvelopeArray;
+};
+
+inline std::u16string CalibrationText(const CString& text) { return std::u16string(static_cast<LPCTSTR>(text)); }
+inline std::string CalibrationReports(const std::vector<std::u16string>& reports) {
+  std::string all;
+  for (const auto& r : reports) all += std::string(r.begin(), r.end()) + " ";
+  return all;
+}
+
+template <class View, Module kModule>
+class CalibrationWizardOnHost : public MainViewOnHost<CWizardCalibrationView<View>, kModule> {
+ protected:
+  using Base = MainViewOnHost<CWizardCalibrationView<View>, kModule>;
+  using Step = typename CWizardCalibrationView<View>::EUltrasoundWizardStep;
+
+  void TearDown() override {
+    if (this->view && this->view->IsInWizardMode()) this->view->CancelWizard();
+    if (this->run) this->run->engine.Stop();
+    Base::TearDown();
+  }
+
+  int CalibrationSubMenu() const { return kModule == Module::PhasedArray ? 2 : 1; }
+
+  // The calibration page with the ultrasound calibration chosen, as the user does it.
+  void ShowUltrasoundCalibration() {
+    this->view->OnHotKey(eMenu_Wizard, static_cast<eSubMenu>(CalibrationSubMenu()), static_cast<eParam>(2), false);
+    this->driver->PumpUntilIdle();
+    CVQDControl* type = this->view->GetParamControl(2);
+    ASSERT_EQ(type->SetListSelection(CString(u"Ultrasound")), 1);
+    this->view->SelectionChange(CVQDViewClass::kEventAccept);
+    this->driver->PumpUntilIdle();
+  }
+  std::vector<std::u16string> ModeItems() {
+    std::vector<std::u16string> items;
+    CVQDControl* modes = this->view->GetParamControl(3);
+    for (int i = 0; i < modes->GetListItemQuantity(); ++i) items.push_back(CalibrationText(modes->GetStringValue(static_cast<unsigned char>(i))));
+    return items;
+  }
+  void ChooseMode(const std::u16string& mode) {
+    this->view->SetCurrentPlace(eMenu_Wizard, CalibrationSubMenu(), 3);
+    CVQDControl* modes = this->view->GetParamControl(3);
+    ASSERT_EQ(modes->SetListSelection(CString(mode.c_str())), 1) << std::string(mode.begin(), mode.end());
+    this->view->SelectionChange(CVQDViewClass::kEventAccept);
+    this->driver->PumpUntilIdle();
+  }
+  // A press of a parameter button of the page.
+  void Press(int param) {
+    this->view->SetCurrentPlace(eMenu_Wizard, CalibrationSubMenu(), param);
+    this->view->ParamClick();
+    this->driver->PumpUntilIdle();
+  }
+  // The image's reference block in front of the probe.
+  void UseReferenceBlock(const std::string& name = "calibration-block") {
+    const std::filesystem::path source =
+        std::filesystem::path(SONOVIEWS_GOLDEN_DIR) / "../../../../../../image/root/Flash Disk" / (name + ".txt");
+    std::filesystem::create_directories(this->root.path() + "/Flash Disk");
+    std::filesystem::copy_file(source, this->root.path() + "/Flash Disk/" + name + ".txt",
+                               std::filesystem::copy_options::overwrite_existing);
+    control = std::make_unique<sim::Control>();
+    ASSERT_TRUE(control->Connected()) << control->Error();
+    ASSERT_TRUE(control->Set("scene.file", "\\Flash Disk\\" + name + ".txt")) << control->Error();
+  }
+  // A value typed into a parameter of the page and accepted.
+  void Type(int param, double value) {
+    this->view->SetCurrentPlace(eMenu_Wizard, CalibrationSubMenu(), param);
+    this->view->GetParamControl(param)->SetValue(value);
+    this->view->TextChange(CVQDViewClass::kEventAccept);
+    this->driver->PumpUntilIdle();
+  }
+  // Lets the acquisition take fresh cycles of the scene.
+  void Acquire() {
+    const unsigned long from = this->run->engine.GetAcquisitionQuantity();
+    EXPECT_TRUE(Eventually([&] { return this->run->engine.GetAcquisitionQuantity() >= from + 10; }, 600));
+    this->driver->Advance(60);
+    this->driver->PumpUntilIdle();
+  }
+  // Gate A's peak in the newest datum, s from the pulse; 0 without one.
+  double GateAPeakTime() {
+    HDATA request = 0;
+    if (!this->view->GetCurrentCScanData(request)) return 0;
+    CCScanDataProcessorUltrasound::ECScanDataState state = CCScanDataProcessorUltrasound::eNoData;
+    double t = 0;
+    const bool read = this->view->GetGatePositionInCurrentContext(request, 0, eGate_A, &state, &t);
+    this->view->m_cscans->CloseHDATA(request);
+    return read && state == CCScanDataProcessorUltrasound::eDetection ? t : 0;
+  }
+  // A front-panel key through the keyboard driver, waited for until the focused window had it.
+  void Key(const char* name) {
+    HWND focus = ::GetFocus();
+    ASSERT_NE(focus, nullptr);
+    auto log = this->driver->Record(focus);
+    ASSERT_TRUE(control->Set("keyboard.key", name)) << control->Error();
+    for (int i = 0; i < 2000 && log->Count(WM_KEYUP) == 0; ++i) {
+      this->driver->PumpUntilIdle();
+      if (log->Count(WM_KEYUP) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_GT(log->Count(WM_KEYUP), 0u) << "the key " << name << " did not arrive";
+    this->driver->Advance(400);
+    this->driver->PumpUntilIdle();
+  }
+  // The wizard's row: the step's title over Back and Next and the four controls of the step.
+  void ExpectPage(const std::string& golden) { this->ExpectGolden(RECT{108, 521, 800, 600}, golden); }
+  std::unique_ptr<sim::Control> control;
+  std::vector<int> Steps() {
+    std::vector<int> steps;
+    for (auto step : this->view->UltrasoundCalibration().steps) steps.push_back(static_cast<int>(step));
+    return steps;
+  }
+  std::vector<long> Extras() {
+    std::vector<long> extras;
+    for (unsigned long extra : this->view->UltrasoundCalibration().extraData)
+      extras.push_back(extra == 0xFFFFFFFFul ? -1 : static_cast<long>(extra));
+    return extras;
+  }
+};
+
+using UTCalibrationWizardOnHost = CalibrationWizardOnHost<CUTMainView, Module::Conventional>;
+using PACalibrationWizardOnHost = CalibrationWizardOnHost<CPAMainView, Module::PhasedArray>;
+
+
+}  // namespace sonoviewstest
