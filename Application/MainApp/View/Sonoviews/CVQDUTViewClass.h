@@ -1024,6 +1024,20 @@ class CVQDUTViewClass : public CVQDViewClass {
   CCScanDataProcessorUltrasound* m_cscans = nullptr;
   std::unique_ptr<BYTE[]> m_ascanPoints;
   unsigned long m_ascanPointQty = 0;
+  // The gate-A envelope of the current law: every A-scan point inside gate A at its highest since
+  // the last clear, kept for the gate and the law it was taken on.
+  struct SGateAEnvelope {
+    std::vector<double> percent;
+    double firstPointTime = 0, pointTime = 0;
+    unsigned char group = 0xFF;
+    unsigned short context = 0xFFFF;
+    double gateStart = 0, gateRange = 0;
+  } m_gateAEnvelope;
+  // A clear that waits for fresh data holds the envelopes empty until this tick.
+  DWORD m_envelopesFreshFrom = 0;
+  bool m_envelopesWaiting = false;
+  void UpdateGateAEnvelope();
+  void ClearEnvelopes();
   // How deep the gate-position readings call each other along a synchronisation chain.
   int m_gateChainDepth = 0;
   uint32_t m_selectedSizingPoint[kMaxGroups] = {};

@@ -3,7 +3,6 @@
 // pages' controls, and the calibration by section (one run of contexts after the other).
 #include <exception>
 
-#include "Application/Acqengine/CAcquisition.h"
 #include "Application/Foundation/Dialogkit/CMessagesWrapper.h"
 #include "Application/Foundation/Dialogkit/ShowFatalError.h"
 #include "Application/MainApp/View/Sonoviews/CVQDUTViewClass.h"
@@ -26,17 +25,6 @@ constexpr unsigned long kMaxTCGPoints = 16;
 }  // namespace
 
 // ---- the display state ----
-
-void CVQDUTViewClass::UpdateCalibrationScanSignals() {
-  if (!m_scanGraphics.PAComponent() || !sonoviews::HasCalibrationScans(m_scanGraphics)) return;
-  CAcquisition* acquisition = GetAcquisition();
-  if (!m_cscans || !acquisition || acquisition->GetAcquisitionQuantity() == 0) return;
-  const POINT newest = acquisition->GetPatchLastPointInBuffer();
-  if (newest.x < 0 || newest.y < 0) return;
-  if (!sonoviews::UpdateCalibrationSignals(m_scanGraphics, static_cast<uint32_t>(newest.x),
-                                           static_cast<uint32_t>(newest.y)))
-    ShowFatalError(kSource, __LINE__, nullptr);
-}
 
 void CVQDUTViewClass2::KeepCalibrationCommonOldValue() {
   const unsigned char group = GetCurrentGroupIndex();

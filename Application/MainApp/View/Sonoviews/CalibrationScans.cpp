@@ -123,6 +123,16 @@ bool UpdateCalibrationSignals(CScanGraphics& graphics, uint32_t scanPosition, ui
   return !pa || !PlotcoreFailed(pa->UpdateCalibrationSignals(scanPosition, indexPosition));
 }
 
+bool EnableTOFDRuler(CScanGraphics& graphics, uint8_t group, bool enable) {
+  CGViewScansUT* container = graphics.Container();
+  return !container || !PlotcoreFailed(container->EnableTOFDRuler(group, enable));
+}
+
+void ClearCalibrationScans(CScanGraphics& graphics) {
+  CICalibrationScanAccess* scans = CalibrationScans(graphics);
+  for (uint32_t i = 0; scans && i < scans->GetCalibrationScanQuantity(); ++i) scans->Clear(i);
+}
+
 bool SetCalibrationScanTitle(CScanGraphics& graphics, int32_t kind) {
   CPABaseComponent* pa = graphics.PAComponent();
   return !pa || !PlotcoreFailed(pa->SetCalibrationAmplitudePeakScanTitle(kind));

@@ -40,6 +40,10 @@ bool CalibrationGateLimits(const CScanGraphics& graphics, uint8_t group, int gat
                            double& offset);
 // The calibration scans shown take the data of a patch cell (their envelopes grow with it).
 bool UpdateCalibrationSignals(CScanGraphics& graphics, uint32_t scanPosition, uint32_t indexPosition);
+// The TOFD ruler of the group's scans shown (a TOFD calibration holds) or taken away.
+bool EnableTOFDRuler(CScanGraphics& graphics, uint8_t group, bool enable);
+// Every calibration scan's envelope started again.
+void ClearCalibrationScans(CScanGraphics& graphics);
 // The calibration scan's title kind (1000 sensitivity, 1001 TCG).
 bool SetCalibrationScanTitle(CScanGraphics& graphics, int32_t kind);
 

@@ -247,8 +247,6 @@ bool CVQDUTViewClass::GetReadingValue_AmplitudeAtUSoundCursorPosition(const unsi
 
 // The envelope.
 
-bool CVQDUTViewClass::GetGateAEnvelope(std::vector<double>&, double&, double&) { return false; }
-
 unsigned long CVQDUTViewClass::EnvelopeSpanBelowFraction(const std::vector<double>& percent, double fraction) {
   if (percent.empty()) return 0;
   size_t peak = 0;

@@ -26,7 +26,6 @@ void CVQDUTViewClass::EnablePace(const bool& startDsp, const bool& quickStart) {
 // there is nothing of theirs to refresh here.
 void CVQDUTViewClass::UpdateReadingGain(const unsigned char&) { InvalidateReadings(); }
 void CVQDUTViewClass::UpdateGDIGainFromHXTIFF(const unsigned char&) {}
-void CVQDUTViewClass::OnClearEnvelopeClick(const bool&) {}
 void CVQDUTViewClass::UpdateGDIUSoundAxisFromHXTIFF(const unsigned char&, const bool&) { ChangeUltrasoundConverter(); }
 void CVQDUTViewClass::ComputeTOFDAxis(const unsigned char&) {}
 void CVQDUTViewClass::SetPolarCursorUpdateFlagOfAllSScan(const bool&) {}

@@ -544,6 +544,7 @@ void CVQDUTViewClass2::OnTOFDCalibrationCompleted() {
     OnWedgeDelayCalibrationCompleted();
     OnVelocityCalibrationCompleted();
   }
+  if (!sonoviews::EnableTOFDRuler(m_scanGraphics, group, true)) ShowFatalError(kSource, __LINE__, nullptr);
   UpdateGDITOFDHyperbolicCursors(group, true);
   OnUpdateFreezedDisplay(group, group, 0x7F, 0, 0);
   UpdateCalibrationIndicator();
@@ -593,6 +594,7 @@ void CVQDUTViewClass2::OnTOFDCalibrationLoss(const unsigned char& group) {
   if (g->GetIsTOFDCalibratedValue() == 0) return;
   OnVelocityCalibrationLoss(group, true);
   OnWedgeDelayCalibrationLoss(group, true);
+  if (!sonoviews::EnableTOFDRuler(m_scanGraphics, group, false)) ShowFatalError(kSource, __LINE__, nullptr);
   OnUpdateFreezedDisplay(group, group, 0x7F, 0, 0);
 }
 
