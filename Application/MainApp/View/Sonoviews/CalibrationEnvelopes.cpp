@@ -39,7 +39,7 @@ void CVQDUTViewClass::OnClearEnvelopeClick(const bool& wait) {
 
 void CVQDUTViewClass::UpdateCalibrationScanSignals() {
   if (m_envelopesWaiting) {
-    if (static_cast<long>(::GetTickCount() - m_envelopesFreshFrom) < 0) return;
+    if (static_cast<int32_t>(::GetTickCount() - m_envelopesFreshFrom) < 0) return;
     m_envelopesWaiting = false;
     ClearEnvelopes();
   }

@@ -90,6 +90,7 @@ void CVQDUTViewClass2::UpdateControlsForUltrasoundCalibration() {
     case BuildEnvelopeAndCalibrate:
     case AddTCGPoint: return UpdateCalibrationGainControl(p3);
     case SelectAScan:
+      if (FAILED(UpdateAngleControl(p3, GetCurrentGroupIndex(), eCursorType_Data))) ShowFatalError(kSource, __LINE__, nullptr);
       UpdateCalibrationGainControl(p4);
       UpdateStartControl(p5);
       UpdateRangeControl(GetParamControl(5));
@@ -211,8 +212,8 @@ void CVQDUTViewClass2::EnterUltrasoundStep_CalibrateAndAccept() {
 
 void CVQDUTViewClass2::EnterUltrasoundStep_SelectAScan() {
   ULTRASOUND_STEP_PAGE(GetString(kSelectAScanTitle), false, true, nullptr);
-  // The angle or VPA of the group is the channel selection's; the current law stays as it is.
-  SetEmptyParam(GetParamControl(2));
+  // The law whose A-scan the velocity calibration reads, by its angle (sectorial) or its VPA.
+  if (FAILED(SetAngleControl(GetParamControl(2), GetCurrentGroupIndex()))) ShowFatalError(kSource, __LINE__, nullptr);
   SetCalibrationGainControl(GetParamControl(3));
   SetStartControl(GetParamControl(4));
   SetRangeControl(GetParamControl(5));
@@ -407,6 +408,10 @@ long CVQDUTViewClass2::OnCalibrationUltrasoundTextChange(const unsigned char& ki
 void CVQDUTViewClass2::OnUltrasoundParam3TextChange(const unsigned char& kind) {
   CVQDControl* control = GetParamControl(2);
   switch (GetCurrentUltrasoundStepID()) {
+    case SelectAScan:
+      if (kind != kEventDelay && UTChannelCursorChange(eCursorType_Data, control->GetDoubleValue(), GetCurrentGroupIndex()))
+        UpdateParam(false);
+      return;
     case SetGateA: return OnGateStartTextChange(kind, control, CScan::eGateA);
     case SetSection: return OnFirstContextTextChange(kind, control);
     case SetSensitivityReferenceAmplitude: return OnSensitivityReferenceAmplitudeTextChange(kind, control);

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "Application/MainApp/View/Sonoviews/tests/CalibrationWizardOnHost.h"
+#include "Application/Plotcore/GScan.h"
+#include "Application/Plotcore/GViewScans.h"
 
 namespace sonoviewstest {
 namespace {
@@ -57,6 +59,16 @@ class BlockCalibrationOnHost : public CalibrationWizardOnHost<View, kModule> {
       this->view->TextChange(CVQDViewClass::kEventAccept);
       this->driver->PumpUntilIdle();
     }
+  }
+  // The rulers of the group's scans, both axes.
+  size_t Rulers(uint8_t group) {
+    size_t rulers = 0;
+    for (size_t i = 0; CGViewScans::SScanOwner* owner = this->view->GetScans()->GetScan(i); ++i) {
+      CGScan* scan = owner->scan;
+      if (!scan || scan->GetCurrentGroup() != group) continue;
+      rulers += scan->GetRulerQty(CGScan::eXAxis) + scan->GetRulerQty(CGScan::eYAxis);
+    }
+    return rulers;
   }
   static constexpr double kCountsPerMm = 10;
   int counts = 0;
@@ -208,6 +220,8 @@ TEST_F(UTBlockCalibrationOnHost, TCGFlattensTheThreeHolesOfTheBlock) {
     Type(3, 3.0);
     Press(1);
     ASSERT_EQ(static_cast<int>(view->GetCurrentUltrasoundStepID()), 22) << "the point's page";
+    // The envelope takes the data that come after the last point's gains.
+    driver->Advance(1000);
     Acquire();
     view->messages.clear();
     Press(1);
@@ -232,6 +246,25 @@ TEST_F(UTBlockCalibrationOnHost, TCGFlattensTheThreeHolesOfTheBlock) {
     ASSERT_GT(peak, 0.0);
     EXPECT_NEAR(20 * std::log10(peak / 80), 0.0, 1.0) << peak << " %";
   }
+  EXPECT_TRUE(fatal.empty()) << CalibrationReports(fatal);
+}
+
+// A TOFD calibration computed adds the TOFD ruler beside the group's ultrasound axes; losing it
+// takes the ruler away with the velocity and wedge-delay calibrations.
+TEST_F(UTBlockCalibrationOnHost, TheTOFDRulerShowsWhileTheTOFDCalibrationHolds) {
+  IGroupUTPtr group = document->GetGroupUTPointerValue(0);
+  ASSERT_EQ(group->SetProbeMode(VqdUTReceiver_MODE_TOFD), S_OK);
+  const size_t rulers = Rulers(0);
+  ASSERT_GT(rulers, 0u);
+  ASSERT_EQ(group->SetIsVelocityCalibrated(1), S_OK);
+  ASSERT_EQ(group->SetIsWedgeDelayCalibrated(1), S_OK);
+  ASSERT_NE(group->GetIsTOFDCalibratedValue(), 0);
+  view->OnTOFDCalibrationCompleted();
+  EXPECT_GT(Rulers(0), rulers) << "the TOFD ruler beside the ultrasound axis";
+  view->OnTOFDCalibrationLoss(0);
+  EXPECT_EQ(Rulers(0), rulers);
+  EXPECT_EQ(group->GetIsVelocityCalibratedValue(), 0);
+  EXPECT_EQ(group->GetIsWedgeDelayCalibratedValue(), 0);
   EXPECT_TRUE(fatal.empty()) << CalibrationReports(fatal);
 }
 

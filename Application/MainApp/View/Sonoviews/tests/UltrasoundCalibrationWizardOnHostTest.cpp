@@ -78,6 +78,24 @@ TEST_F(PACalibrationWizardOnHost, APhasedArrayGroupOffersItsModesAndWalksTheirSt
   EXPECT_TRUE(fatal.empty()) << CalibrationReports(fatal);
 }
 
+// The phased-array velocity calibration starts on the A-scan it reads: the page's angle is the
+// current law's, and a typed angle makes the law of that angle current (the sector's laws go from
+// -30 to 30 degrees a degree apart).
+TEST_F(PACalibrationWizardOnHost, TheSelectAScanPageChoosesTheLawByItsAngle) {
+  ASSERT_NO_FATAL_FAILURE(ShowUltrasoundCalibration());
+  ASSERT_NO_FATAL_FAILURE(ChooseMode(u"Velocity"));
+  Press(1);
+  ASSERT_TRUE(view->IsInWizardMode());
+  ASSERT_EQ(static_cast<int>(view->GetCurrentUltrasoundStepID()), 8) << "Select A-Scan";
+  CVQDControl* angle = view->GetParamControl(2);
+  EXPECT_NEAR(angle->GetDoubleValue(), -30.0 + view->GetCurrentContextIndex(0, false), 1e-9);
+  Type(2, 10.0);
+  EXPECT_EQ(view->GetCurrentContextIndex(0, false), 40);
+  Type(2, -12.4);
+  EXPECT_EQ(view->GetCurrentContextIndex(0, false), 18) << "the nearer law";
+  EXPECT_TRUE(fatal.empty()) << CalibrationReports(fatal);
+}
+
 // A group shown in time has no distance to calibrate: the three distance modes say so and stay
 // on the first page; the TCG calibration starts.
 TEST_F(UTCalibrationWizardOnHost, TheDistanceModesRefuseAGroupShownInTime) {
