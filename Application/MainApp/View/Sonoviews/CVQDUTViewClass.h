@@ -271,8 +271,8 @@ class CVQDUTViewClass : public CVQDViewClass {
   int GetIndicationTableRowQty() const;
   CString GetIndicationTableText(int row, int column) const;
   CString GetIndicationTableTitle(int column) const;
-  // Where the export goes: the file manager's choice; the default name in the indication-table
-  // folder until that dialog is bound.
+  // Where the export goes: the file manager's choice in the indication-table folder, empty when
+  // the user leaves the dialog.
   virtual CString ChooseIndicationTableFile();
   // The Table submenu's controls and their events.
   ULONG GetIndicationQty();

@@ -15,6 +15,7 @@
 #include "Application/Plotcore/AxisContainer.h"
 #include "Application/Plotcore/GViewScans.h"
 #include "Application/Plotcore/PlotcoreTypes.h"
+#include "Application/Plotcore/Sonoplot/UltrasoundAxes.h"
 #include "Application/Plotcore/ZoomManager.h"
 
 using sonoviews::Required;
@@ -22,8 +23,8 @@ using sonoviews::Required;
 namespace {
 
 constexpr WCHAR kSource[] = u"CursorFunctions";
-constexpr uint32_t kAngleAxis = 3001, kVpaAxis = 3002, kIndexAxis = 3004, kScanAxis = 3008, kUSoundAxis = 3010,
-                   kStripScanAxis = 3015;
+using sonoplot::axes::kAngleAxis, sonoplot::axes::kVpaAxis, sonoplot::axes::kIndexAxis, sonoplot::axes::kScanAxis;
+constexpr uint32_t kUSoundAxis = sonoplot::axes::kUltrasoundAxis, kStripScanAxis = sonoplot::axes::kVolumetricAxis;
 constexpr uint32_t kReferenceIndex = 2, kMeasureIndex = 3;
 constexpr COLORREF kRed = 0x0000FF, kGreen = 0x008000, kBlue = 0xFF0000;
 // The probe axis of an S-scan lies along the index axis (7) or the scan axis (13).

@@ -11,6 +11,8 @@
 
 #include "Application/Control/Widgetkit/CColorListCtrl.h"
 #include "Application/Fileformats/CExportIndicationTableAscii.h"
+#include "Application/Filedesk/FiledeskEntries.h"
+#include "Application/Filedesk/FilterInfo.h"
 #include "Application/Foundation/Basekit/CFilenameUtil.h"
 #include "Application/Foundation/Dialogkit/CMessagesWrapper.h"
 #include "Application/Foundation/Dialogkit/ShowFatalError.h"
@@ -447,11 +449,25 @@ void CVQDUTViewClass::OnExportIndicationTableClick() {
 }
 
 CString CVQDUTViewClass::ChooseIndicationTableFile() {
-  // Without the file manager's dialog the table goes under its default name.
   CStorageInformation* storage = GetStorageInformation();
-  if (!storage) return CString();
-  return storage->GetUserIndicationTablePath(CStorageInformation::eCurrentStorageDevice) +
-         storage->GetDefaultIndicationTableFilename();
+  CInstrumentContainer* instrument = GetInstrumentContainer();
+  if (!storage || !instrument) return CString();
+  stFilterInfo filter;
+  filter.strExtensions = storage->GetIndicationTableFileExtension();
+  filter.strUserFolder = storage->GetUserIndicationTablePath(CStorageInformation::eCurrentStorageDevice);
+  filter.eFileKind = eFileKind_Table;
+  filter.ePreviewKind = ePreviewKind_NotAvailable;
+  filter.eActivation = eActivation_None;
+  filter.bSwitchFolder = 1;
+  const EMouseMode mouse = GetMouseMode();
+  void* keyboard = nullptr;
+  CString chosen;
+  const int result = filedesk_DisplaySaveAsDlg(this, &filter, 1, storage->GetTempPathW(),
+                                               storage->GetDefaultIndicationTableFilename(), IsInchDisplay(),
+                                               ePackageSchemeSet_Blue, GetColorSchemeIndex(), nullptr, nullptr, nullptr,
+                                               &chosen, &mouse, keyboard, instrument->GetAppFileVersion(),
+                                               storage->GetProvidedPreviewTemplatePath());
+  return result == 1 ? chosen : CString();
 }
 
 // ---- The Table submenu's controls ----

@@ -24,28 +24,27 @@ class CDetectionPause {
   bool m_was;
 };
 
-stFilterInfo SetupFilter(CStorageInformation& storage) {
+// The files of a kind in their user and provided folders, previewed as setups.
+stFilterInfo FileFilter(const CString& extension, const CString& user, const CString& provided, int32_t kind) {
   stFilterInfo filter;
-  filter.strExtensions = storage.GetSetupFileExtension();
-  filter.strUserFolder = storage.GetUserSetupPath(CStorageInformation::eCurrentStorageDevice);
-  filter.strProvidedFolder = storage.GetProvidedSetupPath();
-  filter.eFileKind = eFileKind_Setup;
+  filter.strExtensions = extension;
+  filter.strUserFolder = user;
+  filter.strProvidedFolder = provided;
+  filter.eFileKind = kind;
   filter.ePreviewKind = ePreviewKind_Setup;
   filter.eActivation = eActivation_Open;
   filter.bSwitchFolder = 1;
   return filter;
 }
 
+stFilterInfo SetupFilter(CStorageInformation& storage) {
+  return FileFilter(storage.GetSetupFileExtension(), storage.GetUserSetupPath(CStorageInformation::eCurrentStorageDevice),
+                    storage.GetProvidedSetupPath(), eFileKind_Setup);
+}
+
 stFilterInfo DataFilter(CStorageInformation& storage) {
-  stFilterInfo filter;
-  filter.strExtensions = storage.GetDataFileExtension();
-  filter.strUserFolder = storage.GetUserDataPath(CStorageInformation::eCurrentStorageDevice);
-  filter.strProvidedFolder = storage.GetProvidedDataPath();
-  filter.eFileKind = eFileKind_Data;
-  filter.ePreviewKind = ePreviewKind_Setup;
-  filter.eActivation = eActivation_Open;
-  filter.bSwitchFolder = 1;
-  return filter;
+  return FileFilter(storage.GetDataFileExtension(), storage.GetUserDataPath(CStorageInformation::eCurrentStorageDevice),
+                    storage.GetProvidedDataPath(), eFileKind_Data);
 }
 
 }  // namespace

@@ -213,6 +213,12 @@ int CVQDUTViewClass::OpenFile(CString name, const bool& validationFlag, const bo
       if (!ultrasound->IsInAnalysisMode()) ToggleAnalysisMode();
     }
   }
+  // The file's data-cursor links reach the scans.
+  try {
+    for (unsigned char g = 0; g < GetGroupQty(); ++g) SendDataCursorLinkStateToGDI(g);
+  } catch (const _com_error& error) {
+    ReportComError(kSource, __LINE__, error);
+  }
   m_openFileStatus = EOpenFileStatus::eLoaded;
   return 1;
 }

@@ -25,6 +25,7 @@ class CFilesView : public CPAMainView {
   std::vector<std::string> extensions;
   CString proposed;
   bool detectionSuspended = false;
+  CString ChooseIndicationTableFile() override { return picked; }
   // What the check of a loaded file says, kept instead of shown.
   std::vector<CString> compatibility;
   void ShowCompatibilityMessage(const CString& text) override { compatibility.push_back(text); }
@@ -71,6 +72,8 @@ TEST_F(SetupFilesOnHost, TheSetupSavedAsANameOpensAgain) {
   ::CreateDirectory(folder, nullptr);
   const CString path = folder + u"Kept" + setupExtension;
   ASSERT_EQ(Group0()->SetMaterialVelocity(5123.0), S_OK);
+  IUTViewPtr settings = instrument->GetInspectionFile()->GetUTViewPointerValue(0);
+  ASSERT_EQ(settings->SetDataCursorLinkState(eDataCursorLinkState_Auto), S_OK);
 
   // Saved as Kept, locked.
   view->picked = path;
@@ -85,6 +88,8 @@ TEST_F(SetupFilesOnHost, TheSetupSavedAsANameOpensAgain) {
 
   // Another velocity, then the file manager closed without a choice: nothing is opened.
   ASSERT_EQ(Group0()->SetMaterialVelocity(3000.0), S_OK);
+  ASSERT_EQ(settings->SetDataCursorLinkState(eDataCursorLinkState_None), S_OK);
+  ASSERT_EQ(view->GetAutoLinkCursor(), 0);
   view->result = 0;
   view->OnLoadSetupClick();
   EXPECT_DOUBLE_EQ(Group0()->GetMaterialVelocityValue(), 3000.0);
@@ -97,7 +102,32 @@ TEST_F(SetupFilesOnHost, TheSetupSavedAsANameOpensAgain) {
   EXPECT_FALSE(view->IsProbeDetectionSuspended());
   EXPECT_EQ(view->GetLastOpenFileStatus(), CVQDUTViewClass::EOpenFileStatus::eLoaded);
   EXPECT_DOUBLE_EQ(Group0()->GetMaterialVelocityValue(), 5123.0);
+  // The file's Auto link went to the scans, which follow the reference first.
+  EDataCursorLinkState state = eDataCursorLinkState_Invalid;
+  ASSERT_EQ(instrument->GetInspectionFile()->GetUTViewPointerValue(0)->GetDataCursorLinkState(&state), S_OK);
+  EXPECT_EQ(state, eDataCursorLinkState_Auto);
+  EXPECT_EQ(view->GetAutoLinkCursor(), 1);
   EXPECT_EQ(view->GetNotBuiltCount(), 0u);
+  for (const std::u16string& f : fatal) ADD_FAILURE() << "reported: " << platform::ToUtf8(f);
+}
+
+// The indication table goes where the file manager says, with its extension added; leaving the
+// dialog exports nothing.
+TEST_F(SetupFilesOnHost, TheIndicationTableIsExportedWhereTheFileManagerSays) {
+  CStorageInformation* storage = view->GetStorageInformation();
+  ASSERT_TRUE(storage);
+  const CString folder = storage->GetUserIndicationTablePath(CStorageInformation::eCurrentStorageDevice);
+  ::CreateDirectory(CString(u"\\Storage Card\\User"), nullptr);
+  ::CreateDirectory(folder, nullptr);
+  ASSERT_EQ(view->AddIndication(0), eSaveScreenShotError_None);
+  view->picked.Empty();
+  view->OnExportIndicationTableClick();
+  const CString expected = folder + u"Weld" + storage->GetIndicationTableFileExtension();
+  EXPECT_EQ(::GetFileAttributes(expected), INVALID_FILE_ATTRIBUTES);
+  view->picked = folder + u"Weld";
+  view->OnExportIndicationTableClick();
+  EXPECT_NE(::GetFileAttributes(expected), INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(view->messages.empty());
   for (const std::u16string& f : fatal) ADD_FAILURE() << "reported: " << platform::ToUtf8(f);
 }
 
