@@ -50,8 +50,10 @@ bool ParseLaterVersion(std::string_view value, std::optional<std::optional<uint3
 
 constexpr uint32_t kReplyMarker = kDspReplyMarker;
 constexpr uint32_t kHeaderBytes = kDspMessageHeaderSize;
-// What the program reports of itself (kRequestAcqCaps): points per A-scan, laws, view ports.
-constexpr uint32_t kAcqCaps[] = {8192, 256, 16};
+// What the program reports of itself (kRequestAcqCaps): the A-scan points it takes from all the
+// contexts of a sequence together (the acquisition module's shared budget, not one A-scan's
+// largest), laws, view ports.
+constexpr uint32_t kAcqCaps[] = {163840, 256, 16};
 constexpr uint32_t kEnvelopeWords = (dspcode::UtSize(dspcode::kRequestAScanEnvelope) - kHeaderBytes) / 4;
 constexpr uint32_t kPxAlarmWords = (dspcode::kPxAlarmDefineSize - kHeaderBytes) / 4;
 // A context's C-scan processing set-up: the message's words after the context number.

@@ -196,7 +196,8 @@ TEST_F(DspUtCommands, RequestsAnswerFromWhatTheDspWasTold) {
   EXPECT_EQ(DspRequestAcqRunning(), 0);
   DWORD caps[3] = {};
   EXPECT_EQ(DspUtRequestAcqCaps(&caps[0], &caps[1], &caps[2]), 1);
-  EXPECT_EQ(caps[0], 8192u);
+  // The points of all contexts together: the acquisition module's budget of 0x28000.
+  EXPECT_EQ(caps[0], 163840u);
 
   link.Dsp().SetBScanPosition(-2500000);
   BOOL answered = FALSE;

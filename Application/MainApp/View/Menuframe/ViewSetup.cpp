@@ -190,7 +190,8 @@ bool CVQDViewClass::SetHXTIFFAxisFromGDIAxis(unsigned char group) {
   GetAllGDIAxisID(ids);
   for (uint32_t id : ids) {
     CAxis* axis = m_scans->GetAxisPtr(id);
-    if (!axis) continue;
+    // An axis that all groups share (the volumetric scan's) holds only the first.
+    if (!axis || group >= axis->GetGroupQty()) continue;
     const int32_t type = GDIAxisIDToHXTIFFAxisType(id);
     if (type == kInvalidAxisType) continue;
     IRulerInfoPtr ruler = base->GetRulerInfoValue(static_cast<ULONG>(type));

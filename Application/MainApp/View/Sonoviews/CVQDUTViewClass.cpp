@@ -689,8 +689,11 @@ void CVQDUTViewClass2::ParamClick() {
 void CVQDUTViewClass2::ToggleChange() {
   if (GetCurrentMenu() == eMenu_UTSettings) return OnMenu4ToggleChange();
   if (GetCurrentMenu() == eMenu_UltrasoundSettings) return OnMenuUltrasoundSettingsToggleChange();
-  // The Wizard menu's pages have no toggle of their own.
-  if (GetCurrentMenu() == eMenu_Wizard) return;
+  // Of the Wizard menu's pages only the group wizard's probe page has toggles.
+  if (GetCurrentMenu() == eMenu_Wizard) {
+    if (GetCurrentSubMenu() == GetWizardGroupSubMenu()) OnGroupWizardToggleChange();
+    return;
+  }
   // The File menu's controls are buttons, a list and a text: no toggle.
   if (GetCurrentMenu() == eMenu_FileFD || GetCurrentMenu() == eMenu_PreferencesFD) return;
   if (GetCurrentMenu() == eMenu_Measurements) return OnMenuMeasurementToggleChange();

@@ -1405,10 +1405,25 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   void ShowWizardHelp();
   void HideWizardHelp();
   virtual void SetWizardHelpStep(const EGroupWizardStep& step);
-  // What the wizard asks of the group management: a copy of a group appended and made current
-  // (false when refused), another group made current.
-  virtual bool OnAddGroup(const unsigned char& source);
-  virtual void OnChangeGroup(const unsigned char& group, const bool& flag);
+  // The pages of the material, the probe, the wedge and the position show the Probe/Part menu's
+  // controls and act through their handlers.
+  void UpdateGroupWizardStep_ValidateMaterial();
+  void UpdateGroupWizardStep_SelectProbe();
+  void UpdateGroupWizardStep_SelectWedge();
+  void UpdateGroupWizardStep_SetPosition();
+  virtual void OnGroupWizardParam3SelectionChange(const unsigned char& kind, CVQDControl* control);
+  virtual void OnGroupWizardParam4SelectionChange(const unsigned char& kind, CVQDControl* control);
+  virtual void OnGroupWizardParam5SelectionChange(const unsigned char& kind, CVQDControl* control);
+  virtual void OnGroupWizardParam6SelectionChange(const unsigned char& kind, CVQDControl* control);
+  virtual void OnGroupWizardParam3TextChange(const unsigned char& kind, CVQDControl* control);
+  virtual void OnGroupWizardParam4TextChange(const unsigned char& kind, CVQDControl* control);
+  virtual void OnGroupWizardParam5TextChange(const unsigned char& kind, CVQDControl* control);
+  // The probe and wedge toggles and the auto-detection of the probe page; the Define buttons.
+  void OnGroupWizardToggleChange();
+  void OnGroupWizardDefineClick();
+  // The wizard group appended as a copy and made current through the group management; false
+  // when the group was refused.
+  bool AddWizardGroup();
   virtual void UpdateMenu7SubMenu5(const bool& full);
   virtual void OnMenu7SubMenu5ParamClick();
   virtual void OnMenu7Submenu5SelectionChange(const unsigned char& kind);
@@ -2225,7 +2240,7 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   void OnAddGroup(long sourceGroup);
   void OnRemoveGroup();
   // The group made current with everything that shows it (`added`: a group just added).
-  void ChangeCurrentGroup(const unsigned char& group, const bool& added);
+  void OnChangeGroup(const unsigned char& group, const bool& added);
   void UpdateSubmenuSelection();
   bool CanAddAGroup();
   bool AddGroupToHXTIFF(long sourceGroup) override;
@@ -2296,6 +2311,8 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   double GetSkewAngleFromScanType(const ETOFDScanType& type);
   ETOFDScanType GetScanTypeFromSkewAngle(const double& angle);
   void ValidateSkewAngleCompatibilityWithLawConfiguration();
+  // Back to live acquisition, a linear 0-degree group gets its skew of 90 degrees again.
+  void PauseResume() override;
   // True when the group's skew was forced to 90 degrees.
   bool ValidateSkewAngleCompatibilityWithLawConfiguration(const unsigned char& group, const bool& tell);
   void UpdateProbeReadingBordercolor();

@@ -170,7 +170,7 @@ void CVQDUTViewClass2::OnSelectGroupSelectionChange(CListSelectionEventArg event
       if (AskYesNo(kRemoveQuestion)) OnRemoveGroup();
     } else if (event.m_index > 0 && event.m_index <= most) {
       const auto group = static_cast<unsigned char>(event.m_index - 1);
-      if (group < GetGroupQty() && group != GetCurrentGroupIndex()) ChangeCurrentGroup(group, false);
+      if (group < GetGroupQty() && group != GetCurrentGroupIndex()) OnChangeGroup(group, false);
     }
   } catch (const _com_error&) {
     ShowFatalError(kSource, __LINE__, nullptr);
@@ -389,7 +389,7 @@ void CVQDUTViewClass2::OnAddGroup(long sourceGroup) {
         for (int gate = 0; gate < 3; ++gate)
           UpdateGateStartOffsetLockedState(n, context, static_cast<CCScanDataProcessorUltrasound::eGate>(gate));
         UpdateGDIPatchInformationsFromHXTIFF();
-        ChangeCurrentGroup(n, true);
+        OnChangeGroup(n, true);
         UpdateDataGroupName(n);
         UTPRFSpeedUpdateWithHXTIFF();
       }
@@ -556,7 +556,7 @@ void CVQDUTViewClass2::UpdateAnalogOutputAfterGroupRemoved(const unsigned char& 
   }
 }
 
-void CVQDUTViewClass2::ChangeCurrentGroup(const unsigned char& group, const bool& added) {
+void CVQDUTViewClass2::OnChangeGroup(const unsigned char& group, const bool& added) {
   // A step that fails is reported and the others still run.
   const auto step = [](unsigned long line, const auto& what) {
     try {

@@ -14,7 +14,6 @@
 #include "Application/Plotcore/GViewScans.h"
 #include "System/Interface/Setuplinks/CUTDrvLink.h"
 
-using sonoviews::Required;
 using Step = CVQDUTViewClass2::EGroupWizardStep;
 
 namespace {
@@ -83,7 +82,8 @@ void CVQDUTViewClass2::OnMenu7SubMenu5ParamClick() {
       return OnGroupWizardNextClick();
     case 2:
     case 3:
-      if (step == eGroupWizardStep_Accept) OnGroupWizardAcceptContinueClick();
+      if (step == eGroupWizardStep_Accept) return OnGroupWizardAcceptContinueClick();
+      if (GetCurrentParam() == 3) OnGroupWizardDefineClick();
       return;
     default: return;
   }
@@ -92,21 +92,12 @@ void CVQDUTViewClass2::OnMenu7SubMenu5ParamClick() {
 void CVQDUTViewClass2::OnMenu7Submenu5SelectionChange(const unsigned char& kind) {
   CVQDControl* control = GetParamControl(GetCurrentParam());
   if (!control) return;
-  const Step step = GetCurrentGroupWizardStepID();
   try {
     switch (GetCurrentParam()) {
-      case 2:
-        if (step == eGroupWizardStep_SelectOperation) return OnGroupWizardOperationSelectionChange(kind, control);
-        if (step == eGroupWizardStep_SelectSourceGroup || step == eGroupWizardStep_SelectGroup)
-          return OnGroupWizardSourceSelectionChange(kind, control);
-        if (step == eGroupWizardStep_SelectConnection) return OnTxRxModeSelectionChange(kind, control);
-        return;
-      case 3:
-        if (step == eGroupWizardStep_SelectConnection) return OnPulserSelectionChange(kind, control);
-        return;
-      case 4:
-        if (step == eGroupWizardStep_SelectConnection) return OnReceiverSelectionChange(kind, control);
-        return;
+      case 2: return OnGroupWizardParam3SelectionChange(kind, control);
+      case 3: return OnGroupWizardParam4SelectionChange(kind, control);
+      case 4: return OnGroupWizardParam5SelectionChange(kind, control);
+      case 5: return OnGroupWizardParam6SelectionChange(kind, control);
       default: return;
     }
   } catch (const _com_error&) {
@@ -114,8 +105,19 @@ void CVQDUTViewClass2::OnMenu7Submenu5SelectionChange(const unsigned char& kind)
   }
 }
 
-long CVQDUTViewClass2::OnMenu7SubMenu5TextChange(const unsigned char&) {
-  // The pages with texts (material, position) show the part settings' controls.
+long CVQDUTViewClass2::OnMenu7SubMenu5TextChange(const unsigned char& kind) {
+  CVQDControl* control = GetParamControl(GetCurrentParam());
+  if (!control) return 1;
+  try {
+    switch (GetCurrentParam()) {
+      case 2: OnGroupWizardParam3TextChange(kind, control); break;
+      case 3: OnGroupWizardParam4TextChange(kind, control); break;
+      case 4: OnGroupWizardParam5TextChange(kind, control); break;
+      default: break;
+    }
+  } catch (const _com_error&) {
+    ShowFatalError(kSource, __LINE__, nullptr);
+  }
   return 1;
 }
 
@@ -181,16 +183,52 @@ void CVQDUTViewClass2::EnterGroupWizardStep(const EGroupWizardStep& step) {
       InitWizardStep(title, true, true, nullptr);
       SetGroupWizardSelectGroupControl(p[2]);
       break;
-    case eGroupWizardStep_ValidateMaterial: InitWizardStep(title, false, true, nullptr); break;
+    case eGroupWizardStep_ValidateMaterial:
+      InitWizardStep(title, false, true, nullptr);
+      InitTOFDCalibrationManager();
+      SetGeometryControl(p[2]);
+      SetThicknessControl(p[3]);
+      SetDiameterControl(p[4]);
+      SetMaterialControl(p[5]);
+      break;
     case eGroupWizardStep_SelectConnection:
       EnterGroupWizardStep_SelectConnection(title);
       break;
     case eGroupWizardStep_SelectGroupType:
       InitWizardStep(title, m_groupWizardOperation != 0, true, nullptr);
+      SetControlSelectGroupMode(p[2]);
       break;
     case eGroupWizardStep_SelectProbe:
+      InitWizardStep(title, true, true, nullptr);
+      SetControlSelectDisplayTxRxDefine(p[2]);
+      if (m_displayTxRxDefine == eDisplayDefine) {
+        SetControlDefineProbe(p[3]);
+      } else {
+        SetControlSelectProbe(p[3], true);
+      }
+      if (IsAPhasedArrayGroup(GetCurrentGroupIndex())) SetControlProbeAutoDetection(p[4]);
+      break;
     case eGroupWizardStep_SelectWedge:
-    case eGroupWizardStep_SetPosition: InitWizardStep(title, true, true, nullptr); break;
+      InitWizardStep(title, true, true, nullptr);
+      SetControlSelectDisplayTxRxDefine(p[2]);
+      if (m_displayTxRxDefine == eDisplayDefine) {
+        SetControlDefineWedge(p[3]);
+      } else {
+        SetControlSelectWedge(p[3], true);
+      }
+      break;
+    case eGroupWizardStep_SetPosition:
+      InitWizardStep(title, true, true, nullptr);
+      InitTOFDCalibrationManager();
+      SetControlScanOffset(p[2]);
+      if (IsCurrentGroupTOFD()) {
+        SetTOFDControlScanType(p[3]);
+        SetControlPCS(p[4]);
+      } else {
+        SetControlIndexOffset(p[3]);
+        SetControlSkew(p[4]);
+      }
+      break;
     case eGroupWizardStep_Accept:
       EnterGroupWizardStep_Accept(title);
       break;
@@ -219,7 +257,12 @@ void CVQDUTViewClass2::UpdateControlsForGroupWizard(const EGroupWizardStep& step
     case eGroupWizardStep_SelectOperation: return UpdateGroupWizardOperationControl(GetParamControl(2));
     case eGroupWizardStep_SelectSourceGroup:
     case eGroupWizardStep_SelectGroup: return UpdateGroupWizardSourceControl(GetParamControl(2));
+    case eGroupWizardStep_ValidateMaterial: return UpdateGroupWizardStep_ValidateMaterial();
     case eGroupWizardStep_SelectConnection: return UpdateGroupWizardStep_SelectConnection();
+    case eGroupWizardStep_SelectProbe: return UpdateGroupWizardStep_SelectProbe();
+    case eGroupWizardStep_SelectWedge: return UpdateGroupWizardStep_SelectWedge();
+    case eGroupWizardStep_SetPosition: return UpdateGroupWizardStep_SetPosition();
+    case eGroupWizardStep_SelectGroupType: return UpdateControlSelectGroupMode(GetParamControl(2));
     default: return;
   }
 }
@@ -338,7 +381,7 @@ bool CVQDUTViewClass2::LeaveGroupWizardStep(const EGroupWizardStep& step, const 
         if (GetGroupQty() >= GetMaximumGroupQty()) return false;
         BuildAddGroupStepsArray();
         // With one group there is no source to choose: the copy is made at once.
-        if (GetGroupQty() == 1) return OnAddGroup(m_groupWizardGroup);
+        if (GetGroupQty() == 1) return AddWizardGroup();
         return true;
       }
       if (m_groupWizardOperation == 1) {
@@ -348,7 +391,7 @@ bool CVQDUTViewClass2::LeaveGroupWizardStep(const EGroupWizardStep& step, const 
       return false;
     }
     case eGroupWizardStep_SelectSourceGroup:
-      if (event == eWizardEvent_Next) return OnAddGroup(m_groupWizardGroup);
+      if (event == eWizardEvent_Next) return AddWizardGroup();
       return true;
     case eGroupWizardStep_SelectGroup:
       if (event == eWizardEvent_Next) OnChangeGroup(m_groupWizardGroup, false);
@@ -424,17 +467,11 @@ void CVQDUTViewClass2::SetWizardHelpStep(const EGroupWizardStep& step) {
   if (CPageviewerControl* viewer = GetPageviewerControl()) viewer->Navigate(m_groupWizardHelpPage);
 }
 
-// ---- what the wizard needs of the group management ----
+// ---- the group management's add ----
 
-bool CVQDUTViewClass2::OnAddGroup(const unsigned char& source) {
-  if (!AddGroupToHXTIFF(source)) return false;
-  // The copy is the group the wizard goes on with.
-  OnChangeGroup(static_cast<unsigned char>(GetGroupQty() - 1), false);
-  return true;
-}
-
-void CVQDUTViewClass2::OnChangeGroup(const unsigned char& group, const bool&) {
-  if (group >= GetGroupQty()) return;
-  Required(GetInspectionFile())->GetSetupGroupValue()->SetCurrentGroup(group);
-  m_groupWizardGroup = group;
+bool CVQDUTViewClass2::AddWizardGroup() {
+  const unsigned char before = GetGroupQty();
+  OnAddGroup(static_cast<long>(m_groupWizardGroup));
+  // A refused group keeps the page: the steps after it would otherwise set the source group.
+  return GetGroupQty() == before + 1u;
 }

@@ -270,6 +270,7 @@ void CVQDUTViewClass2::OnMenuProbePartToggleChange() {
     case 2:
       if (param == 0) ShowFFT(control->GetToggleValue());
       return;
+    case 4: return OnGroupWizardToggleChange();
     default: return;
   }
 }
@@ -637,6 +638,12 @@ void CVQDUTViewClass2::ValidateSkewAngleCompatibilityWithLawConfiguration() {
   for (unsigned char g = 0; g < GetGroupQty(); ++g) {
     if (ValidateSkewAngleCompatibilityWithLawConfiguration(g, tell)) tell = false;
   }
+}
+
+void CVQDUTViewClass2::PauseResume() {
+  CVQDUTViewClass::PauseResume();
+  // Stored data may have brought a skew that the linear 0-degree laws do not allow.
+  if (!IsAcquisitionPaused()) ValidateSkewAngleCompatibilityWithLawConfiguration();
 }
 
 // ---- Characterisation names -------------------------------------------------------------------------

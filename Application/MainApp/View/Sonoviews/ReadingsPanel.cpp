@@ -31,8 +31,13 @@ bool CVQDUTViewClass::GetCurrentCScanData(HDATA& request) {
   const POINT newest = acquisition->GetPatchLastPointInBuffer();
   if (newest.x < 0 || newest.y < 0) return false;
   const unsigned char group = GetCurrentGroupIndex();
-  m_cscans->SetCurrentPosition(static_cast<DWORD>(newest.x), static_cast<DWORD>(newest.y), group,
-                               GetCurrentContextIndex(group, true), request);
+  try {
+    m_cscans->SetCurrentPosition(static_cast<DWORD>(newest.x), static_cast<DWORD>(newest.y), group,
+                                 GetCurrentContextIndex(group, true), request);
+  } catch (const _com_error&) {
+    // A group just added has no data until the acquisition starts again with it.
+    return false;
+  }
   return true;
 }
 

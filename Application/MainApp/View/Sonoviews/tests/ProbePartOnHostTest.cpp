@@ -12,9 +12,11 @@
 #include "Application/Fileformats/CUTProbeCharacterisation2.h"
 #include "Application/Fileformats/CUT_PAProbeInformation.h"
 #include "Application/Fileformats/CUT_PAWedgeInformation.h"
+#include "Application/Fileformats/CUT_UTProbeInformation.h"
 #include "Application/Fileformats/CUT_UTWedgeInformation.h"
 #include "Application/MainApp/View/Menuframe/CStorageInformationUltrasound.h"
 #include "Application/MainApp/View/Sonoviews/tests/MainViewOnHost.h"
+#include "Application/MainApp/View/Sonoviews/tests/PointBudgetView.h"
 
 namespace sonoviewstest {
 namespace {
@@ -47,23 +49,7 @@ class ProbePartOnHost : public MainViewOnHost<View, kModule> {
   }
 };
 
-// The simulated DSP takes 8192 points in all, less than the default array group's 61 laws of 320
-// points: the array view's group tests give it room for every group.
-template <class View>
-class CPointBudgetView : public View {
- public:
-  unsigned long GetMaximumAScanPointQuantitySupportedByDSP() override { return points; }
-  unsigned long points = 8192;
-};
-constexpr unsigned long kLargeBudget = 1ul << 20;
-
-class PAProbePartOnHost : public ProbePartOnHost<CPointBudgetView<CPAMainView>, Module::PhasedArray> {
- protected:
-  void SetUp() override {
-    ProbePartOnHost::SetUp();
-    if (view) view->points = kLargeBudget;
-  }
-};
+class PAProbePartOnHost : public ProbePartOnHost<CPAMainView, Module::PhasedArray> {};
 class PAPointBudgetOnHost : public ProbePartOnHost<CPointBudgetView<CPAMainView>, Module::PhasedArray> {};
 class UTProbePartOnHost : public ProbePartOnHost<CUTMainView, Module::Conventional> {};
 
@@ -102,8 +88,7 @@ TEST_F(PAProbePartOnHost, AGroupIsAddedAfterTheLastAndRemovedAgain) {
   ASSERT_FALSE(view->messages.empty());
   EXPECT_EQ(Str(view->messages.back()), u"Minimum number of groups already reached.");
   EXPECT_EQ(Groups(), 1u);
-  // The refreshes of the new group's thickness, readings and axes report steps that fail on this
-  // board; the sequence goes on past them.
+  ExpectNoFault();
 }
 
 // With the DSP's points spent no group is added at all, and the user is told.
@@ -114,6 +99,21 @@ TEST_F(PAPointBudgetOnHost, NoGroupIsAddedPastThePointBudget) {
   EXPECT_EQ(Groups(), 1u);
   ASSERT_EQ(view->messages.size(), 1u);
   EXPECT_EQ(Str(view->messages[0]), u"Maximum point limit reached. No new group can be added.");
+}
+
+// The board's DSP counts the points of every context of every group together, the acquisition
+// module's budget of 0x28000: the default array group's laws leave room for a new group of 320
+// points on the board's own figure.
+TEST_F(PAPointBudgetOnHost, TheBoardsFigureCountsThePointsOfEveryContext) {
+  EXPECT_EQ(view->GetMaximumAScanPointQuantitySupportedByDSP(), 163840u);
+  const unsigned long own = G(0)->GetContextQtyValue() * G(0)->GetContextValue(0)->GetAscanGroupValue()->GetPointQtyValue();
+  ASSERT_GT(own, 8192u) << "more points than one A-scan takes";
+  EXPECT_TRUE(view->CanAddAGroup());
+  EXPECT_TRUE(view->messages.empty());
+  view->answer = false;
+  view->OnAddGroup(-1L);
+  EXPECT_EQ(Groups(), 2u);
+  ExpectNoFault();
 }
 
 // Switching the group to conventional asks first, resets it to one element and makes its laws
@@ -270,6 +270,16 @@ TEST_F(PAProbePartOnHost, LinearZeroDegreeLawsForceTheSkewTo90OnceTold) {
   // The group list and the link of a setup whose group 0 makes such laws are read-only.
   ShowSelect();
   EXPECT_TRUE(view->GetParamControl(0)->IsReadOnly());
+  // A skew changed while paused is put back when the acquisition resumes, not before.
+  view->PauseResume();
+  ASSERT_TRUE(view->IsAcquisitionPaused());
+  ASSERT_EQ(G(1)->SetInterfaceSkewAngle(270.0), S_OK);
+  view->messages.clear();
+  view->PauseResume();
+  EXPECT_FALSE(view->IsAcquisitionPaused());
+  EXPECT_EQ(G(1)->GetInterfaceSkewAngleValue(), 90.0);
+  ASSERT_EQ(view->messages.size(), 1u);
+  EXPECT_EQ(Str(view->messages[0]), u"The skew angle has been changed to 90 degree.");
 }
 
 // The conventional view: a copy of the group is added, linked MultiGain to the first group, which
@@ -297,10 +307,10 @@ TEST_F(UTProbePartOnHost, AGroupLinkedAndUnlinkedMakesAndDissolvesTheChain) {
   EXPECT_EQ(G(0)->GetGroupLinkValue(), eGroupLinkOff);
   EXPECT_EQ(G(1)->GetGroupLinkValue(), eGroupLinkOff);
   // On group 1 the link does nothing.
-  view->ChangeCurrentGroup(0, false);
+  view->OnChangeGroup(0, false);
   view->OnSelectGroupLinkChange(CListSelectionEventArg(2, CString(), eGroupLinkMultiGate, 0));
   EXPECT_EQ(G(0)->GetGroupLinkValue(), eGroupLinkOff);
-  // As on the array view, the new group's thickness and readings refreshes report failed steps.
+  ExpectNoFault();
 }
 
 // The skew wraps by whole tenths; the part's diameter is raised to twice its thickness, 10 mm
@@ -338,6 +348,113 @@ TEST_F(UTProbePartOnHost, TheSkewWrapsAndThePartKeepsItsSmallestDiameter) {
   ASSERT_EQ(G(0)->SetWaveType(WAVE_TYPE_S), S_OK);
   EXPECT_TRUE(view->ChangeMaterial(7));
   EXPECT_NEAR(G(0)->GetMaterialVelocityValue(), 1900.0, 1e-9);
+  ExpectNoFault();
+}
+
+// The array group's probe and wedge written into new files of the user folders from the setup:
+// the probe's reference point as a distance, the wedge's orientation in the file's numbering; a
+// file already named after the probe is never written over; an "Unknown" wedge and a name the
+// system would open as a device write nothing, the latter with the message.
+TEST_F(PAProbePartOnHost, TheGroupsProbeAndWedgeAreSavedIntoNewFilesOnce) {
+  IProbeUTPtr tx = G(0)->GetProbeValue(0);
+  ASSERT_EQ(tx->SetSerialNumber(_bstr_t(u"S16")), S_OK);
+  ASSERT_EQ(tx->SetModelNumber(_bstr_t(u"5L16")), S_OK);
+  ASSERT_EQ(tx->SetElementQty(16), S_OK);
+  ASSERT_EQ(tx->SetElementPitch(0.5e-3), S_OK);
+  ASSERT_EQ(tx->SetFrequency(5e6), S_OK);
+  ASSERT_EQ(tx->SetReferencePoint(-0.010), S_OK);
+  ASSERT_EQ(tx->SetType(3), S_OK);
+  const CString probePath = UserProbe(u"S16", u".tpp");
+  view->SaveProbeInterface(0, probePath, CVQDUTViewClass2::eTxProbe);
+  CUT_PAProbeInformation probe;
+  ASSERT_EQ(probe.Read(probePath), 1);
+  EXPECT_EQ(Str(probe.GetProbeSerialNumber()), u"S16");
+  EXPECT_EQ(Str(probe.GetProbeModel()), u"5L16");
+  EXPECT_EQ(probe.GetElementQty(), 16u);
+  EXPECT_NEAR(probe.GetElementPitch(), 0.5e-3, 1e-12);
+  EXPECT_DOUBLE_EQ(probe.GetProbeFrequency(), 5e6);
+  EXPECT_NEAR(probe.GetReferencePoint(), 0.010, 1e-12);
+  EXPECT_EQ(probe.GetProbeType(), 3);
+  // Saved again after a change: the file of that name stays as it was.
+  ASSERT_EQ(tx->SetFrequency(2.25e6), S_OK);
+  view->SaveProbeInterface(0, probePath, CVQDUTViewClass2::eTxProbe);
+  ASSERT_EQ(probe.Read(probePath), 1);
+  EXPECT_DOUBLE_EQ(probe.GetProbeFrequency(), 5e6);
+
+  IWedgeUTPtr w = G(0)->GetWedgeValue(0);
+  ASSERT_EQ(w->SetSerialNumber(_bstr_t(u"W40")), S_OK);
+  ASSERT_EQ(w->SetModelNumber(_bstr_t(u"SA16")), S_OK);
+  ASSERT_EQ(w->SetIncidentAngle(40.0), S_OK);
+  ASSERT_EQ(w->SetOrientationOfProbe(eOrientationOfProbeOnWedge_Reversed), S_OK);
+  ASSERT_EQ(w->SetProbePrimaryOffset(0.021), S_OK);
+  ASSERT_EQ(w->SetProbeSecondaryOffsetCentered(0.002), S_OK);
+  ASSERT_EQ(w->SetProbeHeightOffset(0.009), S_OK);
+  ASSERT_EQ(w->SetVelocity(2330.0), S_OK);
+  const CString wedgePath = UserWedge(u"W40", u".tpw");
+  view->SaveWedge(0, wedgePath, CVQDUTViewClass2::eTxWedge);
+  CUT_PAWedgeInformation wedge;
+  ASSERT_EQ(wedge.Read(wedgePath), 1);
+  EXPECT_EQ(Str(wedge.GetSerialNumber()), u"W40");
+  EXPECT_EQ(Str(wedge.GetModel()), u"SA16");
+  EXPECT_DOUBLE_EQ(wedge.GetAngle(), 40.0);
+  EXPECT_EQ(wedge.GetOrientation(), eWedgeOrientationReverse);
+  EXPECT_NEAR(wedge.GetPrimaryOffset(), 0.021, 1e-12);
+  EXPECT_NEAR(wedge.GetSecondaryOffset(), 0.002, 1e-12);
+  EXPECT_NEAR(wedge.GetHeight(), 0.009, 1e-12);
+  EXPECT_DOUBLE_EQ(wedge.GetVelocity(), 2330.0);
+  EXPECT_TRUE(view->messages.empty());
+
+  ASSERT_EQ(w->SetSerialNumber(_bstr_t(u"Unknown")), S_OK);
+  view->SaveWedge(0, UserWedge(u"Unknown", u".tpw"), CVQDUTViewClass2::eTxWedge);
+  EXPECT_EQ(GetFileAttributes(UserWedge(u"Unknown", u".tpw")), INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(view->messages.empty());
+  ASSERT_EQ(tx->SetSerialNumber(_bstr_t(u"CON")), S_OK);
+  view->SaveProbeInterface(0, UserProbe(u"CON", u".tpp"), CVQDUTViewClass2::eTxProbe);
+  EXPECT_EQ(GetFileAttributes(UserProbe(u"CON", u".tpp")), INVALID_FILE_ATTRIBUTES);
+  ASSERT_EQ(view->messages.size(), 1u);
+  EXPECT_EQ(Str(view->messages[0]), u"Cannot save probe information.");
+  ExpectNoFault();
+}
+
+// The conventional group's probe keeps its element size; its wedge takes the delay in wedge of
+// the current context's beam, the group's wave type and the probe's offset as reference point.
+TEST_F(UTProbePartOnHost, TheGroupsProbeAndWedgeAreSavedWithTheBeamsDelayAndWaveType) {
+  IProbeUTPtr tx = G(0)->GetProbeValue(0);
+  ASSERT_EQ(tx->SetSerialNumber(_bstr_t(u"U10")), S_OK);
+  ASSERT_EQ(tx->SetModelNumber(_bstr_t(u"C10")), S_OK);
+  ASSERT_EQ(tx->SetFrequency(10e6), S_OK);
+  ASSERT_EQ(tx->SetElementSize(0.00635), S_OK);
+  ASSERT_EQ(tx->SetType(5), S_OK);
+  const CString probeExtension = view->GetProbeFileExtension(0), wedgeExtension = view->GetWedgeFileExtension(0);
+  const CString probePath = UserProbe(u"U10", probeExtension);
+  view->SaveProbeInterface(0, probePath, CVQDUTViewClass2::eTxProbe);
+  CUT_UTProbeInformation probe;
+  ASSERT_EQ(probe.Read(probePath), 1);
+  EXPECT_EQ(Str(probe.GetProbeSerialNumber()), u"U10");
+  EXPECT_EQ(Str(probe.GetProbeModel()), u"C10");
+  EXPECT_DOUBLE_EQ(probe.GetProbeFrequency(), 10e6);
+  EXPECT_NEAR(probe.GetElementSize(), 0.00635, 1e-12);
+  EXPECT_EQ(probe.GetProbeType(), 5);
+
+  IWedgeUTPtr w = G(0)->GetWedgeValue(0);
+  ASSERT_EQ(w->SetSerialNumber(_bstr_t(u"ST60")), S_OK);
+  ASSERT_EQ(w->SetModelNumber(_bstr_t(u"SW")), S_OK);
+  ASSERT_EQ(w->SetIncidentAngle(60.0), S_OK);
+  ASSERT_EQ(w->SetProbePrimaryOffset(0.013), S_OK);
+  ASSERT_EQ(G(0)->SetWaveType(WAVE_TYPE_S), S_OK);
+  const uint16_t context = G(0)->GetCurrentContextValue();
+  ASSERT_EQ(G(0)->GetContextValue(context)->GetBeamGroupValue()->SetDelayInWedge(5e-6), S_OK);
+  const CString wedgePath = UserWedge(u"ST60", wedgeExtension);
+  view->SaveWedge(0, wedgePath, CVQDUTViewClass2::eTxWedge);
+  CUT_UTWedgeInformation wedge;
+  ASSERT_EQ(wedge.Read(wedgePath), 1);
+  EXPECT_EQ(Str(wedge.GetSerialNumber()), u"ST60");
+  EXPECT_EQ(Str(wedge.GetModel()), u"SW");
+  EXPECT_DOUBLE_EQ(wedge.GetAngle(), 60.0);
+  EXPECT_NEAR(wedge.GetProbeDelay(), 5e-6, 1e-15);
+  EXPECT_EQ(wedge.GetWaveType(), eUTWaveTypeShear);
+  EXPECT_NEAR(wedge.GetReferencePoint(), 0.013, 1e-12);
+  EXPECT_TRUE(view->messages.empty());
   ExpectNoFault();
 }
 
