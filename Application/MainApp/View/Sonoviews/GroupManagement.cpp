@@ -488,6 +488,7 @@ void CVQDUTViewClass2::OnRemoveGroup() {
         Put(setup->SetCurrentGroup(static_cast<unsigned char>(n - 2)));
         if (CDataDisplayUpdates* updates = m_scanGraphics.IsCreated() ? m_scanGraphics.Updates() : nullptr)
           updates->UpdateFromGroupChange();
+        SendTrackingInfo2DSP(static_cast<unsigned char>(n - 2));
       }
       Put(setup->RemoveGroupUT(last));
       DspUtLawFormationRemove(last);
@@ -505,6 +506,7 @@ void CVQDUTViewClass2::OnRemoveGroup() {
       if (currentMoved) {
         const unsigned char current = GetCurrentGroupIndex();
         if (IsAnalysis() || (GetDataDisplayNeeded() & 0x44) != 0) OnUpdateFreezedDisplay(current, current, 0x7f, 0, 0);
+        UpdateCalibrationIndicator();
       }
       ValidatePatchAfterGroupChange();
       ResumeUpdateSizingCurve();
@@ -582,10 +584,22 @@ void CVQDUTViewClass2::OnChangeGroup(const unsigned char& group, const bool& add
         });
         step(__LINE__, [&] { UpdateForThicknessChange(group); });
       }
+      step(__LINE__, [&] { UpdateCalibrationIndicator(); });
       step(__LINE__, [&] { UpdateReadings(); });
       step(__LINE__, [&] { UTUpdateGDIBeamAndWedgeDelays(group); });
       step(__LINE__, [&] { ComputeTOFDRuler(group); });
       step(__LINE__, [&] { UpdateGDITOFDHyperbolicCursors(group, false); });
+      // The rulers of every group an A-, B- or D-scan shows.
+      if (m_scans && (GetDataDisplayNeeded() & 0x0b) != 0) {
+        bool shown[sonoviews::kMostGroups] = {};
+        if (m_scans->GetCurrentlyShownGroupIndexs(shown, sonoviews::kMostGroups) < 0) {
+          ShowFatalError(kSource, __LINE__, nullptr);
+        } else {
+          for (unsigned char g = 0; g < std::min<unsigned char>(GetGroupQty(), sonoviews::kMostGroups); ++g) {
+            if (shown[g]) step(__LINE__, [&] { ComputeTOFDRuler(g); });
+          }
+        }
+      }
     }
     const unsigned char current = GetCurrentGroupIndex();
     if (IsAnalysis() || (GetDataDisplayNeeded() & 0x44) != 0) OnUpdateFreezedDisplay(current, current, 0x7f, 0, 0);
