@@ -1,13 +1,15 @@
 // An inspection as its user makes it on the running ultrasound application, live on the
 // phased-array module in the device host, by the front-panel keys: the gain raised, gate A put on
 // the 18 mm hole, an encoder scan over a patch, the data file saved and opened again with the
-// A-scans it stored, an indication added and the report built.
+// A-scans it stored, an indication added and the report built and shown in the page viewer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Application/Control/Paramcontrol/CVQDListWnd.h"
@@ -65,6 +67,64 @@ class InspectionOnHost : public ultrasound_test::LiveApplicationOnHost {
   std::u16string Reading(int field) {
     return Text(View()->GetReading(static_cast<EReadingControl>(CVQDUTViewClass::kFirstReadingField + field))->GetValue());
   }
+  // The setup describes the probe of the simulated board's scene, 16 elements 0.6 mm apart (the
+  // default setup's has 128 elements 1 mm apart), so that the laws aim where their angles say;
+  // the live display starts again on the laws made for it.
+  void DescribeTheScenesProbe() {
+    IProbeUTPtr probe = Document()->GetGroupUTPointerValue(0)->GetProbeValue(eTxProbe);
+    ASSERT_EQ(probe->SetElementQty(16), S_OK);
+    ASSERT_EQ(probe->SetElementPitch(0.6e-3), S_OK);
+    engine->Stop();
+    ASSERT_TRUE(View()->GenerateLaw(Document(), 0));
+    ASSERT_TRUE(View()->StartLiveDisplay());
+    ASSERT_TRUE(engine->IsRunning());
+  }
+  // The top-level windows of this thread that are shown.
+  static std::vector<HWND> ShownWindows(DWORD thread) {
+    std::vector<HWND> windows;
+    auto add = [](HWND window, LPARAM list) -> BOOL {
+      if (::IsWindowVisible(window)) reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+      return TRUE;
+    };
+    ::EnumThreadWindows(thread, add, reinterpret_cast<LPARAM>(&windows));
+    return windows;
+  }
+  // Presses the parameter at `position`, whose action shows a modal window: the key's wait runs
+  // inside that window's loop, so a second thread waits for a new window, presses Escape on the
+  // keypad while one is shown until the press has returned (and closes them, failing, when the
+  // keys do not).
+  void PressClosingTheViewer(int position, bool* shown) {
+    const DWORD thread = ::GetCurrentThreadId();
+    const std::vector<HWND> before = ShownWindows(thread);
+    auto newWindows = [&] {
+      std::vector<HWND> fresh;
+      for (HWND window : ShownWindows(thread))
+        if (std::find(before.begin(), before.end(), window) == before.end()) fresh.push_back(window);
+      return fresh;
+    };
+    std::atomic<bool> returned{false};
+    bool closedByKeys = true;
+    std::thread closer([&] {
+      for (int i = 0; i < 3000 && !returned && newWindows().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      if (returned) return;
+      *shown = !newWindows().empty();
+      sim::Control panel;
+      for (int press = 0; press < 15 && !returned; ++press) {
+        if (!newWindows().empty()) panel.Set("keyboard.key", "escape");
+        for (int i = 0; i < 100 && !returned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      for (int i = 0; i < 100 && !returned; ++i) {
+        closedByKeys = false;
+        for (HWND window : newWindows()) ::PostMessage(window, WM_CLOSE, 0, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    });
+    Param(position);
+    returned = true;
+    closer.join();
+    EXPECT_TRUE(closedByKeys) << "Escape did not close the window";
+  }
   // The readings' timer on the manual clock, after the cycles under way.
   void Refresh() {
     GateAAmplitudes(5);
@@ -77,6 +137,7 @@ class InspectionOnHost : public ultrasound_test::LiveApplicationOnHost {
 
 TEST_F(InspectionOnHost, ByTheKeysAlone) {
   ASSERT_NO_FATAL_FAILURE(StartApplication());
+  ASSERT_NO_FATAL_FAILURE(DescribeTheScenesProbe());
   screen->PumpUntilIdle();
   IGroupUTPtr group = Document()->GetGroupUTPointerValue(0);
 
@@ -118,11 +179,11 @@ TEST_F(InspectionOnHost, ByTheKeysAlone) {
   // The law is chosen by the view: no key of the view's pages moves the current law.
   ASSERT_TRUE(View()->ChangeCurrentContext(0, static_cast<uint16_t>(law)));
   Refresh();
-  // The first field shows the depth of gate A's echo, inside the gate.
+  // The first field shows the depth of gate A's echo: the 18 mm hole's near side, 0.75 mm above
+  // its centre.
   const std::string depth = platform::ToUtf8(Reading(0));
   ASSERT_FALSE(depth.empty() || depth == "ND") << depth;
-  EXPECT_GE(std::stod(depth), 15.0);
-  EXPECT_LE(std::stod(depth), 21.0);
+  EXPECT_NEAR(std::stod(depth), 18.0 - 0.75, 0.2) << "law " << law;
 
   // A patch of 10 cells of 1 mm from 5 mm on the scan axis, put on encoder 1 (io.encoder0).
   IMechanicalPtr mechanical = Document()->GetSetupGroupValue()->GetMechanicalGroupValue();
@@ -218,6 +279,18 @@ TEST_F(InspectionOnHost, ByTheKeysAlone) {
   for (char chunk[4096]; const size_t n = fread(chunk, 1, sizeof chunk, page);) text.append(chunk, n);
   fclose(page);
   EXPECT_NE(text.find("Data0001"), std::string::npos) << "the report names the data file";
+  EXPECT_TRUE(app.m_shown.empty()) << platform::ToUtf8(app.m_shown.empty() ? u"" : app.m_shown[0]);
+
+  // The Report page's button builds the next report and shows it in the page viewer, which the
+  // Escape key closes.
+  ASSERT_NO_FATAL_FAILURE(ChooseMenu(eMenu_File));
+  ASSERT_NO_FATAL_FAILURE(SubMenu(2));
+  const CString next = u"\\Storage Card\\User\\Report\\Report0002.htm";
+  ASSERT_EQ(GetFileAttributes(next), INVALID_FILE_ATTRIBUTES);
+  bool shown = false;
+  ASSERT_NO_FATAL_FAILURE(PressClosingTheViewer(3, &shown));
+  EXPECT_TRUE(shown) << "no page viewer";
+  EXPECT_NE(GetFileAttributes(next), INVALID_FILE_ATTRIBUTES) << "no report";
   EXPECT_TRUE(app.m_shown.empty()) << platform::ToUtf8(app.m_shown.empty() ? u"" : app.m_shown[0]);
 }
 
