@@ -30,6 +30,7 @@ class CHostserverApp : public CWinApp {
         CFrontalKeyboardLink keyboard(folder, server.Messages());
         CHostserverDlg window(server, keyboard.IsOpen() ? &keyboard : nullptr, fans);
         m_pMainWnd = &window;
+        server.SetWindow(&window);
         window.DoModal();
         m_pMainWnd = nullptr;
       }

@@ -1,6 +1,7 @@
 // The server's texts: start-up steps, version checks and driver call failures.
 #include "Application/Hostserver/CHostserverDlg.h"
 #include "Application/Hostserver/CServerHardware.h"
+#include "Application/Hostserver/RemoteManagerLink.h"
 #include "Application/Hostserver/ServerApplication.h"
 #include "Application/Hostserver/ServerWindow.h"
 #include "Platform/Controls/Resources.h"
@@ -36,6 +37,7 @@ const platform::StringTableEntry kStrings[] = {
     {kTextTemperatureHigh, u"WARNING: The internal temperature is very high (%02.1lf\u00B0c)."},
     {kTextDecreaseRate, u"Decrease the acquisition rate to avoid an automatic shutdown on maximum temperature (%02.1lf\u00B0c)"},
     {kTextPortMapperFailed, u"F-> Unable to start portmap error %d"},
+    {kTextManagerFailed, u"F-> Remote control manager error 0x%08X"},
     {kTextVersions, u"Current Version: %s   , Expected Version: %s"},
     {kTextWrongDriverFile, u"Wrong Driver File Version: %s"},
     {kTextWrongFpgaFile, u"Wrong FPGA File Version: %s"},

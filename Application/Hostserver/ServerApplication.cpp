@@ -87,6 +87,8 @@ bool CServerApplication::Start() {
   m_hardware->QueueTextId(kTextSocketSuccess, static_cast<int>(MessageKind::Information));
   const bool hardware = m_hardware->StartHardware() != 0;
   if (hardware) m_hardware->StartDsp();
+  // Text commands reach the server whether or not its hardware started.
+  m_manager.Create(m_hardware->GetProgramFolder(), *m_hardware);
   if (!hardware) return true;
 
   const int family = m_hardware->GetBoardFamily();

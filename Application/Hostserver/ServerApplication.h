@@ -18,6 +18,7 @@
 #include "Application/Hostserver/CServerHardware.h"
 #include "Application/Hostserver/CServerMessages.h"
 #include "Application/Hostserver/CSocketConnectionThread.h"
+#include "Application/Hostserver/RemoteManagerLink.h"
 #include "Application/Hostserver/ServerDevices.h"
 #include "Platform/Kernel/CString.h"
 
@@ -49,6 +50,8 @@ class CServerApplication {
   // The window closed: the port mapper this program started ends, the clients go, and the
   // acquisition, the threads and the hardware are stopped.
   void Shutdown();
+  // The window the remote-control manager forwards its commands to.
+  void SetWindow(CWnd* window) { m_manager.SetWindow(window); }
 
   CServerMessages& Messages() { return m_messages; }
   CServerHardware& Hardware() { return *m_hardware; }
@@ -57,6 +60,8 @@ class CServerApplication {
   CDataSockets& Sockets() { return m_sockets; }
   // The engine of the board family; null when the hardware did not start or the family has none.
   CAcquisitionEngine* Engine() { return m_engine.get(); }
+  // The remote-control manager; null when it could not be registered, made or started.
+  IRemoteconsoleSvr* RemoteManager() const { return m_manager.Get(); }
   // The BOOTP thread's event; null when the hardware did not start.
   HANDLE GetRegisteredEvent() const { return m_bootp ? m_bootp->GetRegisteredEvent() : nullptr; }
   int GetPlatformType() const { return m_platformType; }
@@ -71,6 +76,7 @@ class CServerApplication {
 
   CServerMessages m_messages;
   std::unique_ptr<CServerHardware> m_hardware;
+  CRemoteManagerLink m_manager;
   CRpcRequestHandler m_handler{m_messages};
   int m_platformType = 0;
   std::atomic<int> m_temperature{0};

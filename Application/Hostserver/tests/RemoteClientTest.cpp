@@ -21,6 +21,7 @@
 #include <rpc/pmap_clnt.h>
 #include <rpc/rpc.h>
 
+#include "Application/Hostserver/RemoteManagerLink.h"
 #include "Application/Hostserver/ServerApplication.h"
 #include "Application/Hostserver/ServerDevices.h"
 #include "Application/Hostserver/ServerWindow.h"
@@ -29,7 +30,10 @@
 #include "Application/Hostserver/tests/PrivateNetwork.h"
 #include "Application/Hostserver/tests/RpcClient.h"
 #include "Application/Hostserver/tests/ServerFirmware.h"
+#include "Platform/Com/ComRuntime.h"
 #include "Platform/Controls/Dialogs.h"
+#include "Platform/Kernel/FilePath.h"
+#include "Platform/Mfc.h"
 #include "Platform/Kernel/Image.h"
 #include "Platform/Kernel/Sync.h"
 #include "Simulator/Dsp/DspAcquisition.h"
@@ -420,6 +424,181 @@ TEST_F(Pa32Server, ServesBothProgramsWithItsEngine) {
   EXPECT_EQ(std::u16string(window.Answer(3388, u"GetHeat").GetString()),
             u"0, 35.00, 35.10, 0.00, 37.00, 30.00, 50.50, -0.50");
   server->Shutdown();
+}
+
+// A remote-control manager that starts as `startResult` says and records the window it is given.
+class StartRefusingManager : public IRemoteconsoleSvr {
+ public:
+  StartRefusingManager(HRESULT start, CWnd** window) : m_start(start), m_window(window) {}
+  virtual ~StartRefusingManager() = default;
+  STDMETHOD(QueryInterface)(REFIID iid, void** object) override {
+    if (IsEqualIID(iid, __uuidof(IUnknown)) || IsEqualIID(iid, __uuidof(IRemoteconsoleSvr))) {
+      *object = static_cast<IRemoteconsoleSvr*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHOD_(ULONG, AddRef)() override { return ++m_references; }
+  STDMETHOD_(ULONG, Release)() override {
+    const ULONG left = --m_references;
+    if (left == 0) delete this;
+    return left;
+  }
+  STDMETHOD(GetTypeInfoCount)(UINT* count) override {
+    *count = 0;
+    return S_OK;
+  }
+  STDMETHOD(GetTypeInfo)(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  STDMETHOD(GetIDsOfNames)(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  STDMETHOD(Invoke)(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT Initialize(ULONG_PTR) override { return m_start; }
+  HRESULT Terminate() override { return S_OK; }
+  HRESULT SetECTDrv(ULONG_PTR) override { return S_OK; }
+  HRESULT SetUTDrv(ULONG_PTR) override { return S_OK; }
+  HRESULT SetPADrv(ULONG_PTR) override { return S_OK; }
+  HRESULT SetKeyboardMode(LONG) override { return S_OK; }
+  HRESULT SetPtrWnd(ULONG_PTR window) override {
+    *m_window = reinterpret_cast<CWnd*>(window);
+    return S_OK;
+  }
+  HRESULT AnalyseDataCOM(BSTR, BSTR* reply) override {
+    *reply = nullptr;
+    return E_NOTIMPL;
+  }
+
+ private:
+  HRESULT m_start;
+  CWnd** m_window;
+  ULONG m_references = 0;
+};
+
+class StartRefusingFactory : public IClassFactory {
+ public:
+  StartRefusingFactory(HRESULT start, CWnd** window) : m_start(start), m_window(window) {}
+  virtual ~StartRefusingFactory() = default;
+  STDMETHOD(QueryInterface)(REFIID iid, void** object) override {
+    if (IsEqualIID(iid, __uuidof(IUnknown)) || IsEqualIID(iid, __uuidof(IClassFactory))) {
+      *object = static_cast<IClassFactory*>(this);
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHOD_(ULONG, AddRef)() override { return 2; }
+  STDMETHOD_(ULONG, Release)() override { return 1; }
+  STDMETHOD(CreateInstance)(IUnknown* outer, REFIID iid, void** object) override {
+    if (outer) return CLASS_E_NOAGGREGATION;
+    auto* manager = new StartRefusingManager(m_start, m_window);
+    manager->AddRef();
+    const HRESULT hr = manager->QueryInterface(iid, object);
+    manager->Release();
+    return hr;
+  }
+  STDMETHOD(LockServer)(BOOL) override { return S_OK; }
+
+ private:
+  HRESULT m_start;
+  CWnd** m_window;
+};
+
+DWORD ReadAppServerValue(const char16_t* name) {
+  HKEY key = nullptr;
+  if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kAppServerKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return 0xFFFFFFFF;
+  DWORD value = 0xFFFFFFFF, size = sizeof value, type = 0;
+  if (RegQueryValueEx(key, name, nullptr, &type, reinterpret_cast<LPBYTE>(&value), &size) != ERROR_SUCCESS ||
+      type != REG_DWORD)
+    value = 0xFFFFFFFF;
+  RegCloseKey(key);
+  return value;
+}
+
+// One command line to the manager's listener and its reply, up to the closing zero.
+std::string AskManager(uint16_t port, const std::string& line) {
+  const int s = ConnectTo(port);
+  if (s < 0) return "<no listener>";
+  timeval patience{10, 0};
+  setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+  send(s, line.c_str(), line.size() + 1, MSG_NOSIGNAL);
+  std::string text;
+  char c = 1;
+  while (recv(s, &c, 1, 0) == 1 && c != '\0') text += c;
+  close(s);
+  return c == '\0' ? text : "<closed>";
+}
+
+// The manager's library beside the program: the registration tool registers it from there, the
+// manager is made and its listener takes text commands, even with hardware that did not start.
+TEST_F(RemoteClient, TheRemoteControlManagerIsRegisteredFromTheProgramsFolderAndListens) {
+  CServerMessages unused;
+  const CString folder = CServerHardware(unused, u"\\Storage Card").GetProgramFolder();
+  std::string beside = CStringA(folder).GetString();
+  std::replace(beside.begin(), beside.end(), '\\', '/');
+  std::filesystem::copy_file(board.Root() + "/Storage Card/App/LMCTRL/Remoteconsole.dll",
+                             board.Root() + beside + "Remoteconsole.dll",
+                             std::filesystem::copy_options::overwrite_existing);
+  ASSERT_EQ(ReadAppServerValue(u"COMRegistered"), 0xFFFFFFFFu);
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  EXPECT_EQ(server->Acquisition(), nullptr) << "no firmware: the hardware did not start";
+  ASSERT_NE(server->RemoteManager(), nullptr);
+  EXPECT_EQ(ReadAppServerValue(u"COMRegistered"), 1u);
+  // The class is served by the library of the program's folder.
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CLASSES_ROOT, u"CLSID\\{4AF19A92-A4D9-4BDC-BED1-09EA7859641F}\\InprocServer32", 0,
+                         KEY_READ, &key),
+            ERROR_SUCCESS);
+  char16_t library[MAX_PATH] = {};
+  DWORD size = static_cast<DWORD>(sizeof library - sizeof(char16_t)), type = 0;
+  EXPECT_EQ(RegQueryValueEx(key, nullptr, nullptr, &type, reinterpret_cast<LPBYTE>(library), &size), ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_EQ(CString(library).CompareNoCase(folder + u"Remoteconsole.dll"), 0) << CStringA(CString(library)).GetString();
+  // Started: its listener answers on the default port; a setting before remote mode is refused
+  // (E_UNEXPECTED).
+  EXPECT_EQ(AskManager(4100, "SetGeneralGain 26"), "2147549183");
+  EXPECT_EQ(Lines(), (std::vector<std::u16string>{u"Socket initialization success", u"Unable to find FPGA file"}));
+  server.reset();
+  EXPECT_EQ(AskManager(4100, "SetGeneralGain 26"), "<no listener>") << "the manager ended with the server";
+}
+
+// No library to register: no manager, and the server goes on without it.
+TEST_F(RemoteClient, WithoutTheManagersLibraryTheServerGoesOnWithoutIt) {
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  EXPECT_EQ(server->RemoteManager(), nullptr);
+  EXPECT_EQ(ReadAppServerValue(u"COMRegistered"), 1u) << "the tool ran, and failed";
+  EXPECT_EQ(Lines(), (std::vector<std::u16string>{u"Socket initialization success", u"Unable to find FPGA file"}));
+}
+
+// A manager whose start fails is reported in the window's lines and let go; one that starts is
+// given the window.
+TEST_F(RemoteClient, AManagerThatCannotStartIsReportedAndLetGo) {
+  struct Case {
+    HRESULT start;
+    bool kept;
+    std::vector<std::u16string> lines;
+  };
+  const Case cases[] = {
+      {E_FAIL, false,
+       {u"Socket initialization success", u"Unable to find FPGA file", u"F-> Remote control manager error 0x80004005"}},
+      {S_FALSE, true, {u"Socket initialization success", u"Unable to find FPGA file"}},
+  };
+  for (const Case& c : cases) {
+    CWnd* given = nullptr;
+    StartRefusingFactory factory(c.start, &given);
+    DWORD cookie = 0;
+    ASSERT_EQ(CoRegisterClassObject(CLSID_RemoteconsoleSvr, &factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie),
+              S_OK);
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    EXPECT_EQ(server->RemoteManager() != nullptr, c.kept) << std::hex << c.start;
+    EXPECT_EQ(Lines(), c.lines) << std::hex << c.start;
+    CWnd window;
+    server->SetWindow(&window);
+    EXPECT_EQ(given, c.kept ? &window : nullptr) << std::hex << c.start;
+    server.reset();
+    CoRevokeClassObject(cookie);
+  }
 }
 
 TEST(ServerPlatform, ClassFromTheType) {
