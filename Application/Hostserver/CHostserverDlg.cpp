@@ -7,6 +7,8 @@ namespace {
 
 enum : UINT_PTR { kMessagesTimer = 1, kCountdownTimer = 2, kRegistrationTimer = 3, kTemperatureTimer = 4 };
 constexpr UINT kMessagesPeriod = 725, kCountdownPeriod = 1000, kRegistrationPeriod = 100, kTemperaturePeriod = 60000;
+// The one wheel message the window lets through to itself.
+constexpr WPARAM kUnforwardedWheel = 27;
 
 }  // namespace
 
@@ -43,6 +45,13 @@ BOOL CHostserverDlg::PreTranslateMessage(MSG* msg) {
   if (msg->message == WM_KEYDOWN && m_accelerators && TranslateAccelerator(m_hWnd, m_accelerators, msg)) return TRUE;
   // Escape and Enter would close the window, which ends the server.
   if (msg->message == WM_KEYDOWN && (msg->wParam == VK_ESCAPE || msg->wParam == VK_RETURN)) return TRUE;
+  // The wheel scrolls the message lines wherever the pointer is: the list is made to choose
+  // first, so that the wheel moves its focus.
+  if (msg->message == WM_MOUSEWHEEL && msg->wParam != kUnforwardedWheel && m_list.GetSafeHwnd()) {
+    m_list.SendMessage(WM_KEYUP, VK_RETURN, 0);
+    m_list.SendMessage(WM_MOUSEWHEEL, msg->wParam, msg->lParam);
+    return TRUE;
+  }
   return CDialog::PreTranslateMessage(msg);
 }
 

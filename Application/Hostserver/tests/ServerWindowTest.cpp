@@ -237,5 +237,45 @@ TEST_F(ServerWindowOnScreen, LinesButtonsAndRepliesFollowTheCore) {
   window.DestroyWindow();
 }
 
+// The wheel over the window moves the focus of the message lines, one line a notch, wrapping at
+// the ends; wParam 27 is left to the window.
+TEST_F(ServerWindowOnScreen, TheWheelMovesTheFocusOfTheLines) {
+  CHostserverDlg window(server, &keyboard, fans);
+  ASSERT_TRUE(window.Create(IDD_HOSTSERVER));
+  for (const char16_t* line : {u"first", u"second", u"third"}) server.Messages().QueueText(line, 1);
+  window.SendMessage(WM_TIMER, 1);
+  CColorListCtrlEx& list = window.List();
+  ASSERT_EQ(list.GetItemCount(), 3);
+  ASSERT_EQ(list.GetLastFocusListItemId(), 0);
+  auto wheel = [&](WPARAM wParam) {
+    MSG msg{};
+    msg.hwnd = window.m_hWnd;
+    msg.message = WM_MOUSEWHEEL;
+    msg.wParam = wParam;
+    return window.PreTranslateMessage(&msg);
+  };
+  const WPARAM down = MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), up = MAKEWPARAM(0, WHEEL_DELTA);
+  EXPECT_TRUE(wheel(down));
+  EXPECT_EQ(list.GetLastFocusListItemId(), 1);
+  EXPECT_EQ(list.GetState(), CColorListCtrl::eActive);
+  EXPECT_TRUE(wheel(down));
+  EXPECT_TRUE(wheel(down));
+  EXPECT_EQ(list.GetLastFocusListItemId(), 0) << "past the last line";
+  EXPECT_TRUE(wheel(up));
+  EXPECT_EQ(list.GetLastFocusListItemId(), 2) << "before the first line";
+  // Each forwarded notch comes with an Enter release, which an active list takes as a choice.
+  auto choices = [&] {
+    int count = 0;
+    MSG queued;
+    while (PeekMessage(&queued, window.m_hWnd, WM_COLORLIST_CHOICE, WM_COLORLIST_CHOICE, PM_REMOVE)) ++count;
+    return count;
+  };
+  EXPECT_EQ(choices(), 3);
+  wheel(27);
+  EXPECT_EQ(choices(), 0);
+  EXPECT_EQ(list.GetLastFocusListItemId(), 2);
+  window.DestroyWindow();
+}
+
 }  // namespace
 }  // namespace hostserver
