@@ -153,19 +153,7 @@ class ViewOnHost : public acq_test::UltrasoundOnHost {
     ASSERT_FALSE(error) << error.message();
   }
   // Every window of the view's thread, recorded from now on.
-  std::vector<std::shared_ptr<platform::MessageLog>> RecordAll() {
-    std::vector<HWND> windows;
-    auto add = [](HWND window, LPARAM list) -> BOOL {
-      reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-      return TRUE;
-    };
-    ::EnumThreadWindows(::GetCurrentThreadId(), add, reinterpret_cast<LPARAM>(&windows));
-    for (size_t i = 0, tops = windows.size(); i < tops; ++i)
-      ::EnumChildWindows(windows[i], add, reinterpret_cast<LPARAM>(&windows));
-    std::vector<std::shared_ptr<platform::MessageLog>> logs;
-    for (HWND window : windows) logs.push_back(driver->Record(window));
-    return logs;
-  }
+  std::vector<std::shared_ptr<platform::MessageLog>> RecordAll() { return driver->RecordThreadWindows(); }
   // A key of the front panel through the keyboard driver: the host posts its press and release
   // from its own thread, so the test waits, in real time and bounded, until some window of the
   // view's thread has had the release of that key, then pumps everything it caused.
