@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "Application/MainApp/View/Sonoviews/tests/KeypadOnHost.h"
 #include "Application/MainApp/View/Sonoviews/tests/MainViewOnHost.h"
 #include "Platform/Devices/Control.h"
 #include "System/tests/Eventually.h"
@@ -119,20 +120,7 @@ class CalibrationWizardOnHost : public MainViewOnHost<CWizardCalibrationView<Vie
     this->view->m_cscans->CloseHDATA(request);
     return read && state == CCScanDataProcessorUltrasound::eDetection ? t : 0;
   }
-  // A front-panel key through the keyboard driver, waited for until the focused window had it.
-  void Key(const char* name) {
-    HWND focus = ::GetFocus();
-    ASSERT_NE(focus, nullptr);
-    auto log = this->driver->Record(focus);
-    ASSERT_TRUE(control->Set("keyboard.key", name)) << control->Error();
-    for (int i = 0; i < 2000 && log->Count(WM_KEYUP) == 0; ++i) {
-      this->driver->PumpUntilIdle();
-      if (log->Count(WM_KEYUP) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ASSERT_GT(log->Count(WM_KEYUP), 0u) << "the key " << name << " did not arrive";
-    this->driver->Advance(400);
-    this->driver->PumpUntilIdle();
-  }
+  void Key(const char* name) { ASSERT_NO_FATAL_FAILURE(PressKey(*this->driver, *control, name)); }
   // The wizard's row: the step's title over Back and Next and the four controls of the step.
   void ExpectPage(const std::string& golden) { this->ExpectGolden(RECT{108, 521, 800, 600}, golden); }
   std::unique_ptr<sim::Control> control;

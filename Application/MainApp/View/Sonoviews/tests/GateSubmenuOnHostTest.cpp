@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "Application/MainApp/View/Sonoviews/tests/KeypadOnHost.h"
 #include "Application/MainApp/View/Sonoviews/tests/MainViewOnHost.h"
 #include "Platform/Devices/AcqIoControls.h"
 #include "Platform/Devices/Control.h"
@@ -44,20 +45,7 @@ class GateSubmenuOnHost : public MainViewOnHost<CPAMainView, Module::PhasedArray
     for (int i = 0; i < CVQDViewClass::kParams; ++i) captions.push_back(ControlCaption(view->GetParamControl(i)));
     return captions;
   }
-  // A front-panel key through the keyboard driver, waited for until the focused window had it.
-  void Key(const char* name) {
-    HWND focus = ::GetFocus();
-    ASSERT_NE(focus, nullptr);
-    auto log = driver->Record(focus);
-    ASSERT_TRUE(control->Set("keyboard.key", name)) << control->Error();
-    for (int i = 0; i < 2000 && log->Count(WM_KEYUP) == 0; ++i) {
-      driver->PumpUntilIdle();
-      if (log->Count(WM_KEYUP) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ASSERT_GT(log->Count(WM_KEYUP), 0u) << "the key " << name << " did not arrive";
-    driver->Advance(400);
-    driver->PumpUntilIdle();
-  }
+  void Key(const char* name) { ASSERT_NO_FATAL_FAILURE(PressKey(*driver, *control, name)); }
   void TypeInto(int position, const std::string& number) {
     view->GetParamControl(position)->SetFocus();
     driver->PumpUntilIdle();

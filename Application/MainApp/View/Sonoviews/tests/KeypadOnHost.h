@@ -1,7 +1,5 @@
 // The front-panel keys of a view on the device host: a key goes through the keyboard driver of the
-// simulated board, whose host posts it from its own thread, so each press is waited for, bounded
-// in real time, until some window of this thread had its release; then the long-press time passes
-// on the manual clock.
+// simulated board, whose host posts it from its own thread, so each press is waited for.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,9 +13,38 @@
 #include "Application/MainApp/View/Menuframe/CVQDViewClass.h"
 #include "Application/Control/Paramcontrol/CVQDListWnd.h"
 #include "Platform/Devices/Control.h"
+#include "Platform/Devices/KeypadLayout.h"
 #include "Platform/Window/TestDriver/WindowTestDriver.h"
 
 namespace sonoviewstest {
+
+// One front-panel key by its name: sent through the keyboard driver, then waited for, bounded in
+// real time, until the release of that very key reached a window of this thread; then the long-press
+// time passes on the manual clock, so that the control has decided what the press was.
+inline void PressKey(platform::WindowTestDriver& driver, sim::Control& control, const std::string& name) {
+  const sim::KeypadKey* key = sim::FindKeypadKey(name);
+  ASSERT_NE(key, nullptr) << "no key is named " << name;
+  ASSERT_NE(key->virtualKey, 0) << name << " gives no key message";
+  auto logs = driver.RecordThreadWindows();
+  std::vector<size_t> seen;
+  for (const auto& one : logs) seen.push_back(one->Entries().size());
+  auto released = [&] {
+    for (size_t i = 0; i < logs.size(); ++i) {
+      const std::vector<platform::RecordedMessage> entries = logs[i]->Entries();
+      for (size_t e = seen[i]; e < entries.size(); ++e)
+        if (entries[e].message == WM_KEYUP && entries[e].wParam == key->virtualKey) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(control.Set("keyboard.key", name)) << control.Error();
+  for (int i = 0; i < 2000 && !released(); ++i) {
+    driver.PumpUntilIdle();
+    if (!released()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(released()) << "the key " << name << " did not arrive";
+  driver.Advance(400);
+  driver.PumpUntilIdle();
+}
 
 class Keypad {
  public:
@@ -31,22 +58,7 @@ class Keypad {
 
   void Key(const std::string& name) {
     ASSERT_TRUE(Connected()) << Error();
-    auto logs = m_driver.RecordThreadWindows();
-    std::vector<size_t> seen;
-    for (const auto& one : logs) seen.push_back(one->Count(WM_KEYUP));
-    auto arrived = [&] {
-      for (size_t i = 0; i < logs.size(); ++i)
-        if (logs[i]->Count(WM_KEYUP) > seen[i]) return true;
-      return false;
-    };
-    ASSERT_TRUE(m_control->Set("keyboard.key", name)) << m_control->Error();
-    for (int i = 0; i < 2000 && !arrived(); ++i) {
-      m_driver.PumpUntilIdle();
-      if (!arrived()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ASSERT_TRUE(arrived()) << "the key " << name << " did not arrive";
-    m_driver.Advance(400);
-    m_driver.PumpUntilIdle();
+    ASSERT_NO_FATAL_FAILURE(PressKey(m_driver, *m_control, name));
   }
   // The submenu `n` (1 to 5) by its function key, F2 to F6. The keys reach the view through a
   // focused control.

@@ -14,6 +14,7 @@
 #include "Application/Acqengine/tests/UTAcquisitionTestSupport.h"
 #include "Application/Control/Paramcontrol/CVQDControlList.h"
 #include "Application/Foundation/Basekit/CWindowsRegistry.h"
+#include "Application/MainApp/View/Sonoviews/tests/KeypadOnHost.h"
 #include "Application/MainApp/View/Sonoviews/tests/MainViewOnHost.h"
 #include "Platform/Devices/Control.h"
 
@@ -120,21 +121,7 @@ class SettingsOnHost : public MainViewOnHost<CSettingsView<View>, kModule> {
     return largest;
   }
 
-  // A front-panel key through the keyboard driver, waited for in real time until the focused
-  // window had its release.
-  void Key(const char* name) {
-    HWND focus = ::GetFocus();
-    ASSERT_NE(focus, nullptr);
-    auto log = this->driver->Record(focus);
-    ASSERT_TRUE(control->Set("keyboard.key", name)) << control->Error();
-    for (int i = 0; i < 2000 && log->Count(WM_KEYUP) == 0; ++i) {
-      this->driver->PumpUntilIdle();
-      if (log->Count(WM_KEYUP) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ASSERT_GT(log->Count(WM_KEYUP), 0u) << "the key " << name << " did not arrive";
-    this->driver->Advance(400);
-    this->driver->PumpUntilIdle();
-  }
+  void Key(const char* name) { ASSERT_NO_FATAL_FAILURE(PressKey(*this->driver, *control, name)); }
   // The digits and the point of a number, each a key, then Enter.
   void TypeNumber(const std::string& number) {
     ASSERT_NO_FATAL_FAILURE(Key("enter"));
