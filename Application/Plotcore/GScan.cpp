@@ -6,6 +6,7 @@
 #include "Application/Foundation/Drawlayer/CCompatibleObjectPool.h"
 #include "Application/Foundation/Drawlayer/CDrawingInterfaceHDC.h"
 #include "Application/Plotcore/AxisContainer.h"
+#include "Application/Plotcore/ExternalTickGenerator.h"
 #include "Application/Plotcore/GCommonTools.h"
 #include "Application/Plotcore/GCursorDblAxis.h"
 #include "Application/Plotcore/GCursorObj.h"
@@ -1133,7 +1134,9 @@ PLOTCORE_STATUS CGScan::AddRulerZoombar(eGraphicalAxisIndex index, const ETickGe
   if (!axis) return kPlotcoreBadArgument;
   CGRulerZoombar* bar = GetNewRulerZoombarPointer();
   if (!bar) return Fail(__LINE__, kPlotcoreMissingObject);
-  CTickGenerator* generator = new CLinearTickGenerator;
+  // A further ruler takes its values from a table its owner fills.
+  CTickGenerator* generator = type == eExternalTickGenerator ? static_cast<CTickGenerator*>(new CExternalTickGenerator)
+                                                             : new CLinearTickGenerator;
   SGraphicalAxis& list = m_axes[index];
   list.entries.push_back(SGraphicalAxisObjects{axis, bar, generator});
   if (entry) *entry = static_cast<long>(list.entries.size() - 1);

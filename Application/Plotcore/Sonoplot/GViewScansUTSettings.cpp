@@ -74,6 +74,11 @@ PLOTCORE_STATUS CGViewScansUT::SetUSoundPath(uint8_t group, eSoundPath path) {
   record.soundPath = path;
   if (CAxis* ultrasound = GetAxisPtr(kUltrasoundAxis)) {
     SONOPLOT_CHECK(ultrasound->SetUnitType(kSoundPathUnitType[path], true, group));
+    // The axis shows its values in the unit of the path: a time in microseconds, a length in
+    // the length unit of the container.
+    const CAxis::eDataType shown =
+        path == eTimePath ? CAxis::eDataMicrosecond : IsImperial() ? CAxis::eDataInch : CAxis::eDataMillimeter;
+    SONOPLOT_CHECK(ultrasound->SetDataType(shown, true, group));
     if (CAxis* depth = GetAxisPtr(kDepthPaletteAxis)) {
       SONOPLOT_CHECK(depth->SetUnitType(kSoundPathUnitType[path], true, group));
     }

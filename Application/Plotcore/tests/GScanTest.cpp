@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Application/Plotcore/ExternalTickGenerator.h"
 #include "Application/Plotcore/GCursorObj.h"
 #include "Application/Plotcore/GGrid.h"
 #include "Application/Plotcore/GPaletteInd.h"
@@ -246,6 +247,8 @@ TEST_F(ScanTest, AFurtherRulerTakesItsRowAndTheCursorsShowItsValue) {
             kPlotcoreDone);
   EXPECT_EQ(entry, 1);
   EXPECT_EQ(scan->GetRulerQty(CGScan::eXAxis), 2u);
+  EXPECT_NE(dynamic_cast<CExternalTickGenerator*>(scan->GetTickGenerator(CGScan::eXAxis, 1)), nullptr)
+      << "its owner fills the values of its pixels";
   EXPECT_EQ(scan->GetClientDataRect(), (RECT{20, 20, 270, 160})) << "20 more at the bottom";
   RECT bar{};
   scan->GetRulerZoombar(CGScan::eXAxis, 0)->GetWindowRect(&bar);

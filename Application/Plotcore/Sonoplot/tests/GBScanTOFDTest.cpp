@@ -38,6 +38,11 @@ class BScanTOFDTest : public bscantest::BScanBoardTest {
               kPlotcoreDone);
     ASSERT_EQ(entry, 1);
     ASSERT_FALSE(PlotcoreFailed(scan->SetRulerAscendant(CGScan::eYAxis, 1, true)));
+    // Its values are the owner's: here two a pixel over the data area's 20 rows.
+    auto* values = dynamic_cast<CExternalTickGenerator*>(scan->GetTickGenerator(CGScan::eYAxis, 1));
+    ASSERT_NE(values, nullptr);
+    ASSERT_FALSE(PlotcoreFailed(values->SetFirstAndLastValidPixel(0, 19)));
+    for (int pixel = 0; pixel < 20; ++pixel) values->GetPositionLUT()[pixel] = 2.0 * pixel;
   }
   CGHyperbolicCursor& Arc(int which) { return *scan->GetHyperbolicCursor(which); }
 
@@ -231,15 +236,30 @@ TEST_F(ArcPictureTest, DiffractionArcsOverAFrozenBScan) {
   long entry = -1;
   ASSERT_EQ(scan->AddRulerZoombar(CGScan::eYAxis, eExternalTickGenerator, ePlotcore_Cursor_Text_Position, &tofd, &entry),
             kPlotcoreDone);
+  // The diffraction ruler's values are its owner's: at each pixel the depth whose tip answers at
+  // the time of the ultrasound ruler there, t = 2 sqrt(50 mm^2 + z^2) / v.
+  CTickGenerator* time = scan->GetTickGenerator(CGScan::eYAxis, 0);
+  auto* depths = dynamic_cast<CExternalTickGenerator*>(scan->GetTickGenerator(CGScan::eYAxis, 1));
+  ASSERT_NE(time, nullptr);
+  ASSERT_NE(depths, nullptr);
+  const long rows = time->GetFormatInformationPointer()->rulerLength;
+  ASSERT_FALSE(PlotcoreFailed(depths->SetFirstAndLastValidPixel(0, static_cast<int32_t>(rows - 1))));
+  for (long pixel = 0; pixel < rows; ++pixel) {
+    double us = 0;
+    ASSERT_FALSE(PlotcoreFailed(time->PixelToPosition(pixel, us)));
+    const double half = us * 1e-6 * 5900 / 2;
+    depths->GetPositionLUT()[pixel] = half > 0.05 ? std::sqrt(half * half - 0.0025) * 1000 : 0;
+  }
+  ASSERT_FALSE(PlotcoreFailed(depths->UpdateLonguestNumberString()));
   ASSERT_EQ(scan->SetTOFDPCSFlat(0.1), kPlotcoreDone);
   ASSERT_EQ(scan->SetTOFDMaterialVelocity(5900), kPlotcoreDone);
   ASSERT_EQ(scan->ShowTOFDHyperbolicCursors(true), kPlotcoreDone);
-  // The measure cursor on the reflector's apex: 60 mm, 21.7 us (40 mm on the diffraction ruler
-  // of 60 mm over the 30 us); the reference cursor 20 mm shallower, further along.
+  // The measure cursor on the reflector's apex: 60 mm, 21.7 us (40 mm down); the reference
+  // cursor 20 mm shallower, 18.25 us, further along.
   ASSERT_FALSE(PlotcoreFailed(scanAxis.SetPos(3, 60, false, false, 0)));
-  ASSERT_FALSE(PlotcoreFailed(ultrasound.SetPos(3, 20, false, false, 0)));
+  ASSERT_FALSE(PlotcoreFailed(ultrasound.SetPos(3, 2 * std::sqrt(0.0025 + 0.0016) / 5900 * 1e6, false, false, 0)));
   ASSERT_FALSE(PlotcoreFailed(scanAxis.SetPos(2, 90, false, false, 0)));
-  ASSERT_FALSE(PlotcoreFailed(ultrasound.SetPos(2, 10, false, false, 0)));
+  ASSERT_FALSE(PlotcoreFailed(ultrasound.SetPos(2, 2 * std::sqrt(0.0025 + 0.0004) / 5900 * 1e6, false, false, 0)));
   scan->UpdateToolsPos();
   ASSERT_EQ(scan->UpdateTOFDHyperbolicCursors(), kPlotcoreDone);
   uint32_t cut = 0;

@@ -56,6 +56,9 @@ TEST_F(GViewScansUTSettingsTest, TheSoundPathGivesTheUltrasoundAxesTheirUnitAndT
     EXPECT_EQ(Unit(3010, 1), c.unit) << c.path;
     EXPECT_EQ(Unit(3006, 1), c.unit) << c.path;
     EXPECT_EQ(Unit(3010, 0), 11) << c.path;
+    // Its values read in microseconds in time, else in the length unit group 0 still shows.
+    EXPECT_EQ(Data(3010, 1), c.path == eTimePath ? CAxis::eDataMicrosecond : Data(3010, 0)) << c.path;
+    EXPECT_NE(Data(3010, 0), CAxis::eDataMicrosecond);
     eSoundPath stored = eHalfPath;
     ASSERT_EQ(m_view.GetUSoundPath(1, stored), 0);
     EXPECT_EQ(stored, c.path);
