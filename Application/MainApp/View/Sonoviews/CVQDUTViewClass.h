@@ -1765,7 +1765,8 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   virtual void DisplayedReboundNumberChange(const unsigned char&, const double&, const double*) {}
   virtual void UpdateReadingsCursorValue(const unsigned char&) {}
   virtual void UpdateReadingsUnit() {}
-  virtual void ComputeTOFDRuler(const unsigned char&) {}
+  // The depth ruler beside the time axis of the group's scans, once TOFD-calibrated.
+  virtual void ComputeTOFDRuler(const unsigned char& group);
 
   // The Beam submenu: offsets (display length unit), angle and the skew shown only. The offsets
   // reach every context of a MultiGain or MultiGate link, the angle of any link, in the
