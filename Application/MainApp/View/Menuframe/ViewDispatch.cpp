@@ -431,6 +431,9 @@ long CVQDViewClass::OnVirtualKeyForControl(WPARAM key, LPARAM) {
   if (key >= VK_F2 && key <= VK_F6) {
     if (m_wizardMode) return 0;
     const int index = static_cast<int>(key - VK_F2);
+    // An empty entry refuses the focus, which would then stay on the submenu moved to first: its
+    // key leaves the page shown as it is.
+    if (m_subMenus[index]->GetState() <= eState_Inactive) return 0;
     PressControl(m_subMenus[index], m_subMenus[index == 0 ? 1 : 0]);
     return 0;
   }

@@ -82,6 +82,10 @@ TEST_F(GateAlarmMenuOnHost, TheSubmenusAndTheAlarmPageByTheKeys) {
   EXPECT_EQ(ControlCaption(P(0)), u"Mode");
   view->ToggleChange();
   EXPECT_EQ(view->GetNotBuiltCount(), 0u);
+  // F6, the empty entry: the Sizing Curves page stays.
+  ASSERT_NO_FATAL_FAILURE(keys->SubMenu(5));
+  EXPECT_EQ(view->GetCurrentSubMenu(), 3);
+  EXPECT_EQ(ControlCaption(P(0)), u"Mode");
   // F2: back to the Gate page.
   ASSERT_NO_FATAL_FAILURE(keys->SubMenu(1));
   EXPECT_EQ(view->GetCurrentSubMenu(), 0);
