@@ -115,10 +115,6 @@ DWORD* CCScanDataParserUltrasound::GetGroupPointerFromScanColumnPointer(DWORD* c
   return column + m_groupBegins[group];
 }
 
-DWORD* CCScanDataParserUltrasound::GetContextPointer(DWORD index, DWORD scan, DWORD group, DWORD context) const {
-  return GetContextPointerFromGroupPointer(GetGroupPointer(index, scan, group), group, context);
-}
-
 DWORD* CCScanDataParserUltrasound::GetContextPointerFromIndexLinePointer(DWORD* line, DWORD scan, DWORD group,
                                                                          DWORD context) const {
   return GetContextPointerFromGroupPointer(GetGroupPointerFromIndexLinePointer(line, scan, group), group, context);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "Application/Signalworks/SignalworksErrors.h"
 #include "Platform/Kernel/WinTypes.h"
 
 class CCScanDataParserUltrasound {
@@ -43,7 +44,14 @@ class CCScanDataParserUltrasound {
   DWORD* GetGroupPointer(DWORD index, DWORD scan, DWORD group) const;
   DWORD* GetGroupPointerFromIndexLinePointer(DWORD* line, DWORD scan, DWORD group) const;
   DWORD* GetGroupPointerFromScanColumnPointer(DWORD* column, DWORD group) const;
-  DWORD* GetContextPointer(DWORD index, DWORD scan, DWORD group, DWORD context) const;
+  // Inline: a C-scan redraw asks it for every cell.
+  DWORD* GetContextPointer(DWORD index, DWORD scan, DWORD group, DWORD context) const {
+    if (m_array == nullptr || index >= m_indexLength || scan >= m_scanLength || group >= m_contexts.size() ||
+        context >= m_contexts[group]) {
+      signalworks::RaiseError(signalworks::kInvalidPatchIndex);
+    }
+    return m_array + index * m_lineSize + scan * m_columnSize + m_groupBegins[group] + context * m_recordSize;
+  }
   DWORD* GetContextPointerFromIndexLinePointer(DWORD* line, DWORD scan, DWORD group, DWORD context) const;
   DWORD* GetContextPointerFromScanColumnPointer(DWORD* column, DWORD group, DWORD context) const;
   DWORD* GetContextPointerFromGroupPointer(DWORD* groupPointer, DWORD group, DWORD context) const;

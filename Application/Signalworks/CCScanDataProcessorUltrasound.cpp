@@ -11,8 +11,8 @@ namespace {
 std::atomic<DWORD> s_serialCounter{1};
 
 constexpr DWORD kPositionMask = 0xFFFFF;
-constexpr DWORD kAmplitudeMask = 0x3FF;
-constexpr DWORD kDataPresentBit = 1u << 24;
+constexpr DWORD kAmplitudeMask = CCScanDataProcessorUltrasound::kStatusRawAmplitude;
+constexpr DWORD kDataPresentBit = CCScanDataProcessorUltrasound::kStatusDataPresent;
 constexpr DWORD kDetectionBit = 1u << 30;
 constexpr DWORD kSaturationBit = 1u << 31;
 constexpr DWORD kStatusWord = 2;
@@ -173,7 +173,6 @@ void CCScanDataProcessorUltrasound::ClearRequest() { m_requests.clear(); }
 
 const CCScanDataProcessorUltrasound::ContextReferences& CCScanDataProcessorUltrasound::ReferencesOf(
     DWORD absoluteContext) const {
-  // Contexts beyond the table have no stored references: every gate on the pulse.
   static const ContextReferences kOnThePulse = {};
   return absoluteContext < kContextCount ? m_references[absoluteContext] : kOnThePulse;
 }

@@ -96,6 +96,18 @@ class CCScanDataProcessorUltrasound : public CDataProcessorUltrasound {
   bool SetThresholdPresent(DWORD* record, const eGate& gate, const bool& present) const;
   bool SetSaturationPresent(DWORD* record, const eGate& gate, const bool& present) const;
 
+  // For readers that colour whole zones and decide a cell from its gate's status word alone:
+  // the data-present flag and the raw amplitude, which ConvertRawAmplitudeToAmplitude scales.
+  static constexpr DWORD kStatusDataPresent = 1u << 24;
+  static constexpr DWORD kStatusRawAmplitude = 0x3FF;
+  // A block's third word; null for a gate outside the record.
+  const DWORD* GateStatusWord(const DWORD* record, eGate gate) const {
+    const DWORD* block = GateBlock(record, gate);
+    return block ? block + 2 : nullptr;
+  }
+  // Contexts beyond the table have every gate on the pulse.
+  const ContextReferences& ReferencesOf(DWORD absoluteContext) const;
+
   void ConvertRawAmplitudeToAmplitude(const DWORD& raw, LONG& amplitude) const;
   DWORD ConvertAmplitudeToRawAmplitude(const LONG& amplitude) const;
   void SetAmplitudeToDataPointer(DWORD* record, const eGate& gate, const LONG& amplitude) const;
@@ -142,7 +154,6 @@ class CCScanDataProcessorUltrasound : public CDataProcessorUltrasound {
   DWORD* GateBlock(DWORD* record, eGate gate) const {
     return const_cast<DWORD*>(GateBlock(static_cast<const DWORD*>(record), gate));
   }
-  const ContextReferences& ReferencesOf(DWORD absoluteContext) const;
   void UpdateGateDWORDQuantiy();
   void UpdateAllGateDataSize();
   void UpdateRAWDataGateIncrement();

@@ -700,19 +700,19 @@ PLOTCORE_STATUS CGCScanUT::GetThicknessColorIndex(const HDATA& handle, const SDa
   return kPlotcoreDone;
 }
 
+uint8_t CGCScanUT::RawAmplitudeColorIndex(DWORD raw) {
+  uint32_t& memo = m_amplitudeMemo[raw & CCScanDataProcessorUltrasound::kStatusRawAmplitude];
+  if ((memo >> 8) == m_amplitudeStamp) return static_cast<uint8_t>(memo & 0xFF);
+  LONG amplitude = 0;
+  m_processor->ConvertRawAmplitudeToAmplitude(raw, amplitude);
+  uint8_t index = kNoDataIndex;
+  ConvertAmplitudeValueToColorIndex(amplitude * 0.01, index);
+  memo = m_amplitudeStamp << 8 | index;
+  return index;
+}
+
 uint8_t CGCScanUT::RecordColorIndex(const DWORD* record, DWORD absoluteContext, uint16_t context) {
   LONG value = 0;
-  if (m_source.value == eAmplitude) {
-    m_processor->GetAmplitudeFromDataPointer(record, absoluteContext, m_source.gate, m_lastState, value);
-    if (m_lastState == CCScanDataProcessorUltrasound::eNoData) return kNoDataIndex;
-    const uint64_t slot = static_cast<uint64_t>(int64_t{value} - kAmplitudeMemoLow);
-    uint32_t* memo = slot < m_amplitudeMemo.size() ? &m_amplitudeMemo[slot] : nullptr;
-    if (memo && (*memo >> 8) == m_amplitudeStamp) return static_cast<uint8_t>(*memo & 0xFF);
-    uint8_t index = kNoDataIndex;
-    ConvertAmplitudeValueToColorIndex(value * 0.01, index);
-    if (memo) *memo = m_amplitudeStamp << 8 | index;
-    return index;
-  }
   if (m_source.secondGate == CCScanDataProcessorUltrasound::eNoGate) {
     m_processor->GetPositionFromDataPointer(record, absoluteContext, m_source.gate, m_source.measurement, m_lastState,
                                             value);

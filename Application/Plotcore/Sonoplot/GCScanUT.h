@@ -169,12 +169,37 @@ class CGCScanUT : public CGCScan {
   bool IsDepthPaletteAxis() const;
   bool ContextValue(const std::shared_ptr<const SContextTables>& table, uint16_t context, double& value) const;
   PLOTCORE_STATUS SetSpecialColor(int entry, COLORREF color);
-  // The rules on a record read straight from the processor's storage, under a reading the
-  // caller holds; `absoluteContext` is the record's context among all groups.
+  // The rules of the depth sources on a record read straight from the processor's storage,
+  // under a reading the caller holds; `absoluteContext` is the record's context among all
+  // groups. The redraw decides amplitudes itself, from the gate's status word.
   uint8_t RecordColorIndex(const DWORD* record, DWORD absoluteContext, uint16_t context);
+  // The colour of a raw amplitude, kept in the zone's memo.
+  uint8_t RawAmplitudeColorIndex(DWORD raw);
   uint8_t DepthIndex(ECScanDataState state, LONG nanoseconds, uint16_t context, bool thickness);
   // Where the source of the cell is read: its patch coordinates for the inspection type.
-  void DataCoordinates(int32_t column, int32_t row, POINT patchFirst, uint32_t nX, DWORD& x, DWORD& y) const;
+  // Inline: the redraw asks it for every cell.
+  void DataCoordinates(int32_t column, int32_t row, POINT patchFirst, uint32_t nX, DWORD& x, DWORD& y) const {
+    const auto wrapped = [&] {
+      const int64_t value = int64_t{patchFirst.x} + column;
+      return static_cast<DWORD>(nX == 0 ? value : value % nX);
+    };
+    switch (m_inspectionType) {
+      case eGdiOneLineScan:
+        x = wrapped();
+        y = static_cast<DWORD>(row);
+        return;
+      case eGdiRasterScan:
+        x = static_cast<DWORD>(column);
+        y = static_cast<DWORD>(row);
+        return;
+      case eGdiHelicoidalScan:
+        x = static_cast<DWORD>(row);
+        y = wrapped();
+        return;
+      default:
+        x = y = 0xFFFFFFFF;
+    }
+  }
 
   std::unique_ptr<CGBitmapCtrl> m_contextIndicator;
   int32_t m_trackingMode = 4;
@@ -210,9 +235,9 @@ class CGCScanUT : public CGCScan {
   // line of pixels the cells of a row band are gathered in before they are written.
   std::vector<int32_t> m_cellBounds;
   std::vector<uint16_t> m_linePixels;
-  // The colour index of each amplitude met during one zone: entry (stamp << 8 | index), valid
-  // while its stamp is the zone's; the palette ruler cannot move within a zone.
-  static constexpr LONG kAmplitudeMemoLow = -16384, kAmplitudeMemoSize = 32768;
+  // The colour index of each raw amplitude met during one zone: entry (stamp << 8 | index), valid
+  // while its stamp is the zone's; neither the palette ruler nor the processor's scale can
+  // change within a zone.
   std::vector<uint32_t> m_amplitudeMemo;
   uint32_t m_amplitudeStamp = 0;
   std::u16string m_titleText;

@@ -44,26 +44,6 @@ int64_t Wrap(int64_t value, uint32_t modulus) { return modulus == 0 ? value : va
 
 }  // namespace
 
-void CGCScanUT::DataCoordinates(int32_t column, int32_t row, POINT patchFirst, uint32_t nX, DWORD& x,
-                                DWORD& y) const {
-  switch (m_inspectionType) {
-    case eGdiOneLineScan:
-      x = static_cast<DWORD>(Wrap(int64_t{patchFirst.x} + column, nX));
-      y = static_cast<DWORD>(row);
-      return;
-    case eGdiRasterScan:
-      x = static_cast<DWORD>(column);
-      y = static_cast<DWORD>(row);
-      return;
-    case eGdiHelicoidalScan:
-      x = static_cast<DWORD>(row);
-      y = static_cast<DWORD>(Wrap(int64_t{patchFirst.x} + column, nX));
-      return;
-    default:
-      x = y = 0xFFFFFFFF;
-  }
-}
-
 PLOTCORE_STATUS CGCScanUT::UpdateSignal(const CDataZone::SZone* zone, bool wrapped, POINT patchFirst,
                                         bool fullRedraw) {
   if (!m_active || !zone) return Fail(__LINE__, kPlotcoreBadArgument);
@@ -164,6 +144,7 @@ PLOTCORE_STATUS CGCScanUT::UpdateSignal(const CDataZone::SZone* zone, bool wrapp
 
     const bool yRises = Y.GetPixelsPerCell() > 0;
     const uint8_t group = m_currentGroup;
+    const bool amplitude = m_source.value == eAmplitude;
     // One hold of the processor for the whole zone, not three a cell.
     CCScanDataProcessorUltrasound::Reading reading(*m_processor);
     m_absoluteContexts.resize(contexts);
@@ -195,7 +176,7 @@ PLOTCORE_STATUS CGCScanUT::UpdateSignal(const CDataZone::SZone* zone, bool wrapp
       }
     }
     m_linePixels.resize(static_cast<size_t>(W));
-    if (m_amplitudeMemo.empty()) m_amplitudeMemo.resize(kAmplitudeMemoSize);
+    if (m_amplitudeMemo.empty()) m_amplitudeMemo.resize(CCScanDataProcessorUltrasound::kStatusRawAmplitude + 1);
     // A new stamp forgets the last zone's amplitudes; at the stamp's wrap they are wiped.
     m_amplitudeStamp = (m_amplitudeStamp + 1) & 0xFFFFFF;
     if (m_amplitudeStamp == 0) {
@@ -222,6 +203,22 @@ PLOTCORE_STATUS CGCScanUT::UpdateSignal(const CDataZone::SZone* zone, bool wrapp
         bool drawn = false;
         int32_t cellsLeft = 0, cellsRight = 0;
         const DWORD context = m_contextIndexes[c < m_contextIndexes.size() ? c : 0].first;
+        const DWORD absoluteContext = m_absoluteContexts[c];
+        const auto gate = m_source.gate;
+        const auto& references = m_processor->ReferencesOf(absoluteContext);
+        const bool referenced = static_cast<DWORD>(gate) >= CCScanDataProcessorUltrasound::kGateCount ||
+                                references[gate].synchronized != 0;
+        // An amplitude is decided from its gate's status word; a gate timed from another needs
+        // the whole record, and without that gate's detection it reads as 0, which raw 0 gives.
+        auto colourOf = [&](const DWORD* record) -> uint8_t {
+          if (!amplitude) return RecordColorIndex(record, absoluteContext, static_cast<uint16_t>(context));
+          const DWORD* status = m_processor->GateStatusWord(record, gate);
+          if (!status || (*status & CCScanDataProcessorUltrasound::kStatusDataPresent) == 0) return kNoDataIndex;
+          DWORD raw = *status & CCScanDataProcessorUltrasound::kStatusRawAmplitude;
+          if (referenced && !m_processor->IsGateSynchronized(record, gate, references)) raw = 0;
+          const uint32_t memo = m_amplitudeMemo[raw];
+          return (memo >> 8) == m_amplitudeStamp ? static_cast<uint8_t>(memo & 0xFF) : RawAmplitudeColorIndex(raw);
+        };
         // Cells that meet or overlap go to the layout as one line of pixels; a gap (the other
         // contexts' columns) starts a new one, so that what lies between is left as it was.
         int32_t runStart = 0, runEnd = 0;
@@ -238,8 +235,7 @@ PLOTCORE_STATUS CGCScanUT::UpdateSignal(const CDataZone::SZone* zone, bool wrapp
           DWORD dataX = 0, dataY = 0;
           DataCoordinates(i, r, patchFirst, nX, dataX, dataY);
           const DWORD* record = reading.Record(dataX, dataY, group, context);
-          const uint8_t colour = record ? RecordColorIndex(record, m_absoluteContexts[c], static_cast<uint16_t>(context))
-                                        : kNoDataIndex;
+          const uint8_t colour = record ? colourOf(record) : kNoDataIndex;
           if (runEnd > runStart && (x0 < runStart || x0 > runEnd)) flush();
           if (runEnd == runStart) runStart = runEnd = x0;
           std::fill(m_linePixels.begin() + x0, m_linePixels.begin() + x1, m_colors[colour]);

@@ -283,6 +283,37 @@ TEST_F(GCScanUTTest, ARedrawAfterThePaletteRulerMovedRecoloursEqualAmplitudes) {
   EXPECT_TRUE(reports.Reports().empty());
 }
 
+// The redraw decides an amplitude from its gate's status word; a gate timed from another gate's
+// detection is shown at 0 % wherever that gate detected nothing, and a raw amplitude past 511
+// is below 0 %.
+TEST_F(GCScanUTTest, AZoneShowsAGateTimedFromAnotherByThatGatesDetection) {
+  ASSERT_NO_FATAL_FAILURE(Place());
+  auto setGateI = [&](DWORD x, bool present, bool detected) {
+    Record(x, 0)[Processor::eGateI * 3 + 2] = (present ? kPresent : 0) | (detected ? kDetected : 0);
+  };
+  // Row 0: gate I detected, present only, detected, absent, detected, detected; gate A 100 %,
+  // 100 %, 50.10 %, 100 %, raw 1000 (-4.69 %), absent.
+  const bool iDetected[6] = {true, false, true, false, true, true};
+  const DWORD aRaw[6] = {511, 511, 256, 511, 1000, 0};
+  for (DWORD x = 0; x < 6; ++x) {
+    setGateI(x, true, iDetected[x]);
+    SetGateA(x, 0, x != 5, true, aRaw[x]);
+  }
+  const CDataZone::SZone zone = Zone(0, 0, 7, 0);
+  ASSERT_EQ(scan->UpdateSignal(&zone, false, POINT{0, 0}, false), kPlotcoreDone);
+  EXPECT_EQ(Dump(scan->GetLayout())[3], Row({0, 0, 3, 0, 7, -1, -1, -1})) << "on the pulse";
+
+  std::vector<Processor::ContextReferences> references(Processor::kContextCount);
+  for (auto& context : references) {
+    for (auto& r : context) r = Processor::SReferenceSource{0, Processor::eNoGate, Processor::ePeak};
+  }
+  references[0][Processor::eGateA] = Processor::SReferenceSource{1, Processor::eGateI, Processor::ePeak};
+  data.cscan.SetGateReferences(references.data());
+  ASSERT_EQ(scan->UpdateSignal(&zone, false, POINT{0, 0}, false), kPlotcoreDone);
+  EXPECT_EQ(Dump(scan->GetLayout())[3], Row({0, 7, 3, 7, 7, -1, -1, -1})) << "timed from gate I";
+  EXPECT_TRUE(reports.Reports().empty());
+}
+
 TEST_F(GCScanUTTest, AWrappedTimeScanScrollsLeftAndAFullRedrawPlacesColumnsFromTheLeft) {
   ASSERT_NO_FATAL_FAILURE(Place());
   for (DWORD y = 0; y < kHeight; ++y) {
