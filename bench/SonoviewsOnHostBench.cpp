@@ -27,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -51,6 +52,7 @@ class OnHost : public sonoviewstest::MainViewOnHost<View, kModule> {
  public:
   using Base = sonoviewstest::MainViewOnHost<View, kModule>;
   explicit OnHost(const char* board = "") : Base(board) {}
+  using Base::document;
   using Base::driver;
   using Base::run;
   using Base::view;
@@ -189,6 +191,39 @@ void GainStepToTheModule(benchmark::State& state) {
 }
 BENCHMARK(GainStepToTheModule)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The fixture's clock is a manual one, moved on by a millisecond only once it has stood still for
+// a while: the acquisition's thread, which sleeps on it between polls of the DSP, would answer a
+// pause at a tenth of its pace. While this lives, the clock keeps up with the real one, as the
+// instrument's does.
+class RealTimePace {
+ public:
+  explicit RealTimePace(platform::ManualClock& clock) : m_clock(clock), m_thread([this] { Run(); }) {}
+  ~RealTimePace() {
+    m_running = false;
+    m_thread.join();
+  }
+  RealTimePace(const RealTimePace&) = delete;
+  RealTimePace& operator=(const RealTimePace&) = delete;
+
+ private:
+  void Run() {
+    const auto start = Clock::now();
+    uint64_t given = 0;
+    while (m_running) {
+      const auto elapsed =
+          static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+      if (elapsed > given) {
+        m_clock.Advance(elapsed - given);
+        given = elapsed;
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+  }
+  platform::ManualClock& m_clock;
+  std::atomic<bool> m_running{true};
+  std::thread m_thread;
+};
+
 void GateStartToTheScreen(benchmark::State& state) {
   OnHost<CPAMainView, sonoviewstest::Module::PhasedArray> host;
   if (!host.Start()) {
@@ -198,16 +233,25 @@ void GateStartToTheScreen(benchmark::State& state) {
   }
   host.view->UTCurrentGateChange(eGuiGate_A);
   host.view->SetSelectedGatePage(0);
-  host.view->OnHotKey(eMenu_GateAlarm, eSubMenu_1, eParam_1, false);
+  // The Start control is the one being edited: its accepted text is what the view takes.
+  host.view->OnHotKey(eMenu_GateAlarm, eSubMenu_1, eParam_3, false);
   host.driver->PumpUntilIdle();
   CVQDControl* start = host.view->GetParamControl(2);
   const double starts[2] = {10.0, 12.0};
   int turn = 0;
-  for (auto _ : state) {
-    start->SetValue(starts[turn ^= 1]);
-    host.view->OnMenuAlarmSubmenu1TextChange(2);
-    host.driver->PumpUntilIdle();
+  {
+    RealTimePace pace(host.driver->Clock());
+    for (auto _ : state) {
+      start->SetValue(starts[turn ^= 1]);
+      host.view->OnMenuAlarmSubmenu1TextChange(2);
+      host.driver->PumpUntilIdle();
+    }
   }
+  // The last start typed is the setup's: otherwise nothing was timed.
+  IVqdUT_GatePtr gate = host.document->GetGroupUTPointerValue(0)->GetContextValue(0)->GetGateValue(eGate_A);
+  const double shown = gate->GetStartValue() * host.view->GetUSoundAxisFactor(0);
+  state.counters["setup_start"] = shown;
+  if (std::fabs(shown - starts[turn]) > 0.1) state.SkipWithError("the typed start did not reach the setup");
   host.Stop();
 }
 BENCHMARK(GateStartToTheScreen)->Unit(benchmark::kMillisecond);
@@ -243,7 +287,6 @@ BENCHMARK(DisplayPumpTickOnThePhasedArrayLayout)->Unit(benchmark::kMicrosecond);
 class FullStorageOnHost : public OnHost<CUTMainView, sonoviewstest::Module::Conventional> {
  public:
   FullStorageOnHost() : OnHost("platform.sdram = T\n") {}
-  using OnHost::document;
   void DescribeSetup() override {
     IPatchPtr patch = document->GetPatchPointerValue();
     patch->SetScanStart(0.0);
