@@ -79,6 +79,7 @@ void CVQDUTViewClass2::OnAScanSynchronisationSelectionChange(CListSelectionEvent
   const double echo = GetGateIPosition(group, context, 1);
   CStoppedAcquisition stopped(*this, GetAcquisition(), m_scans);
   g->SetAScanSynchronisation(chosen);
+  OnCalibrationsLost(group, kLostWithSynchronisation);
   AcqClear();
   if (m_drvLink && m_drvLink->SendAScanSynchronisation(group) != S_OK)
     ShowFatalError(kSynchronisationSource, __LINE__, nullptr);

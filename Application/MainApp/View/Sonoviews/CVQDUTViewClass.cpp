@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "Application/Acqengine/CAcquisition.h"
+#include "Application/Displaysync/DataDisplayUpdates.h"
 #include "Application/Foundation/Dialogkit/CMessagesWrapper.h"
 #include "Application/Instrument/CInstrumentContainer.h"
 #include "Application/Foundation/Dialogkit/ShowFatalError.h"
@@ -215,7 +216,12 @@ bool CVQDUTViewClass::ChangeCurrentContext(const unsigned long& group, const uin
   IGroupUTPtr g = Group(group);
   try {
     if (!g || context >= g->GetContextQtyValue() || g->GetCurrentContextValue() == context) return false;
-    return SUCCEEDED(g->SetCurrentContext(context));
+    if (FAILED(g->SetCurrentContext(context))) return false;
+    // The scans follow the current group's law: its data cursors, converters and A-scan.
+    if (group == GetCurrentGroupIndex() && m_scanGraphics.IsCreated()) {
+      if (CDataDisplayUpdates* updates = m_scanGraphics.Updates()) updates->UpdateFromContextChange();
+    }
+    return true;
   } catch (const _com_error&) {
     return false;
   }

@@ -611,6 +611,9 @@ class CVQDUTViewClass : public CVQDViewClass {
   // 2 wedge delay, 4 sensitivity, 0xFFFF all): true to go on.
   virtual bool AskBeforeLostIndicationTable();
   virtual bool AskBeforeLostCalibration(const unsigned char& group, const unsigned long& mask);
+  // A change asked about with that mask is written: the calibrations it made invalid are lost
+  // (a TOFD calibration always). The calibration wizard's view clears them.
+  virtual void OnCalibrationsLost(const unsigned char&, const unsigned long&) {}
   // Asked once when a change loses every calibration of every group: true when none is calibrated
   // or the user goes on.
   virtual bool AskBeforeLostAllCalibrationsOnAllGroups();
@@ -1543,6 +1546,7 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   virtual void OnVelocityCalibrationLoss(const unsigned char& group, const bool& fromTOFD);
   virtual void OnWedgeDelayCalibrationLoss(const unsigned char& group, const bool& fromTOFD);
   virtual void OnSensitivityCalibrationLoss(const unsigned char& group);
+  void OnCalibrationsLost(const unsigned char& group, const unsigned long& mask) override;
   void OnVelocityCalibrationStateChange();
   void OnWedgeDelayCalibrationStateChange() { OnVelocityCalibrationStateChange(); }
   void OnTOFDCalibrationStateChange();
@@ -1746,6 +1750,8 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   virtual void OnTOFDLateralSynchroAcceptClick();
   // The TOFD pages' controls and edits: the page's parameter index (2 to 5) and its control.
   virtual void SetTOFDStepControl(const EUltrasoundWizardStep& step, const int& param, CVQDControl* control);
+  // The cursor step starts with both amplitude cursors at 0.
+  void SetReferenceAndMeasureAmplitudeCursorToZero();
   virtual void UpdateTOFDStepControl(const EUltrasoundWizardStep& step, const int& param, CVQDControl* control);
   virtual void OnTOFDStepTextChange(const EUltrasoundWizardStep& step, const int& param, const unsigned char& kind,
                                     CVQDControl* control);

@@ -229,6 +229,7 @@ int CVQDUTViewClass2::SetProbeMode(const VqdUTReceiver_enumMode& mode, const uns
     VqdUTReceiver_enumMode applied = mode;
     if (FAILED(m_drvLink->SetUTProbeMode2Drv(group, g->GetCurrentContextValue(), applied))) ReportSettingFailure(__LINE__);
     result = applied != mode ? 1 : 0;
+    OnCalibrationsLost(group, 0xFFFF);
     unsigned char first = group, last = group;
     LinkedGroups(group, first, last);
     for (unsigned int linked = first; linked <= last; ++linked) {

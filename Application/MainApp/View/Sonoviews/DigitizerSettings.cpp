@@ -136,6 +136,7 @@ void CVQDUTViewClass2::OnSumGainSelectionChange(const unsigned char& kind, CVQDC
     const bool askedAutomatic = automatic;
     const double askedValue = value;
     if (FAILED(m_drvLink->SetSumGain2Drv(group, current, true, automatic, value))) ReportSettingFailure(__LINE__);
+    OnCalibrationsLost(group, 4);
     if ((automatic != askedAutomatic || value != askedValue) && GetCurrentMenu() == eMenu_UTSettings &&
         GetCurrentSubMenu() == 4)
       UpdateParam(true);

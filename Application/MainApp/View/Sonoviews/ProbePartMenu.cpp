@@ -598,7 +598,10 @@ void CVQDUTViewClass2::OnPCSTextChange(const unsigned char& kind, CVQDControl* c
     const unsigned char group = GetCurrentGroupIndex();
     const double pcs = control->GetDoubleValue(VQD_SELECTED_ITEM) / GetDistanceFactor();
     CTOFDManager tofd(GetInspectionFile());
-    if (tofd.GetPCS(group) != pcs && AskBeforeLostCalibration(group, 3)) tofd.SetPCS(group, pcs);
+    if (tofd.GetPCS(group) != pcs && AskBeforeLostCalibration(group, 3)) {
+      tofd.SetPCS(group, pcs);
+      OnCalibrationsLost(group, 3);
+    }
   } catch (const _com_error&) {
     ShowFatalError(kSource, __LINE__, nullptr);
   }
@@ -725,6 +728,7 @@ void CVQDUTViewClass2::ChangeGeometry(int32_t type) {
   if (information->GetTypeValue() == static_cast<Specimen_enumType>(type)) return;
   if (!AskBeforeLostAllCalibrationsOnAllGroups()) return;
   CVQDUTViewClass::ChangeGeometry(type);
+  for (unsigned char g = 0; g < GetGroupQty(); ++g) LostAllCalibrations(g);
   if (information->GetTypeValue() != Specimen_INFO_PLATE) {
     for (unsigned char g = 0; g < GetGroupQty(); ++g) ChangePartsOverlay(g, false);
   }
@@ -782,6 +786,8 @@ bool CVQDUTViewClass2::ChangeMaterial(const unsigned char& material) {
   const double longitudinal = document->GetUTMaterialLongitudinalVelocity(material);
   const double shear = document->GetUTMaterialShearVelocity(material);
   Put(information->SetMaterialType(static_cast<Specimen_enumMaterialType>(material)));
+  // Lost before the velocities are written, so that no group is asked again.
+  for (unsigned char g = 0; g < GetGroupQty(); ++g) LostAllCalibrations(g);
   bool set = false;
   for (unsigned char g = 0; g < GetGroupQty(); ++g) {
     double velocity = 0;

@@ -166,6 +166,7 @@ bool CVQDUTViewClass2::LoadProbe(const unsigned char& group, const EProbeSlot& s
       SetPulseWidthToAuto(group);
       if (!conventional && !GenerateLaw(GetInspectionFile(), group)) ShowFatalError(kSource, __LINE__, nullptr);
       if (!conventional) SendFocalLawToDSP(group, group);
+      OnCalibrationsLost(group, conventional ? 3 : 0xFFFF);
       loaded = true;
     }
     LoadProbeCharacterisation(group);
@@ -230,6 +231,7 @@ void CVQDUTViewClass2::LoadWedge(const unsigned char& group, const EWedgeSlot& s
         Put(wedge->SetProbePrimaryOffset(g->GetProbeValue(slot)->GetReferencePointValue()));
       if (!GenerateLaw(GetInspectionFile(), group)) ShowFatalError(kSource, __LINE__, nullptr);
       SendFocalLawToDSP(group, group);
+      OnCalibrationsLost(group, 3);
       return;
     }
     const uint16_t context = g->GetCurrentContextValue();
@@ -253,6 +255,7 @@ void CVQDUTViewClass2::LoadWedge(const unsigned char& group, const EWedgeSlot& s
       SetWaveType(static_cast<enumWaveType>(file.GetWaveType()), false, group);
       UpdateDataGroupName(group);
       InitHXTIFF(false);
+      OnCalibrationsLost(group, 3);
     }
     // A refused wedge restarts the acquisition it stopped, as a loaded one does.
     RestartAcquisitionAfterChange(stopped);

@@ -11,6 +11,7 @@
 #include "Application/Foundation/Dialogkit/ShowFatalError.h"
 #include "Application/MainApp/View/Sonoviews/CVQDUTViewClass.h"
 #include "Application/MainApp/View/Sonoviews/ReadingHelpers.h"
+#include "Application/MainApp/View/Sonoviews/WaitBox.h"
 #include "Application/Plotcore/GViewScans.h"
 #include "Application/TOFD/CTOFDManager.h"
 #include "System/Interface/Setuplinks/CUTDrvLink.h"
@@ -146,12 +147,11 @@ bool CVQDUTViewClass2::TOFDCalibrationComputeWedgeDelay() {
 }
 
 void CVQDUTViewClass2::ResetTOFDCalibration() {
+  sonoviews::CWaitBox wait;
   const unsigned char group = GetCurrentGroupIndex();
   IGroupUTPtr g = Required(Group(group));
-  if (g->GetIsTOFDCalibratedValue() != 0) {
-    Put(g->SetIsVelocityCalibrated(0));
-    Put(g->SetIsWedgeDelayCalibrated(0));
-  }
+  // The flags go and the ruler with them.
+  OnTOFDCalibrationLoss(group);
   if (m_keptTOFDVelocity > 0) SetMaterialVelocity(m_keptTOFDVelocity, 0, group, false);
   const unsigned long contexts = std::min<unsigned long>(g->GetContextQtyValue(), m_keptWedgeDelays.size());
   for (unsigned long c = 0; c < contexts; ++c) {
@@ -250,6 +250,7 @@ bool CVQDUTViewClass2::TOFDLateralSynchroSynchronize(const unsigned long& fromSa
 }
 
 void CVQDUTViewClass2::ResetTOFDLateralSynchro() {
+  sonoviews::CWaitBox wait;
   const unsigned char group = GetCurrentGroupIndex();
   if (auto* acquisition = dynamic_cast<CUTAcquisition*>(GetAcquisition()))
     acquisition->ResetSpecificAScanSynchronizationOffsetZone(group, m_lateralAreaStart, m_lateralAreaIndex,
@@ -339,6 +340,7 @@ bool CVQDUTViewClass2::OnTOFDLateralSynchroStepSelectAScanReferenceNext() {
 }
 
 bool CVQDUTViewClass2::OnTOFDLateralSynchroStepSelectAreaNext() {
+  sonoviews::CWaitBox wait;
   double reference = 0, measure = 0;
   if (!GetTOFDCursorTime(kReferenceCursor, &reference) || !GetTOFDCursorTime(kMeasureCursor, &measure)) return false;
   unsigned long from = 0, to = 0;
@@ -353,19 +355,25 @@ bool CVQDUTViewClass2::OnTOFDLateralSynchroStepSelectAreaNext() {
   if (second <= first - kSame) std::swap(first, second);
   acquisition->TransformWorldScanIntoPatchScan(first, m_lateralAreaStart);
   acquisition->TransformWorldScanIntoPatchScan(second, m_lateralAreaEnd);
-  return TOFDLateralSynchroSynchronize(from, to);
+  const bool synchronised = TOFDLateralSynchroSynchronize(from, to);
+  // What is shown is no longer what the file holds.
+  m_displayedDataSaved = false;
+  return synchronised;
 }
 
 // ---- the wizard's TOFD steps ----
 
 bool CVQDUTViewClass2::LeaveUltrasoundStep_TOFDSetCursors() {
-  if (GetTOFDCalibrationMode() == eTOFDVelocityAndWedgeDelay &&
-      (!TOFDCalibrationValidCursorsDepth() || !TOFDCalibrationValidCursorsPosition()))
-    return false;
-  if (!TOFDCalibrationComputeVelocity()) return false;
-  if (TOFDCalibrationComputeWedgeDelay()) {
-    OnTOFDCalibrationCompleted();
-    return true;
+  {
+    sonoviews::CWaitBox wait(eWT_CALIBRATING);
+    if (GetTOFDCalibrationMode() == eTOFDVelocityAndWedgeDelay &&
+        (!TOFDCalibrationValidCursorsDepth() || !TOFDCalibrationValidCursorsPosition()))
+      return false;
+    if (!TOFDCalibrationComputeVelocity()) return false;
+    if (TOFDCalibrationComputeWedgeDelay()) {
+      OnTOFDCalibrationCompleted();
+      return true;
+    }
   }
   // A wedge delay refused puts back the velocity written before it.
   ResetTOFDCalibration();
@@ -374,30 +382,13 @@ bool CVQDUTViewClass2::LeaveUltrasoundStep_TOFDSetCursors() {
 
 void CVQDUTViewClass2::OnTOFDLateralSynchroResetAllClick() {
   const unsigned char group = GetCurrentGroupIndex();
-  if (auto* acquisition = dynamic_cast<CUTAcquisition*>(GetAcquisition()))
-    acquisition->ResetGroupAScanSynchronizationOffset(group);
-  BuildAllGatesCScanSoft(group, false);
-  OnUpdateFreezedDisplay(group, group, 0x7F, 0, 0);
-  Put(Required(Group(group))->SetIsAScansResynchronized(0));
+  {
+    sonoviews::CWaitBox wait;
+    if (auto* acquisition = dynamic_cast<CUTAcquisition*>(GetAcquisition()))
+      acquisition->ResetGroupAScanSynchronizationOffset(group);
+    BuildAllGatesCScanSoft(group, false);
+    OnUpdateFreezedDisplay(group, group, 0x7F, 0, 0);
+    Put(Required(Group(group))->SetIsAScansResynchronized(0));
+  }
   LeaveUltrasoundCalibration();
-}
-
-// The cursor step's depths are its fourth and sixth controls; its time cursors are the cursor
-// menu's and stay empty here.
-void CVQDUTViewClass2::SetTOFDStepControl(const EUltrasoundWizardStep& step, const int& param, CVQDControl* control) {
-  if (step == TOFDSetCursors && param == 3) return SetTOFDCalibrationControlReferenceCursorDepthDistance(control);
-  if (step == TOFDSetCursors && param == 5) return SetTOFDCalibrationControlMeasureCursorDepthDistance(control);
-  SetEmptyParam(control);
-}
-
-void CVQDUTViewClass2::UpdateTOFDStepControl(const EUltrasoundWizardStep& step, const int& param, CVQDControl* control) {
-  if (step == TOFDSetCursors && param == 3) UpdateTOFDCalibrationControlReferenceCursorDepthDistance(control);
-  if (step == TOFDSetCursors && param == 5 && GetTOFDCalibrationMode() == eTOFDVelocityAndWedgeDelay)
-    UpdateTOFDCalibrationControlMeasureCursorDepthDistance(control);
-}
-
-void CVQDUTViewClass2::OnTOFDStepTextChange(const EUltrasoundWizardStep& step, const int& param,
-                                            const unsigned char& kind, CVQDControl* control) {
-  if (step == TOFDSetCursors && param == 3) OnTOFDCalibrationReferenceCursorDepthDistanceTextChange(kind, control);
-  if (step == TOFDSetCursors && param == 5) OnTOFDCalibrationMeasureCursorDepthDistanceTextChange(kind, control);
 }

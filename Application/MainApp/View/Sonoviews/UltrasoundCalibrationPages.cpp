@@ -278,6 +278,7 @@ void CVQDUTViewClass2::EnterUltrasoundStep_TOFDSetCursors() {
                                         ? kCalibrateWedgeDelayCaption
                                         : kTOFDCalibrateCaption);
   ULTRASOUND_STEP_PAGE(GetString(kCursorsTitle), true, true, &caption);
+  SetReferenceAndMeasureAmplitudeCursorToZero();
   for (int i = 2; i < kParams; ++i) SetTOFDStepControl(TOFDSetCursors, i, GetParamControl(i));
 }
 

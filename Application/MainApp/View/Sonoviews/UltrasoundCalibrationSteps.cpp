@@ -29,6 +29,4 @@ void CVQDUTViewClass2::OnTOFDLateralSynchroAcceptClick() {
   Required(Group(GetCurrentGroupIndex()))->SetIsAScansResynchronized(1);
   LeaveUltrasoundCalibration();
 }
-void CVQDUTViewClass2::OnTOFDStepSelectionChange(const EUltrasoundWizardStep&, const int&, const unsigned char&,
-                                                 CVQDControl*) {}
 

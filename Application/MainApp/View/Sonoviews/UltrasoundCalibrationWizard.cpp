@@ -8,6 +8,7 @@
 #include "Application/Foundation/Dialogkit/CMessagesWrapper.h"
 #include "Application/Foundation/Dialogkit/ShowFatalError.h"
 #include "Application/MainApp/View/Sonoviews/CVQDUTViewClass.h"
+#include "Application/MainApp/View/Sonoviews/WaitBox.h"
 #include "Application/MainApp/View/Sonoviews/CalibrationScans.h"
 #include "Application/MainApp/View/Sonoviews/ReadingHelpers.h"
 #include "Application/MainApp/View/Sonoviews/SettingsScans.h"
@@ -38,34 +39,6 @@ unsigned int ModeCaption(int32_t mode) {
     default: return 0;
   }
 }
-
-// The wait box of a change, closed on every way out.
-class CCalibrationWait {
- public:
-  CCalibrationWait() { Wrapper()->WaitDlg(AfxGetStaticModuleState(), eWaitType(1), 0); }
-  ~CCalibrationWait() { Wrapper()->WaitDone(); }
-  CCalibrationWait(const CCalibrationWait&) = delete;
-  CCalibrationWait& operator=(const CCalibrationWait&) = delete;
-};
-
-// A progress box taken to its end on every way out.
-class CCalibrationProgress {
- public:
-  CCalibrationProgress(UINT text, long high) : m_high(high) {
-    Wrapper()->ProgressDlg(AfxGetStaticModuleState(), text, 0, high);
-  }
-  ~CCalibrationProgress() {
-    if (m_position < m_high) Wrapper()->SetProgressPos(m_high);
-  }
-  void Step() { Wrapper()->SetProgressPos(++m_position); }
-  void At(long position) { Wrapper()->SetProgressPos(m_position = position); }
-  CCalibrationProgress(const CCalibrationProgress&) = delete;
-  CCalibrationProgress& operator=(const CCalibrationProgress&) = delete;
-
- private:
-  long m_high;
-  long m_position = 0;
-};
 
 }  // namespace
 
@@ -143,7 +116,7 @@ void CVQDUTViewClass2::OnUltrasoundNextClick() {
     if (!IsInWizardMode()) {
       bool entered = false;
       {
-        CCalibrationWait wait;
+        sonoviews::CWaitBox wait;
         if (!sonoviews::CalibrationShowGDI(m_scanGraphics, false)) ShowFatalError(kSource, __LINE__, nullptr);
         {
           CAcquisitionPause pause(*this);
@@ -291,7 +264,7 @@ void CVQDUTViewClass2::KeepOldValueForUltrasoundWizard() {
   for (unsigned long c = 0; c < count; ++c)
     m_ucal.keptDelayInWedge[c] = Required(Required(g->GetContextValue(c))->GetBeamGroupValue())->GetDelayInWedgeValue();
   if (m_ultrasoundCalibrationMode != eUltrasoundCalibrationMode_Sensitivity) return;
-  CCalibrationProgress progress(kPreparingSensitivity, static_cast<long>(count) + 2);
+  sonoviews::CProgressBox progress(kPreparingSensitivity, static_cast<long>(count) + 2);
   progress.Step();
   KeepSensitivityCalibrationStart();
   progress.At(static_cast<long>(count) + 1);
@@ -537,7 +510,7 @@ void CVQDUTViewClass2::OnSensitivityCalibrationCompleted() {
 }
 
 void CVQDUTViewClass2::OnTOFDCalibrationCompleted() {
-  CCalibrationWait wait;
+  sonoviews::CWaitBox wait;
   const unsigned char group = GetCurrentGroupIndex();
   if (m_ultrasoundCalibrationMode == eUltrasoundCalibrationMode_TOFDWedgeDelay) OnWedgeDelayCalibrationCompleted();
   if (m_ultrasoundCalibrationMode == eUltrasoundCalibrationMode_TOFDVelocityAndWedgeDelay) {
@@ -589,9 +562,9 @@ void CVQDUTViewClass2::OnSensitivityCalibrationLoss(const unsigned char& group) 
 
 void CVQDUTViewClass2::OnTOFDCalibrationLoss(const unsigned char& group) {
   IGroupUTPtr g = Group(group);
-  if (!g) return;
-  CCalibrationWait wait;
-  if (g->GetIsTOFDCalibratedValue() == 0) return;
+  // Nothing to lose shows no box.
+  if (!g || g->GetIsTOFDCalibratedValue() == 0) return;
+  sonoviews::CWaitBox wait;
   OnVelocityCalibrationLoss(group, true);
   OnWedgeDelayCalibrationLoss(group, true);
   if (!sonoviews::EnableTOFDRuler(m_scanGraphics, group, false)) ShowFatalError(kSource, __LINE__, nullptr);
@@ -605,11 +578,18 @@ void CVQDUTViewClass2::LostAllCalibrations(const unsigned char& group) {
   OnSensitivityCalibrationLoss(group);
 }
 
+void CVQDUTViewClass2::OnCalibrationsLost(const unsigned char& group, const unsigned long& mask) {
+  OnTOFDCalibrationLoss(group);
+  if (mask & 1) OnVelocityCalibrationLoss(group, false);
+  if (mask & 2) OnWedgeDelayCalibrationLoss(group, false);
+  if (mask & 4) OnSensitivityCalibrationLoss(group);
+}
+
 // ---- leaving and cancelling ----
 
 void CVQDUTViewClass2::LeaveUltrasoundCalibration() {
   {
-    CCalibrationWait wait;
+    sonoviews::CWaitBox wait;
     if (!sonoviews::CalibrationShowGDI(m_scanGraphics, false)) ShowFatalError(kSource, __LINE__, nullptr);
     {
       CAcquisitionPause pause(*this);

@@ -67,6 +67,7 @@ int CVQDUTViewClass::SetMaterialVelocity(const double& value, const int& display
     for (unsigned int linked = first; linked <= last; ++linked) {
       if (IGroupUTPtr l = Group(linked)) Put(l->SetMaterialVelocity(velocity));
     }
+    OnCalibrationsLost(group, kVelocityCalibration);
     ChangeUltrasoundConverter();
     for (unsigned int linked = first; linked <= last; ++linked)
       UpdateGDIUSoundAxisFromHXTIFF(static_cast<unsigned char>(linked), true);
@@ -131,6 +132,7 @@ bool CVQDUTViewClass2::OnVelocitySelectionChange(const unsigned char& kind, CVQD
   if (wave == g->GetWaveTypeValue()) return false;
   if (!AskBeforeLostCalibration(group, kAllCalibrations)) return false;
   const bool changed = SetWaveType(wave, false, group);
+  if (changed) OnCalibrationsLost(group, kAllCalibrations);
   UpdateParam(true);
   UpdateDataGroupName(group);
   return changed;
@@ -142,10 +144,11 @@ bool CVQDUTViewClass2::OnVelocityTextChange(const unsigned char& kind, CVQDContr
   if (kind != kEventAccept || !control || !g) return false;
   const double shown = control->GetDoubleValue(VQD_SELECTED_ITEM);
   const double velocity = VelocityFromDisplay(shown);
-  if ((std::fabs(velocity - g->GetMaterialVelocityValue()) >= kTolerance ||
-       g->GetWaveTypeValue() != WAVE_TYPE_USER_DEFINED) &&
-      !AskBeforeLostCalibration(group, kAllCalibrations))
-    return false;
+  const bool changes =
+      std::fabs(velocity - g->GetMaterialVelocityValue()) >= kTolerance || g->GetWaveTypeValue() != WAVE_TYPE_USER_DEFINED;
+  if (changes && !AskBeforeLostCalibration(group, kAllCalibrations)) return false;
+  // Lost once asked, so that the velocity's own question does not come again.
+  if (changes) OnCalibrationsLost(group, kAllCalibrations);
   bool result = SetWaveType(WAVE_TYPE_USER_DEFINED, false, group);
   if (g->GetWaveTypeValue() == WAVE_TYPE_USER_DEFINED) result = SetMaterialVelocity(shown, 1, group, true) == 1;
   UpdateParam(true);

@@ -108,6 +108,7 @@ bool CVQDUTViewClass2::ChangeWedgeDelay(const unsigned char& kind, const double&
       CPaceStop pace(*this);
       if (FAILED(m_drvLink->SetAScanWedgeDelay2Drv(group, context, delay))) ReportSettingFailure(__LINE__);
     }
+    if (changed) OnCalibrationsLost(group, kWedgeDelayCalibration);
     if (kind == kEventAccept) {
       CAcquisitionPause pause(*this);
       UTBeamAndWedgeDelaySecondaryChange(context, g->GetApplyGateParametersByContextValue() == 0, startBefore, true);
@@ -137,6 +138,7 @@ bool CVQDUTViewClass2::ChangeBeamDelay(const unsigned char& kind, const double& 
       changed = true;
       CPaceStop pace(*this);
       if (FAILED(m_drvLink->SetAScanBeamDelay2Drv(group, context, delay, true))) ReportSettingFailure(__LINE__);
+      OnCalibrationsLost(group, kWedgeDelayCalibration);
     }
     if (kind == kEventAccept) {
       CAcquisitionPause pause(*this);
@@ -162,6 +164,7 @@ void CVQDUTViewClass2::OnBeamGainOffsetTextChange(const unsigned char& kind, CVQ
     CSizingCurveSuspension curves(*this);
     beam->SetGainOffset(offset);
     if (m_drvLink) m_drvLink->SetHXTIFFBeamGainOffset2Drv(group, context, false);
+    OnCalibrationsLost(group, kSensitivityCalibration);
     UpdateParam(false);
   } catch (const _com_error&) {
     ReportSettingFailure(__LINE__);

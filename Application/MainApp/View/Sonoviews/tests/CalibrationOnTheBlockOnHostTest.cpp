@@ -29,15 +29,8 @@ class BlockCalibrationOnHost : public CalibrationWizardOnHost<View, kModule> {
   void Sweep(double from, double to, double step) {
     for (double x = from; x <= to + 1e-9; x += step) {
       ASSERT_NO_FATAL_FAILURE(MoveProbeTo(x));
-      Settle();
+      this->Acquire(3, 40);
     }
-  }
-  // A few fresh cycles of the scene and a display refresh.
-  void Settle() {
-    const unsigned long from = this->run->engine.GetAcquisitionQuantity();
-    EXPECT_TRUE(Eventually([&] { return this->run->engine.GetAcquisitionQuantity() >= from + 3; }, 600));
-    this->driver->Advance(40);
-    this->driver->PumpUntilIdle();
   }
   // Gate A's peak amplitude in the newest datum, %; 0 without one.
   double GateAPeakAmplitude() {
@@ -59,16 +52,6 @@ class BlockCalibrationOnHost : public CalibrationWizardOnHost<View, kModule> {
       this->view->TextChange(CVQDViewClass::kEventAccept);
       this->driver->PumpUntilIdle();
     }
-  }
-  // The rulers of the group's scans, both axes.
-  size_t Rulers(uint8_t group) {
-    size_t rulers = 0;
-    for (size_t i = 0; CGViewScans::SScanOwner* owner = this->view->GetScans()->GetScan(i); ++i) {
-      CGScan* scan = owner->scan;
-      if (!scan || scan->GetCurrentGroup() != group) continue;
-      rulers += scan->GetRulerQty(CGScan::eXAxis) + scan->GetRulerQty(CGScan::eYAxis);
-    }
-    return rulers;
   }
   static constexpr double kCountsPerMm = 10;
   int counts = 0;
@@ -120,7 +103,7 @@ TEST_F(PABlockCalibrationOnHost, SensitivityBringsEveryBeamOfTheSectionToTheRefe
   ASSERT_TRUE(view->GetSensitivityAndPositionEnvelopeArray(&peaks, nullptr));
   for (ULONG c = 13; c <= 47; ++c) EXPECT_EQ(peaks[c], 0.0) << c;
   driver->Advance(1000);
-  Settle();
+  Acquire(3, 40);
   Sweep(-7, 7, 1);
   ASSERT_TRUE(view->GetSensitivityAndPositionEnvelopeArray(&peaks, nullptr));
   for (ULONG c = 13; c <= 47; ++c) {

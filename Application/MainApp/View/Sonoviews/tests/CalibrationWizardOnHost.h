@@ -14,6 +14,8 @@
 
 #include "Application/MainApp/View/Sonoviews/tests/KeypadOnHost.h"
 #include "Application/MainApp/View/Sonoviews/tests/MainViewOnHost.h"
+#include "Application/Plotcore/GScan.h"
+#include "Application/Plotcore/GViewScans.h"
 #include "Platform/Devices/Control.h"
 #include "System/tests/Eventually.h"
 
@@ -103,12 +105,22 @@ class CalibrationWizardOnHost : public MainViewOnHost<CWizardCalibrationView<Vie
     this->view->TextChange(CVQDViewClass::kEventAccept);
     this->driver->PumpUntilIdle();
   }
-  // Lets the acquisition take fresh cycles of the scene.
-  void Acquire() {
+  // Lets the acquisition take fresh cycles of the scene, then the display refresh after `ms`.
+  void Acquire(unsigned long cycles = 10, DWORD ms = 60) {
     const unsigned long from = this->run->engine.GetAcquisitionQuantity();
-    EXPECT_TRUE(Eventually([&] { return this->run->engine.GetAcquisitionQuantity() >= from + 10; }, 600));
-    this->driver->Advance(60);
+    EXPECT_TRUE(Eventually([&] { return this->run->engine.GetAcquisitionQuantity() >= from + cycles; }, 600));
+    this->driver->Advance(ms);
     this->driver->PumpUntilIdle();
+  }
+  // The rulers of the group's scans, both axes.
+  size_t Rulers(uint8_t group) {
+    size_t rulers = 0;
+    for (size_t i = 0; CGViewScans::SScanOwner* owner = this->view->GetScans()->GetScan(i); ++i) {
+      CGScan* scan = owner->scan;
+      if (!scan || scan->GetCurrentGroup() != group) continue;
+      rulers += scan->GetRulerQty(CGScan::eXAxis) + scan->GetRulerQty(CGScan::eYAxis);
+    }
+    return rulers;
   }
   // Gate A's peak in the newest datum, s from the pulse; 0 without one.
   double GateAPeakTime() {

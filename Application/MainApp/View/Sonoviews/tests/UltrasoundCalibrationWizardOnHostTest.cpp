@@ -91,8 +91,10 @@ TEST_F(PACalibrationWizardOnHost, TheSelectAScanPageChoosesTheLawByItsAngle) {
   EXPECT_NEAR(angle->GetDoubleValue(), -30.0 + view->GetCurrentContextIndex(0, false), 1e-9);
   Type(2, 10.0);
   EXPECT_EQ(view->GetCurrentContextIndex(0, false), 40);
+  EXPECT_NEAR(view->GetParamControl(2)->GetDoubleValue(), 10.0, 1e-9) << "the page shows the new law's angle";
   Type(2, -12.4);
   EXPECT_EQ(view->GetCurrentContextIndex(0, false), 18) << "the nearer law";
+  EXPECT_NEAR(view->GetParamControl(2)->GetDoubleValue(), -12.0, 1e-9);
   EXPECT_TRUE(fatal.empty()) << CalibrationReports(fatal);
 }
 
