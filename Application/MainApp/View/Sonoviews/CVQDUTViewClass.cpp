@@ -217,8 +217,11 @@ bool CVQDUTViewClass::ChangeCurrentContext(const unsigned long& group, const uin
   try {
     if (!g || context >= g->GetContextQtyValue() || g->GetCurrentContextValue() == context) return false;
     if (FAILED(g->SetCurrentContext(context))) return false;
-    // The scans follow the current group's law: its data cursors, converters and A-scan.
-    if (group == GetCurrentGroupIndex() && m_scanGraphics.IsCreated()) {
+    // The scans follow the current group's law: its data cursors, converters and A-scan (a law
+    // they do not hold yet waits for the group's next push).
+    uint16_t shown = 0;
+    if (group == GetCurrentGroupIndex() && m_scanGraphics.IsCreated() && m_scans &&
+        !PlotcoreFailed(m_scans->GetContextQty(static_cast<uint8_t>(group), shown)) && context < shown) {
       if (CDataDisplayUpdates* updates = m_scanGraphics.Updates()) updates->UpdateFromContextChange();
     }
     return true;

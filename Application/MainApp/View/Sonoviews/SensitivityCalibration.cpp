@@ -12,6 +12,7 @@
 #include "Application/MainApp/View/Sonoviews/CVQDUTViewClass.h"
 #include "Application/MainApp/View/Sonoviews/CalibrationScans.h"
 #include "Application/MainApp/View/Sonoviews/ReadingHelpers.h"
+#include "Application/MainApp/View/Sonoviews/WaitBox.h"
 #include "System/Interface/Setuplinks/CUTDrvLink.h"
 
 using sonoviews::Required;
@@ -30,6 +31,8 @@ constexpr unsigned int kEnvelopeInvalid = 5827, kPeakZero = 5563, kPeakOver = 55
                        kNegativeTCGIncreaseOffset = 5655, kNegativeTCGDecreaseGain = 5695, kSignalTooHigh = 5561,
                        kSignalTooLow = 5562, kMaximumTCGPoints = 5447, kCompensationTooHigh = 5819,
                        kLoseSensitivity = 5821, kResetTCG = 5446;
+constexpr unsigned int kPreparingText = 5560, kCalibratingText = 5822, kClearingText = 5820, kResettingText = 5823,
+                       kComputingTCGText = 5449, kRemovingTCGPointText = 5565;
 
 void Put(HRESULT hr) {
   if (FAILED(hr)) _com_issue_error(hr);
@@ -128,6 +131,7 @@ bool CVQDUTViewClass2::ValidIfSensitivityOrTCGCalibrationCanBeProcessed(
     const double* positions, const double& reference, const bool& sensitivity) {
   IGroupUTPtr g = Required(Group(group));
   if (!amplitudes || (!sensitivity && !positions) || first > last || last >= g->GetContextQtyValue()) return false;
+  sonoviews::CProgressBox progress(kPreparingText, static_cast<long>(last - first) + 4);
   double highest = amplitudes[first], lowest = amplitudes[first];
   unsigned short highContext = first, lowContext = first;
   bool zero = false, over = false, beforeFirst = false;
@@ -143,6 +147,7 @@ bool CVQDUTViewClass2::ValidIfSensitivityOrTCGCalibrationCanBeProcessed(
       unsigned short index = 0;
       if (!FindTCGPointIndexBeforeAPosition(time, TCGOf(g, c), c, &index)) beforeFirst = true;
     }
+    progress.Step();
   }
   // These two texts carry a printf percent sign.
   CString text;
@@ -167,6 +172,7 @@ bool CVQDUTViewClass2::ValidIfSensitivityOrTCGCalibrationCanBeProcessed(
     ShowOkMessage(GetString(kSignalTooHigh));
     return false;
   }
+  progress.Step();
   if (low + lowTCG + Beam(g, lowContext)->GetGainOffsetValue() + gain > GetModuleMaximumGain()) {
     ShowOkMessage(GetString(kSignalTooLow));
     return false;
@@ -191,35 +197,46 @@ bool CVQDUTViewClass2::CalibrateSensitivity() {
     IGroupUTPtr g = Required(Group(group));
     unsigned short first = 0, last = 0;
     GetCalibrationSection(&first, &last);
+    sonoviews::CProgressBox progress(kCalibratingText, 2L * last - first + 11);
     {
       CAcquisitionPause pause(*this);
+      progress.At(1);
       const double* amplitudes = nullptr;
-      if (GetSensitivityAndPositionEnvelopeArray(&amplitudes, nullptr) &&
-          ValidIfSensitivityOrTCGCalibrationCanBeProcessed(group, first, last, amplitudes, nullptr,
-                                                           m_sensitivityReference, true)) {
+      const bool read = GetSensitivityAndPositionEnvelopeArray(&amplitudes, nullptr);
+      progress.At(2);
+      if (read && ValidIfSensitivityOrTCGCalibrationCanBeProcessed(group, first, last, amplitudes, nullptr,
+                                                                   m_sensitivityReference, true)) {
+        progress.At(3);
         for (unsigned short c = first; c <= last; ++c) {
           IVqdUT_BeamPtr beam = Beam(g, c);
           Put(
               beam->SetGainOffset(beam->GetGainOffsetValue() + ToDB(m_sensitivityReference / amplitudes[c])));
+          progress.Step();
         }
         // The smallest offset becomes 0 and the difference goes into the group gain.
         const double shift = GetSmallestBeamGainOffsetIndB(0, last);
         for (unsigned short c = 0; c <= last; ++c) {
           IVqdUT_BeamPtr beam = Beam(g, c);
           Put(beam->SetGainOffset(beam->GetGainOffsetValue() - shift));
+          progress.Step();
         }
         const double reference = g->GetReferenceGainActiveValue() != 0 ? g->GetReferenceGainValue() : 0.0;
         ChangeGeneralGain(g->GetGainValue() + shift - reference);
+        progress.Step();
         if (!m_drvLink || m_drvLink->SetHXTIFFBeamGainOffset2Drv(group, kAllContexts, true) != S_OK)
           ShowFatalError(kSource, __LINE__, nullptr);
+        progress.Step();
         if (!m_calibratedInThisStep) {
           m_calibratedInThisStep = true;
           UpdateParam(true);
         }
+        progress.Step();
         UpdateParam(false);
+        progress.Step();
         done = true;
       }
     }
+    progress.Step();
     OnClearEnvelopeClick(true);
   } catch (const _com_error&) {
     ShowFatalError(kSource, __LINE__, nullptr);
@@ -270,17 +287,23 @@ void CVQDUTViewClass2::SensitivityCalibrationGainChange(const unsigned char& kin
 }
 
 bool CVQDUTViewClass2::ClearSensitivityCalibration(const bool& notifyLoss) {
-  if (!AskYesNo(kLoseSensitivity)) return false;
   const unsigned char group = GetCurrentGroupIndex();
   IGroupUTPtr g = Required(Group(group));
+  sonoviews::CProgressBox progress(kClearingText, static_cast<long>(g->GetContextQtyValue()) + 3);
+  if (!AskYesNo(kLoseSensitivity)) return false;
   {
     CAcquisitionPause pause(*this);
-    for (unsigned long c = 0; c < g->GetContextQtyValue(); ++c) Put(Beam(g, c)->SetGainOffset(0));
+    for (unsigned long c = 0; c < g->GetContextQtyValue(); ++c) {
+      Put(Beam(g, c)->SetGainOffset(0));
+      progress.Step();
+    }
     if (!m_drvLink || m_drvLink->SetHXTIFFBeamGainOffset2Drv(group, kAllContexts, true) != S_OK)
       ShowFatalError(kSource, __LINE__, nullptr);
+    progress.Step();
   }
   OnClearEnvelopeClick(true);
-  if (notifyLoss) Put(g->SetIsSensitivityCalibrated(0));
+  // The indicator follows the flag.
+  if (notifyLoss) OnSensitivityCalibrationLoss(group);
   return true;
 }
 
@@ -288,8 +311,12 @@ void CVQDUTViewClass2::ResetSensitivityCalibration() {
   const unsigned char group = GetCurrentGroupIndex();
   IGroupUTPtr g = Required(Group(group));
   CAcquisitionPause pause(*this);
+  sonoviews::CProgressBox progress(kResettingText, static_cast<long>(g->GetContextQtyValue()) + 2);
   const unsigned long contexts = std::min<unsigned long>(g->GetContextQtyValue(), m_keptGainOffsets.size());
-  for (unsigned long c = 0; c < contexts; ++c) Put(Beam(g, c)->SetGainOffset(m_keptGainOffsets[c]));
+  for (unsigned long c = 0; c < contexts; ++c) {
+    Put(Beam(g, c)->SetGainOffset(m_keptGainOffsets[c]));
+    progress.Step();
+  }
   const double reference = g->GetReferenceGainActiveValue() != 0 ? g->GetReferenceGainValue() : 0.0;
   ChangeGeneralGain(m_keptSensitivityGain - reference);
   if (!m_drvLink || m_drvLink->SetHXTIFFBeamGainOffset2Drv(group, kAllContexts, true) != S_OK)
@@ -454,12 +481,16 @@ bool CVQDUTViewClass2::TCGCalibrationAddPoint() {
   unsigned short first = 0, last = 0;
   GetCalibrationSection(&first, &last);
   bool done = false;
+  sonoviews::CProgressBox progress(kComputingTCGText, static_cast<long>(last - first) + 8);
   {
     CAcquisitionPause pause(*this);
+    progress.At(1);
     const double *amplitudes = nullptr, *positions = nullptr;
-    bool valid = GetSensitivityAndPositionEnvelopeArray(&amplitudes, &positions) && positions &&
-                 ValidIfSensitivityOrTCGCalibrationCanBeProcessed(group, first, last, amplitudes, positions, reference,
-                                                                  false);
+    const bool read = GetSensitivityAndPositionEnvelopeArray(&amplitudes, &positions) && positions;
+    progress.At(2);
+    bool valid = read && ValidIfSensitivityOrTCGCalibrationCanBeProcessed(group, first, last, amplitudes, positions,
+                                                                         reference, false);
+    progress.At(3);
     for (unsigned short c = first; valid && c <= last; ++c) {
       if (TCGOf(g, c)->GetActivePointQtyValue() >= kLargestTCGPointQty) {
         ShowOkMessage(GetString(kMaximumTCGPoints));
@@ -476,6 +507,7 @@ bool CVQDUTViewClass2::TCGCalibrationAddPoint() {
                                                                        : time - GetBeamAndWedgeDelay(group, c);
         IVqdUT_TCGPtr tcg = TCGOf(g, c);
         unsigned short index = 0;
+        progress.Step();
         if (!FindTCGPointIndexBeforeAPosition(time, tcg, c, &index)) continue;
         const WORD added = static_cast<WORD>(index + 1);
         if (!m_drvLink || m_drvLink->AddTCGPoint2Drv(group, c, false, index) != S_OK)
@@ -491,10 +523,13 @@ bool CVQDUTViewClass2::TCGCalibrationAddPoint() {
       const unsigned long current = g->GetCurrentContextValue();
       if (current < m_addedTCGPoint.size() && m_addedTCGPoint[current] != kNoAddedTCGPoint)
         SetSelectedSizingPoint(group, m_addedTCGPoint[current]);
+      progress.Step();
       ApplyTCG(group);
+      progress.Step();
       done = true;
     }
   }
+  progress.Step();
   if (done) {
     ResetCalibrationGainOffset();
     UpdateParam(false);
@@ -506,7 +541,9 @@ bool CVQDUTViewClass2::TCGCalibrationAddPoint() {
 
 void CVQDUTViewClass2::UndoTCGCalibrationPoint(const unsigned short& first, const unsigned short& last) {
   const unsigned char group = GetCurrentGroupIndex();
+  sonoviews::CProgressBox progress(kRemovingTCGPointText, last >= first ? static_cast<long>(last - first) + 3 : 3);
   for (unsigned long c = first; c <= last && c < m_addedTCGPoint.size(); ++c) {
+    progress.Step();
     if (m_addedTCGPoint[c] == kNoAddedTCGPoint) continue;
     if (!m_drvLink || m_drvLink->DeleteTCGPoint2Drv(group, static_cast<WORD>(c), false, m_addedTCGPoint[c]) != S_OK)
       ShowFatalError(kSource, __LINE__, nullptr);
