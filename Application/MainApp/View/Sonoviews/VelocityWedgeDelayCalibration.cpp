@@ -14,6 +14,7 @@
 #include "Application/MainApp/View/Sonoviews/CalibrationMath.h"
 #include "Application/MainApp/View/Sonoviews/CalibrationScans.h"
 #include "Application/MainApp/View/Sonoviews/ReadingHelpers.h"
+#include "Application/MainApp/View/Sonoviews/WaitBox.h"
 #include "Application/TOFD/CTOFDManager.h"
 #include "System/Interface/Setuplinks/CUTDrvLink.h"
 
@@ -40,20 +41,7 @@ constexpr unsigned int kPositionTexts[3][3] = {{5536, 5538, 5545}, {5511, 5494, 
 
 double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 
-class CProgress {
- public:
-  CProgress(UINT text, long high) : m_high(high) { Wrapper()->ProgressDlg(AfxGetStaticModuleState(), text, 0, high); }
-  ~CProgress() {
-    if (m_position < m_high) Wrapper()->SetProgressPos(m_high);
-  }
-  void Step() { Wrapper()->SetProgressPos(++m_position); }
-  CProgress(const CProgress&) = delete;
-  CProgress& operator=(const CProgress&) = delete;
-
- private:
-  long m_high;
-  long m_position = 0;
-};
+using CProgress = sonoviews::CProgressBox;
 
 }  // namespace
 
