@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "Package/Update/CPlatformComponents.h"
 #include "Platform/Controls/Dialogs.h"
 #include "Platform/Kernel/KernelObject.h"
 #include "Platform/Kernel/WinError.h"
@@ -55,7 +56,8 @@ CSystemCompatibilityCheck::CSystemCompatibilityCheck(SIdentificationSource sourc
   if (result == 0) {
     m_model = m_platform[kPlatformModelOffset];
     m_revision = m_platform[kPlatformRevisionOffset];
-    m_version = ReadAt<uint32_t>(m_platform, kPlatformVersionOffset);
+    // The record keeps the platform's version as a float ("1.2"), as the update program reads it.
+    m_version = CPlatformComponents::RecordVersion(m_platform, kPlatformVersionOffset);
   } else if (result == kOlderLayout) {
     m_model = 0;
     m_revision = kOlderRevision;

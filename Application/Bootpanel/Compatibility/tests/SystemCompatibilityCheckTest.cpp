@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Application/Bootpanel/Compatibility/CSystemCompatibilityCheck.h"
@@ -15,8 +16,8 @@
 namespace {
 
 // Packed versions, by hand: kind R (3) in bits 31-30, major, minor, build.
-constexpr uint32_t k1_0R0 = 0xC1000000, k1_1R0 = 0xC1010000, k1_2R0 = 0xC1020000, k1_2R4 = 0xC1020400,
-                   k1_3R0 = 0xC1030000, k1_4R0 = 0xC1040000;
+constexpr uint32_t k1_0R0 = 0xC1000000, k1_1R0 = 0xC1010000, k1_2R0 = 0xC1020000, k1_3R0 = 0xC1030000,
+                   k1_4R0 = 0xC1040000;
 
 struct Part {
   uint8_t kind;
@@ -25,11 +26,12 @@ struct Part {
 };
 
 // The board as the check reads it: a platform record and the module records, by byte offset.
+// The platform record keeps its version as a float, "1.2" for 1.2R0.
 struct Board {
   WORD platformResult = 0;
   uint8_t model = 0;
   uint8_t revision = 0;
-  uint32_t version = k1_2R0;
+  float version = 1.2f;
   int quantityResult = 0;
   int readResult = 0;
   std::vector<std::vector<Part>> modules;
@@ -95,33 +97,39 @@ TEST_F(SystemCompatibilityCheckTest, CheckFilesAreJudgedByTheirFormat) {
     WORD platformResult;
     uint8_t model;
     uint8_t revision;
-    uint32_t version;
+    float version;
     std::string lines;
     bool compatible;
   };
   const Case cases[] = {
-      {"format 5 says nothing more", 0, 4, 7, k1_0R0, "FileFormatVersion=5\r\n", true},
-      {"format 5 beats a refusing dependency", 0, 3, 0, k1_4R0,
+      {"format 5 says nothing more", 0, 4, 7, 1.0f, "FileFormatVersion=5\r\n", true},
+      {"format 5 beats a refusing dependency", 0, 3, 0, 1.4f,
        "FileFormatVersion=5\r\nCompatibilityVersionDependencyOnTessivorWQ=3;2;1.1R0;1.3R0\r\n", true},
-      {"format 4 within the platform's range", 0, 3, 0, k1_2R4,
+      {"format 4 within the platform's range", 0, 3, 0, 1.2f,
        "FileFormatVersion=4\r\nCompatibilityVersionDependencyOnTessivorWQ=3;1;1.1R0;1.3R0\r\n", true},
-      {"format 4 above the range", 0, 3, 0, k1_4R0,
+      {"format 4 at the range's lower end", 0, 3, 0, 1.1f,
+       "FileFormatVersion=4\r\nCompatibilityVersionDependencyOnTessivorWQ=3;1;1.1R0;1.3R0\r\n", true},
+      {"format 4 above the range", 0, 3, 0, 1.4f,
        "FileFormatVersion=4\r\nCompatibilityVersionDependencyOnTessivorWQ=3;1;1.1R0;1.3R0\r\n", false},
-      {"format 4 with a dependency of kind 2", 0, 3, 0, k1_2R4,
+      {"format 4 below the range", 0, 3, 0, 1.0f,
+       "FileFormatVersion=4\r\nCompatibilityVersionDependencyOnTessivorWQ=3;1;1.1R0;1.3R0\r\n", false},
+      {"format 4 on a record without a version (-8.0)", 0, 3, 0, -8.0f,
+       "FileFormatVersion=4\r\nCompatibilityVersionDependencyOnTessivorWQ=3;1;1.1R0;1.3R0\r\n", false},
+      {"format 4 with a dependency of kind 2", 0, 3, 0, 1.2f,
        "FileFormatVersion=4\r\nCompatibilityVersionDependencyOnTessivorWQ=3;2;1.1R0;1.3R0\r\n", false},
-      {"format 4 without the model's dependency", 0, 0, 0, k1_2R4,
+      {"format 4 without the model's dependency", 0, 0, 0, 1.2f,
        "FileFormatVersion=4\r\nCompatibilityVersionDependencyOnTessivorWQ=3;1;1.1R0;1.3R0\r\n", false},
-      {"format 3 on a platform of 1.2R0", 0, 0, 1, k1_2R0,
+      {"format 3 on a platform of 1.2R0", 0, 0, 1, 1.2f,
        "FileFormatVersion=3\r\nSupportedOnTessivorZP=1\r\nMinPlatformRev=A\r\nMaxPlatformRev=C\r\n", false},
-      {"format 3 on an older record, revision B allowed", 2, 9, 9, k1_4R0,
+      {"format 3 on an older record, revision B allowed", 2, 9, 9, 1.4f,
        "FileFormatVersion=3\r\nSupportedOnTessivorZP=1\r\nMinPlatformRev=A\r\nMaxPlatformRev=C\r\n", true},
       {"format 3 on an older record, revision B not allowed", 2, 0, 0, 0,
        "FileFormatVersion=3\r\nSupportedOnTessivorZP=1\r\nMinPlatformRev=A\r\nMaxPlatformRev=A\r\n", false},
       {"format 3 on an older record, platform unsupported", 2, 0, 0, 0,
        "FileFormatVersion=3\r\nSupportedOnTessivorZP=0\r\nMinPlatformRev=A\r\nMaxPlatformRev=C\r\n", false},
-      {"format 3 below 1.2R0 with a full entry", 0, 3, 2, k1_1R0,
+      {"format 3 below 1.2R0 with a full entry", 0, 3, 2, 1.1f,
        "FileFormatVersion=3\r\nSupportedOnTessivorWQ=1;3;B;D\r\n", true},
-      {"format 3 below 1.2R0, revision beyond the entry", 0, 3, 4, k1_1R0,
+      {"format 3 below 1.2R0, revision beyond the entry", 0, 3, 4, 1.1f,
        "FileFormatVersion=3\r\nSupportedOnTessivorWQ=1;3;B;D\r\n", false},
   };
   for (const Case& c : cases) {
@@ -142,11 +150,21 @@ TEST_F(SystemCompatibilityCheckTest, AnOlderPlatformRecordReadsAsModelZeroRevisi
   board.platformResult = 2;
   board.model = 3;
   board.revision = 5;
-  board.version = k1_4R0;
+  board.version = 1.4f;
   CSystemCompatibilityCheck checker(board.Source());
   EXPECT_EQ(checker.GetPlatformModel(), 0);
   EXPECT_EQ(checker.GetPlatformRevision(), 1);
   EXPECT_EQ(checker.GetPlatformVersion(), k1_0R0);
+}
+
+TEST_F(SystemCompatibilityCheckTest, ThePlatformVersionIsTheFloatOfTheRecord) {
+  // The digits after the point are the minor number; -8.0 is the record's "no version".
+  const std::pair<float, uint32_t> cases[] = {{1.0f, k1_0R0}, {1.2f, k1_2R0}, {1.15f, 0xC10F0000}, {-8.0f, 0}};
+  for (const auto& [version, packed] : cases) {
+    board.version = version;
+    CSystemCompatibilityCheck checker(board.Source());
+    EXPECT_EQ(checker.GetPlatformVersion(), packed) << version;
+  }
 }
 
 TEST_F(SystemCompatibilityCheckTest, AnUnreadablePlatformFailsTheConstruction) {
@@ -182,7 +200,7 @@ TEST_F(SystemCompatibilityCheckTest, ExtensionsAndModulesAreJudgedPartByPart) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     board.model = 3;
-    board.version = k1_1R0;
+    board.version = 1.1f;
     board.modules = c.modules;
     CSystemCompatibilityCheck checker(board.Source());
     CCheckFile check;
