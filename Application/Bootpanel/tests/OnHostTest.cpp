@@ -18,6 +18,7 @@
 #include "Platform/Devices/DeviceHostClient.h"
 #include "Platform/Display/Display.h"
 #include "Platform/Gdi/SurfacePng.h"
+#include "Platform/Registry/StageRoot.h"
 #include "Simulator/DeviceHost/tests/HostedPrograms.h"
 
 namespace bootpanel_test {
@@ -39,6 +40,18 @@ bool Eventually(const std::function<bool()>& condition, int seconds) {
 class OnHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Stage());
+    const std::string profile = root.path() + "/board-profile.txt";
+    std::ofstream(profile) << kHostProfile;
+    std::string error;
+    ASSERT_TRUE(platform::StartDeviceHost(DEVICE_HOST, {"--profile", profile, "--close-wait", "300"}, &error))
+        << error;
+    ASSERT_TRUE(platform::UseDeviceHost(DEVICE_HOST, &error)) << error;
+    display = platform::Display::Open(platform::DisplayMode::Headless, &error);
+    ASSERT_TRUE(display) << error;
+  }
+  // The root the board powers on with.
+  virtual void Stage() {
     std::string error;
     ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
     // The card holds two applications of the probe; the image's own has no program yet.
@@ -53,13 +66,6 @@ class OnHostTest : public ::testing::Test {
     RegSetValueEx(init, u"Launch50", 0, REG_SZ, reinterpret_cast<const BYTE*>(launcher.c_str()),
                   static_cast<DWORD>((launcher.size() + 1) * sizeof(char16_t)));
     RegCloseKey(init);
-    const std::string profile = root.path() + "/board-profile.txt";
-    std::ofstream(profile) << kHostProfile;
-    ASSERT_TRUE(platform::StartDeviceHost(DEVICE_HOST, {"--profile", profile, "--close-wait", "300"}, &error))
-        << error;
-    ASSERT_TRUE(platform::UseDeviceHost(DEVICE_HOST, &error)) << error;
-    display = platform::Display::Open(platform::DisplayMode::Headless, &error);
-    ASSERT_TRUE(display) << error;
   }
   void TearDown() override {
     if (HasFailure()) {
@@ -131,6 +137,18 @@ class OnHostTest : public ::testing::Test {
     if (!matches) platform::SavePng(*screen, ::testing::TempDir() + name);
     EXPECT_TRUE(matches) << name << " differs; the screen is in " << ::testing::TempDir() + name;
   }
+  // Waits for the panel's buttons, closing any box the start-up shows first.
+  platform::SurfacePtr Panel() {
+    platform::SurfacePtr panel;
+    Eventually(
+        [&] {
+          platform::SurfacePtr now = Screen();
+          if (now && BoxUp(*now)) Press("enter");
+          return now && ButtonsUp(*now) && (panel = SteadyScreen(10)) && ButtonsUp(*panel);
+        },
+        180);
+    return panel && ButtonsUp(*panel) ? panel : nullptr;
+  }
   static bool Press(const char* key) {
     sim::Control control;
     return control.Connected() && control.Set("keyboard.key", key);
@@ -156,15 +174,8 @@ class OnHostTest : public ::testing::Test {
 TEST_F(OnHostTest, ThePanelStartsTheChosenApplicationAndComesBackAfterItsEnd) {
   // The card's update program is the one the platform last ran, so the launcher goes straight on
   // (a box that came up all the same is closed); then the panel shows the card's two applications.
-  platform::SurfacePtr panel;
-  ASSERT_TRUE(Eventually(
-      [&] {
-        platform::SurfacePtr now = Screen();
-        if (now && BoxUp(*now)) Press("enter");
-        return now && ButtonsUp(*now) && (panel = SteadyScreen(10)) && ButtonsUp(*panel);
-      },
-      180))
-      << "no panel";
+  const platform::SurfacePtr panel = Panel();
+  ASSERT_TRUE(panel) << "no panel";
   ExpectGolden(panel, "panel-two-applications.png");
 
   // The application's run ends in an emergency shutdown, as the ultrasound application records
@@ -197,6 +208,77 @@ TEST_F(OnHostTest, ThePanelStartsTheChosenApplicationAndComesBackAfterItsEnd) {
   ExpectGolden(report, "emergency-report.png");
   EXPECT_EQ(BootpanelFixture::GetText(kKey, u"EmergencySetup"), u"");
   ExpectGolden(SteadyScreen(), "panel-two-applications.png");
+}
+
+// The instrument's own card, with the registry of a new instrument, and a second application
+// beside its ultrasound application so that the panel waits for a choice. The platform's start-up
+// starts the launcher, which judges the card's system against the board, lists both
+// applications, and installs the chosen ultrasound application into the internal disk and starts
+// it from there.
+class CardOnHostTest : public OnHostTest {
+ protected:
+  void Stage() override {
+    std::string error;
+    ASSERT_TRUE(platform::StageSystemRoot(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
+    BootpanelFixture::MakeApplication(u"P1", u"Probe1.exe", 30);
+  }
+  static platform::SurfacePtr ApplicationGolden(const std::string& name) {
+    return platform::LoadPng(std::string(ULTRASOUND_GOLDEN_DIR) + "/" + name);
+  }
+  static bool Same(const platform::SurfacePtr& a, const platform::Surface& b) {
+    if (!a) return false;
+    const platform::SurfaceDifference difference = platform::CompareSurfaces(*a, b);
+    return difference.sameSize && difference.pixels == 0;
+  }
+};
+
+TEST_F(CardOnHostTest, TheCardsUltrasoundApplicationIsListedInstalledAndStarted) {
+  // Folders in name order: the probe's "P1", then the ultrasound application's "ZPQ" on F3.
+  const platform::SurfacePtr panel = Panel();
+  ASSERT_TRUE(panel) << "no panel";
+  ExpectGolden(panel, "panel-card-applications.png");
+  EXPECT_EQ(GetFileAttributes(u"\\System\\Bin\\Ultrasound.exe"), INVALID_FILE_ATTRIBUTES)
+      << "nothing is installed before the choice";
+
+  ASSERT_TRUE(Press("f3"));
+  // Started, the launcher records the card's program for the automatic start and ends; the
+  // program runs from the internal disk with the folders it was installed with.
+  ASSERT_TRUE(Eventually(
+      [] {
+        return BootpanelFixture::GetText(kStartup, u"Application") ==
+               u"\\Storage Card\\App\\ZPQ\\Bin\\Ultrasound.exe";
+      },
+      240))
+      << "the ultrasound application was not started";
+  for (const char16_t* installed : {u"\\System\\Bin\\Ultrasound.exe", u"\\System\\System\\App.sys"}) {
+    EXPECT_EQ(GetFileAttributes(installed) & FILE_ATTRIBUTE_DIRECTORY, 0u) << platform::ToUtf8(installed);
+  }
+  for (const char16_t* folder : {u"\\System\\Model", u"\\System\\Template", u"\\System\\Material"}) {
+    const DWORD attributes = GetFileAttributes(folder);
+    EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        << platform::ToUtf8(folder);
+  }
+
+  // What the user sees next is the application's own: its report of the extension manager the
+  // card lacks (OK goes on), then its phased-array view.
+  const platform::SurfacePtr report = ApplicationGolden("boot-extension-manager-missing.png");
+  const platform::SurfacePtr view = ApplicationGolden("boot-phased-array.png");
+  ASSERT_TRUE(report && view);
+  bool answered = false;
+  EXPECT_TRUE(Eventually(
+      [&] {
+        platform::SurfacePtr now = Screen();
+        if (!now) return false;
+        if (!answered && Same(report, *now)) answered = Press("enter");
+        return Same(view, *now);
+      },
+      300))
+      << "the application's view did not come up";
+  EXPECT_TRUE(answered) << "the application's report was not seen";
+
+  // The power key now reaches the application, which switches the board off.
+  ASSERT_TRUE(Press("power"));
+  EXPECT_TRUE(Eventually([] { return !sim::Control().Connected(); }, 120)) << "the power stayed on";
 }
 
 }  // namespace
