@@ -263,6 +263,9 @@ void CBootpanelDlg::ToggleLogo() {
 BOOL CBootpanelDlg::OnEraseBkgnd(CDC*) { return TRUE; }  // the picture covers the whole panel
 
 void CBootpanelDlg::OnPaint() {
+  // The pictures are the launcher's own, also when the panel is painted under a box of the
+  // dialogs' library, whose resources are current while it is up.
+  AFX_MANAGE_STATE(AfxGetAppModuleState());
   CPaintDC dc(this);
   CRect client;
   GetClientRect(&client);

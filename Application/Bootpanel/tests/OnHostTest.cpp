@@ -13,7 +13,9 @@
 #include <functional>
 #include <thread>
 
+#include "Application/Bootpanel/Descriptors/CCheckFile.h"
 #include "Application/Bootpanel/tests/BootpanelTestSupport.h"
+#include "Application/Foundation/Basekit/CDiskOperation.h"
 #include "Platform/Devices/Control.h"
 #include "Platform/Devices/DeviceHostClient.h"
 #include "Platform/Display/Display.h"
@@ -42,7 +44,7 @@ class OnHostTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(Stage());
     const std::string profile = root.path() + "/board-profile.txt";
-    std::ofstream(profile) << kHostProfile;
+    std::ofstream(profile) << Profile();
     std::string error;
     ASSERT_TRUE(platform::StartDeviceHost(DEVICE_HOST, {"--profile", profile, "--close-wait", "300"}, &error))
         << error;
@@ -50,6 +52,7 @@ class OnHostTest : public ::testing::Test {
     display = platform::Display::Open(platform::DisplayMode::Headless, &error);
     ASSERT_TRUE(display) << error;
   }
+  virtual std::string Profile() { return kHostProfile; }
   // The root the board powers on with.
   virtual void Stage() {
     std::string error;
@@ -210,6 +213,85 @@ TEST_F(OnHostTest, ThePanelStartsTheChosenApplicationAndComesBackAfterItsEnd) {
   ExpectGolden(SteadyScreen(), "panel-two-applications.png");
 }
 
+// A platform of model 3 holds the start-up for the countdown, during which the "1" key looks for
+// an update on the USB drive: the drive is a folder of the root that the board mounts as
+// "\Hard Disk". The drive's application replaces the card's two, and is then the card's only one,
+// which starts by itself.
+class UsbUpdateOnHostTest : public OnHostTest {
+ protected:
+  // Whether the status line's band holds text of its colour (red 0x63, green 0xA5, blue 0x42), as
+  // near as the screen's 16-bit pixels keep it.
+  static bool StatusShown(const platform::Surface& screen) {
+    const auto near = [](int a, int b) { return a - b < 9 && b - a < 9; };
+    int text = 0;
+    for (int y = 480; y < 510; ++y) {
+      for (int x = 0; x < 800; ++x) {
+        const COLORREF c = At(screen, x, y);
+        text += near(GetRValue(c), 0x63) && near(GetGValue(c), 0xA5) && near(GetBValue(c), 0x42);
+      }
+    }
+    return text > 20;
+  }
+  std::string Profile() override {
+    std::string profile = kHostProfile;
+    profile.replace(profile.find("platform.type = 0"), 17, "platform.type = 3");
+    return profile;
+  }
+  void Stage() override {
+    ASSERT_NO_FATAL_FAILURE(OnHostTest::Stage());
+    BootpanelFixture::SetText(kStartup, u"AcceptedPlatformModels", u"3");
+    // The drive's application: the probe with its descriptor and a check file listing both.
+    BootpanelFixture::MakeApplication(u"A1", u"Probe1.exe", 30);
+    CCheckFile check;
+    ASSERT_EQ(check.Open(kRoot + u"\\App\\A1", u"A1.CHK", CCheckFile::eWrite), CCheckFile::kOk);
+    check.SetFileFormatVersion(5);
+    check.SetAnyModule(true);
+    ASSERT_EQ(check.AddFile(u"\\Bin\\Probe1.exe"), CCheckFile::kOk);
+    ASSERT_EQ(check.AddFile(u"\\Probe1.exe.WRP"), CCheckFile::kOk);
+    ASSERT_EQ(check.Close(), CCheckFile::kOk);
+    CreateDirectory(u"\\Hard Disk", nullptr);
+    CDiskOperation copy;
+    ASSERT_TRUE(
+        copy.CopyFolder(kRoot + u"\\App\\A1", u"\\Hard Disk\\App\\A1", CDiskOperation::eOverwriteAlways, true));
+    BootpanelFixture::RemoveTree(kRoot + u"\\App\\A1");
+    // The drive's system is the card's own.
+    ASSERT_TRUE(CopyFile(kRoot + u"\\SYSTEM.CHK", u"\\Hard Disk\\SYSTEM.CHK", FALSE));
+  }
+};
+
+TEST_F(UsbUpdateOnHostTest, TheKeyDuringTheCountdownInstallsTheDrivesApplicationWhichThenStarts) {
+  // The countdown stands on the panel's status line, in its own colour, for 4.5 s of real time:
+  // the user presses the key while it is shown.
+  ASSERT_TRUE(Eventually(
+      [&] {
+        platform::SurfacePtr now = Screen();
+        return now && !BoxUp(*now) && StatusShown(*now);
+      },
+      180))
+      << "no countdown";
+  ASSERT_TRUE(Press("1"));
+  ASSERT_TRUE(Eventually(
+      [&] {
+        platform::SurfacePtr now = Screen();
+        return now && BoxUp(*now);
+      },
+      60))
+      << "no search";
+  // The drive is found at the first look; the question waits for the user.
+  platform::SurfacePtr question;
+  ASSERT_TRUE(Eventually([&] { return (question = SteadyScreen(10)) && BoxUp(*question); }, 60)) << "no question";
+  ExpectGolden(question, "usb-update-found.png");
+  ASSERT_TRUE(Press("enter"));  // Yes
+
+  ASSERT_TRUE(Eventually([] { return !Launched().empty(); }, 180)) << "the drive's application did not start";
+  EXPECT_EQ(Launched(),
+            u"\\Storage Card\\App\\A1\\Bin\\Probe1.exe|\\Storage Card\\App\\A1\\Bin\\Probe1.exe "
+            u"-SYSROOT:\"\\Storage Card\"\n");
+  for (const char16_t* gone : {u"\\Storage Card\\App\\P1", u"\\Storage Card\\App\\P2"}) {
+    EXPECT_EQ(GetFileAttributes(gone), INVALID_FILE_ATTRIBUTES) << platform::ToUtf8(gone);
+  }
+}
+
 // The instrument's own card, with the registry of a new instrument, and a second application
 // beside its ultrasound application so that the panel waits for a choice. The platform's start-up
 // starts the launcher, which judges the card's system against the board, lists both
@@ -229,6 +311,14 @@ class CardOnHostTest : public OnHostTest {
     if (!a) return false;
     const platform::SurfaceDifference difference = platform::CompareSurfaces(*a, b);
     return difference.sameSize && difference.pixels == 0;
+  }
+  // Whether `a` and `b` agree on every pixel inside `part`.
+  static bool SameIn(const platform::SurfacePtr& a, const platform::Surface& b, const RECT& part) {
+    if (!a || a->Width() != b.Width() || a->Height() != b.Height()) return false;
+    for (int y = part.top; y < part.bottom; ++y)
+      for (int x = part.left; x < part.right; ++x)
+        if (a->ColorOf(a->Value(x, y)) != b.ColorOf(b.Value(x, y))) return false;
+    return true;
   }
 };
 
@@ -260,7 +350,8 @@ TEST_F(CardOnHostTest, TheCardsUltrasoundApplicationIsListedInstalledAndStarted)
   }
 
   // What the user sees next is the application's own: its report of the extension manager the
-  // card lacks (OK goes on), then its phased-array view.
+  // card lacks (OK goes on), then its phased-array view, known by its menu column (the live scans
+  // beside it are the application's tests' business).
   const platform::SurfacePtr report = ApplicationGolden("boot-extension-manager-missing.png");
   const platform::SurfacePtr view = ApplicationGolden("boot-phased-array.png");
   ASSERT_TRUE(report && view);
@@ -270,7 +361,7 @@ TEST_F(CardOnHostTest, TheCardsUltrasoundApplicationIsListedInstalledAndStarted)
         platform::SurfacePtr now = Screen();
         if (!now) return false;
         if (!answered && Same(report, *now)) answered = Press("enter");
-        return Same(view, *now);
+        return SameIn(view, *now, RECT{0, 140, 110, 450});
       },
       300))
       << "the application's view did not come up";
