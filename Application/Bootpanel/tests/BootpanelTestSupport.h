@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Application/Bootpanel/CBootpanelDlg.h"
+#include "Application/Bootpanel/Descriptors/CCheckFile.h"
 #include "Application/Bootpanel/Descriptors/CWrapperDescriptor.h"
 #include "Application/Bootpanel/Installation/CUpdateInstaller.h"
 #include "Application/Foundation/Basekit/CWindowsRegistry.h"
@@ -155,12 +156,7 @@ class BootpanelFixture : public ::testing::Test {
     board = std::make_shared<sim::LocalBoard>(profile);
     ASSERT_TRUE(board->PowerOn(&error)) << error;
     platform::SetCurrentBoard(board);
-    // The launcher opens the keyboard controller's driver from its own folder.
-    WCHAR path[MAX_PATH] = {};
-    GetModuleFileName(nullptr, path, MAX_PATH);
-    CString folder = path;
-    folder = folder.Left(folder.ReverseFind(u'\\'));
-    CopyFile(u"\\Windows\\Keyboard.dll", folder + u"\\Keyboard.dll", FALSE);
+    PlaceKeyboardDriver();
     WriteCheck("FileFormatVersion=5\r\nCompatibleWithAnyModule=1\r\n");
     // The image's own application has no program of its own yet; the tests lay theirs.
     RemoveApplications();
@@ -180,6 +176,25 @@ class BootpanelFixture : public ::testing::Test {
     CloseHandle(h);
   }
   static void WriteCheck(const std::string& lines) { PutFile(kRoot + u"\\SYSTEM.CHK", lines); }
+  // The launcher opens the keyboard controller's driver from its own folder.
+  static void PlaceKeyboardDriver() {
+    WCHAR path[MAX_PATH] = {};
+    GetModuleFileName(nullptr, path, MAX_PATH);
+    CString folder = path;
+    folder = folder.Left(folder.ReverseFind(u'\\'));
+    CopyFile(u"\\Windows\\Keyboard.dll", folder + u"\\Keyboard.dll", FALSE);
+  }
+  // The check file A1.CHK of the probe's application A1 (made by MakeApplication), listing its
+  // program and its descriptor, as an update source carries it.
+  static void WriteProbeCheck() {
+    CCheckFile check;
+    ASSERT_EQ(check.Open(kRoot + u"\\App\\A1", u"A1.CHK", CCheckFile::eWrite), CCheckFile::kOk);
+    check.SetFileFormatVersion(5);
+    check.SetAnyModule(true);
+    ASSERT_EQ(check.AddFile(u"\\Bin\\Probe1.exe"), CCheckFile::kOk);
+    ASSERT_EQ(check.AddFile(u"\\Probe1.exe.WRP"), CCheckFile::kOk);
+    ASSERT_EQ(check.Close(), CCheckFile::kOk);
+  }
   static void MakePath(const CString& path) {
     for (int at = path.Find(u'\\', 1); ; at = path.Find(u'\\', at + 1)) {
       CreateDirectory(at < 0 ? path : path.Left(at), nullptr);

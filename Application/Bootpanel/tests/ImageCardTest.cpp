@@ -23,12 +23,7 @@ class ImageCardTest : public ::testing::TestWithParam<ImageBoard> {
     board = std::make_shared<sim::LocalBoard>(root.path() + "/.platform/board/" + GetParam().profile);
     ASSERT_TRUE(board->PowerOn(&error)) << error;
     platform::SetCurrentBoard(board);
-    // The launcher opens the keyboard controller's driver from its own folder.
-    WCHAR path[MAX_PATH] = {};
-    GetModuleFileName(nullptr, path, MAX_PATH);
-    CString folder = path;
-    folder = folder.Left(folder.ReverseFind(u'\\'));
-    CopyFile(u"\\Windows\\Keyboard.dll", folder + u"\\Keyboard.dll", FALSE);
+    BootpanelFixture::PlaceKeyboardDriver();
   }
   void TearDown() override {
     platform::SetCurrentBoard(nullptr);

@@ -13,7 +13,6 @@
 #include <functional>
 #include <thread>
 
-#include "Application/Bootpanel/Descriptors/CCheckFile.h"
 #include "Application/Bootpanel/tests/BootpanelTestSupport.h"
 #include "Application/Foundation/Basekit/CDiskOperation.h"
 #include "Platform/Devices/Control.h"
@@ -242,13 +241,7 @@ class UsbUpdateOnHostTest : public OnHostTest {
     BootpanelFixture::SetText(kStartup, u"AcceptedPlatformModels", u"3");
     // The drive's application: the probe with its descriptor and a check file listing both.
     BootpanelFixture::MakeApplication(u"A1", u"Probe1.exe", 30);
-    CCheckFile check;
-    ASSERT_EQ(check.Open(kRoot + u"\\App\\A1", u"A1.CHK", CCheckFile::eWrite), CCheckFile::kOk);
-    check.SetFileFormatVersion(5);
-    check.SetAnyModule(true);
-    ASSERT_EQ(check.AddFile(u"\\Bin\\Probe1.exe"), CCheckFile::kOk);
-    ASSERT_EQ(check.AddFile(u"\\Probe1.exe.WRP"), CCheckFile::kOk);
-    ASSERT_EQ(check.Close(), CCheckFile::kOk);
+    ASSERT_NO_FATAL_FAILURE(BootpanelFixture::WriteProbeCheck());
     CreateDirectory(u"\\Hard Disk", nullptr);
     CDiskOperation copy;
     ASSERT_TRUE(

@@ -142,13 +142,7 @@ class UsbUpdateTest : public PanelTest {
     WriteCheck(kSystemCheck);
     // The drive's application: the probe with its descriptor and a check file listing both.
     MakeApplication(u"A1", u"Probe1.exe", 30);
-    CCheckFile check;
-    ASSERT_EQ(check.Open(kRoot + u"\\App\\A1", u"A1.CHK", CCheckFile::eWrite), CCheckFile::kOk);
-    check.SetFileFormatVersion(5);
-    check.SetAnyModule(true);
-    ASSERT_EQ(check.AddFile(u"\\Bin\\Probe1.exe"), CCheckFile::kOk);
-    ASSERT_EQ(check.AddFile(u"\\Probe1.exe.WRP"), CCheckFile::kOk);
-    ASSERT_EQ(check.Close(), CCheckFile::kOk);
+    ASSERT_NO_FATAL_FAILURE(WriteProbeCheck());
     CDiskOperation copy;
     ASSERT_TRUE(copy.CopyFolder(kRoot + u"\\App\\A1", u"\\Hard Disk\\App\\A1", CDiskOperation::eOverwriteAlways, true));
     PutFile(u"\\Hard Disk\\SYSTEM.CHK", kSystemCheck);
