@@ -68,9 +68,12 @@ HRESULT UnregisterTypeLibraryServer(const TypeLibrary& library, const ComModule&
 }  // namespace platform
 
 // A coclass's registration data from its type library's table (write it in the class body).
-#define DECLARE_TYPELIB_REGISTRATION(typeLibrary)                  \
-  static const ::platform::ClassRegistration& GetRegistration() { \
-    return (typeLibrary).RegistrationOf(GetObjectCLSID());        \
+// Looked up once: every method of a setup object names its class's ProgID.
+#define DECLARE_TYPELIB_REGISTRATION(typeLibrary)                                  \
+  static const ::platform::ClassRegistration& GetRegistration() {                 \
+    static const ::platform::ClassRegistration& registration =                    \
+        (typeLibrary).RegistrationOf(GetObjectCLSID());                           \
+    return registration;                                                          \
   }
 
 // The four exports of a server library that registers a type library with its classes.
