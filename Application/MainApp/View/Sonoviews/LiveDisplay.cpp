@@ -99,6 +99,7 @@ bool CVQDUTViewClass::ShowGroupScans(unsigned char group) {
     for (ULONG c = 0; c < contexts; ++c) {
       const double angle = g->GetContextValue(c)->GetBeamGroupValue()->GetRefractedAngleValue();
       shown.angles.push_back(angle);
+      shown.delays.push_back(GetBeamAndWedgeDelay(group, c));
       char text[16];
       std::snprintf(text, sizeof text, "%.1f", angle);
       shown.names.emplace_back(text, text + std::strlen(text));

@@ -681,6 +681,8 @@ void CVQDUTViewClass2::ChangeWedgeDelayCalibrationLayout() {
   CalibrationShowGate(CScan::eGateA, true);
   CalibrationHideSkipIndicator();
   ValidAndAdjustEchoTypeForWedgeDelayCalibration();
+  // The calibration scans convert each law's echo with the echo type: they start with the view's.
+  SendEchoTypeToGDI(m_ucal.echoType);
   SendEcho1CalibrationReferenceAndToleranceToGDI();
   SendGateAMeasurementModeToScans();
   OnClearEnvelopeClick(false);

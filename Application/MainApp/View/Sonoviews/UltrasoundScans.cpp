@@ -5,6 +5,7 @@
 
 #include "Application/Displaysync/DataDisplayUpdates.h"
 #include "Application/Displaysync/PAComponentLink.h"
+#include "Application/MainApp/View/Sonoviews/SettingsScans.h"
 #include "Application/Plotcore/Ascanplot/UTBaseComponent.h"
 #include "Application/Plotcore/Paplot/PABaseComponent.h"
 #include "Application/Plotcore/Sonoplot/GBScan.h"
@@ -326,6 +327,11 @@ void CScanGraphics::SetGroupConverters(uint8_t group, double secondToDisplayUnit
   const double cosine = soundPath == 2 ? std::cos(currentAngle * kPi / 180) : 1.0;
   m_parts->angleCorrected[group] = secondToDisplayUnit * cosine;
   m_parts->probeAxis[group] = secondToDisplayUnit;
+  // The scans that convert each law's times themselves (the calibration scans) follow a new
+  // velocity too, not only the axes.
+  CGViewScansUT& container = *m_parts->container;
+  if (group < container.GetGroupQty() && secondToDisplayUnit > 0)
+    container.SetZeroAngleUltrasoundConverterFactorSecondToDisplayUnit(secondToDisplayUnit, group);
 }
 
 bool CScanGraphics::ShowGroup(uint8_t group, const ScanGroup& shown, std::string* failure) {
@@ -339,6 +345,11 @@ bool CScanGraphics::ShowGroup(uint8_t group, const ScanGroup& shown, std::string
   if (!Step(container.SetContextQty(SContextIndexs{0, 0}, SContextIndexs{last, last}, shown.angles.data(), group),
             "the group's contexts", failure))
     return false;
+  // The scans read positions less these: without them a beam's time before the part reads as depth.
+  if (shown.delays.size() == shown.angles.size() && !WriteScanBeamAndWedgeDelays(&container, group, shown.delays)) {
+    if (failure) *failure = "the beam delays";
+    return false;
+  }
   if (shown.names.size() == shown.angles.size() &&
       !Step(container.SetContextNames(shown.names.data(), static_cast<uint16_t>(shown.names.size()), group),
             "the contexts' names", failure))

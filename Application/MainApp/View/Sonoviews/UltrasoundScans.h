@@ -44,6 +44,7 @@ struct ScanGate {
 // What the scans show of a group.
 struct ScanGroup {
   std::vector<double> angles;       // one refracted angle per context, degrees
+  std::vector<double> delays;       // one beam-plus-wedge delay per context, s
   std::vector<std::u16string> names;
   uint16_t currentContext = 0;
   int32_t soundPath = 0;            // the setup's path: 0 half, 1 time, 2 true depth, 3 full

@@ -326,11 +326,18 @@ bool CVQDUTViewClass2::ValidIfWedgeDelayCalibrationCanBeProcessed(const unsigned
   IGroupUTPtr g = Required(Group(group));
   double start = 0, end = 0;
   bool window = false;
-  if (sonoviews::HasCalibrationScans(m_scanGraphics)) {
+  const uint16_t current = GetCurrentContextIndex(group, false);
+  IVqdUT_GatePtr gateA = Required(Required(g->GetContextValue(current))->GetGateValue(eGate_A));
+  if (sonoviews::HasCalibrationScans(m_scanGraphics) && gateA->GetSynchronisationValue() == eGate_Invalid) {
+    // Gate A on the pulse, as the setup holds it: the calibration scan's limits are drawn along
+    // the current law, which need not be the unit the section's positions are compared in.
+    start = gateA->GetStartValue() * GetUSoundAxisFactor(group);
+    end = start + gateA->GetRangeValue() * GetUSoundAxisFactor(group);
+    window = true;
+  } else if (sonoviews::HasCalibrationScans(m_scanGraphics)) {
     window = sonoviews::CalibrationScanSoundLimits(m_scanGraphics, start, end);
   } else {
-    const uint16_t context = GetCurrentContextIndex(group, false);
-    UpdateGateStartOffset(group, context, CScan::eGateA);
+    UpdateGateStartOffset(group, current, CScan::eGateA);
     double gateStart = 0, width = 0, offset = 0;
     window = sonoviews::CalibrationGateLimits(m_scanGraphics, group, CScan::eGateA, gateStart, width, offset);
     start = gateStart + offset;
