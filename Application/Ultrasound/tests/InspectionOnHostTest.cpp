@@ -179,13 +179,11 @@ TEST_F(InspectionOnHost, ByTheKeysAlone) {
   // The law is chosen by the view: no key of the view's pages moves the current law.
   ASSERT_TRUE(View()->ChangeCurrentContext(0, static_cast<uint16_t>(law)));
   Refresh();
-  // The first field shows the depth of gate A's echo, inside the gate: the laws carry no beam
-  // delay for their aperture's centre yet, so a steered law reads the hole's near side (17.25 mm)
-  // a little deep.
+  // The first field shows the depth of gate A's echo: the 18 mm hole's near side, 0.75 mm above
+  // its centre.
   const std::string depth = platform::ToUtf8(Reading(0));
   ASSERT_FALSE(depth.empty() || depth == "ND") << depth;
-  EXPECT_GE(std::stod(depth), 15.0) << "law " << law;
-  EXPECT_LE(std::stod(depth), 21.0) << "law " << law;
+  EXPECT_NEAR(std::stod(depth), 18.0 - 0.75, 0.2) << "law " << law;
 
   // A patch of 10 cells of 1 mm from 5 mm on the scan axis, put on encoder 1 (io.encoder0).
   IMechanicalPtr mechanical = Document()->GetSetupGroupValue()->GetMechanicalGroupValue();

@@ -187,6 +187,12 @@ LawError ComputeFocalLaws(const LawGeometry& g, const LawPlan& plan, std::vector
     }
     const double latest = *std::max_element(times.begin(), times.end());
     for (unsigned k = 0; k < plan.aperture; ++k) law.delays[k] = latest - times[k];
+    // The wave leaves the aperture's centre at its own delay and crosses the wedge along the
+    // central ray: focused, it reaches the focus at `latest` with the specimen's path still to go.
+    const double centreTime = plan.focus > 0
+                                  ? law.wedgeTime + std::hypot(law.focusX - law.exitPoint, law.focusDepth) / cs
+                                  : -(centre.x * std::sin(alpha) - centre.height * std::cos(alpha)) / cw;
+    law.beamDelay = 2 * (latest - centreTime + law.wedgeTime);
     made.push_back(std::move(law));
   }
   *laws = std::move(made);

@@ -60,6 +60,10 @@ struct FocalLaw {
   std::vector<double> delays;  // one per element of the aperture
   double exitPoint = 0;        // x where the aperture's central ray enters the specimen
   double wedgeTime = 0;        // the central ray's time in the wedge
+  // The round trip from the first firing to the central ray's exit point and back: the time that
+  // an echo's time of flight counts before the specimen (the beam's delay in the wedge). In
+  // contact too it holds the delay of the aperture's centre.
+  double beamDelay = 0;
   double focusX = 0;           // the focus point (when focused)
   double focusDepth = 0;
 };

@@ -138,7 +138,7 @@ bool GenerateGroupLaws(IHXTIFF50* root, unsigned long groupIndex, std::string* r
       Put(beam->SetRefractedAngle(law.refractedAngle));
       Put(beam->SetSkewAngle(skew));
       Put(beam->SetPrimaryOffset(reference + law.exitPoint));
-      Put(beam->SetDelayInWedge(law.wedgeTime));
+      Put(beam->SetDelayInWedge(law.beamDelay));
       Put(beam->SetFocalizationDistance(plan.focus > 0 ? plan.focus : 0.0));
       Put(beam->SetVelocity(geometry.specimenVelocity));
     }

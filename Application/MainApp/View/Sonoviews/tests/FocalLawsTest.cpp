@@ -74,6 +74,9 @@ TEST(FocalLawsTest, ContactSteeringDelaysAreIPSinThetaOverC) {
       EXPECT_NEAR(law.delays[i], expected, 1e-6 * kNs) << law.refractedAngle << " element " << i;
     }
     EXPECT_DOUBLE_EQ(law.wedgeTime, 0);
+    // The wave leaves the aperture's centre 7.5 pitches of lead after the first element: there
+    // and back, 15 p sin(theta) / c.
+    EXPECT_NEAR(law.beamDelay, 15 * g.pitch * std::fabs(s) / kSteel, 1e-6 * kNs) << law.refractedAngle;
     EXPECT_NEAR(law.exitPoint, 7.5 * g.pitch, 1e-12);
   }
   EXPECT_NEAR(laws[5].refractedAngle, 45, 1e-12);
@@ -105,6 +108,11 @@ TEST(FocalLawsTest, ContactFocusingFollowsThePathDifference) {
       times.push_back(std::hypot(centre + c.focusX * 1e-3 - i * g.pitch, c.focusDepth * 1e-3) / kSteel);
     const std::vector<double> expected = FromTimes(times);
     for (unsigned i = 0; i < 16; ++i) EXPECT_NEAR(laws[0].delays[i], expected[i], 1e-6 * kNs) << c.angle << " " << i;
+    // Every wave reaches the focus at the longest path's time; the centre's path is still to go
+    // when the beam leaves it.
+    const double longest = *std::max_element(times.begin(), times.end());
+    EXPECT_NEAR(laws[0].beamDelay, 2 * (longest - std::hypot(c.focusX, c.focusDepth) * 1e-3 / kSteel), 1e-6 * kNs)
+        << c.angle;
     EXPECT_NEAR(laws[0].focusDepth, c.focusDepth * 1e-3, 1e-12);
     // Focused at 0 degrees the law is symmetric, the outer elements first.
     if (c.angle == 0) {
@@ -173,7 +181,25 @@ TEST(FocalLawsTest, WedgeLawsMatchALeastTimeSearch) {
     }
     const std::vector<double> expected = FromTimes(times);
     for (unsigned k = 0; k < 16; ++k) EXPECT_NEAR(law.delays[k], expected[k], 0.01 * kNs) << c.angle << " " << k;
+    // The beam leaves the exit point when every wave reaches the focus less the specimen's path.
+    const double latest = *std::max_element(times.begin(), times.end());
+    EXPECT_NEAR(law.beamDelay, 2 * (latest - std::hypot(focusX - law.exitPoint, depth) / g.specimenVelocity),
+                0.02 * kNs)
+        << c.angle;
   }
+}
+
+// A plane wave straight down through a flat wedge: every element fires at once and the beam
+// delay is the wedge's height there and back, 2 x 5 mm / 2330 m/s.
+TEST(FocalLawsTest, AFlatWedgesBeamDelayIsItsHeightThereAndBack) {
+  LawGeometry g = Contact();
+  g.wedge = true;
+  g.wedgeVelocity = 2330;
+  g.firstElementHeight = 5e-3;
+  const std::vector<FocalLaw> laws = Laws(g, Sector(0, 0, 1, 16, 0, LawFocus::SoundPath));
+  ASSERT_EQ(laws.size(), 1u);
+  for (double delay : laws[0].delays) EXPECT_NEAR(delay, 0, 1e-18);
+  EXPECT_NEAR(laws[0].beamDelay, 4.2918e-6, 0.0001e-6);
 }
 
 TEST(FocalLawsTest, LinearScansMoveTheAperture) {
@@ -272,7 +298,7 @@ TEST(FocalLawsTest, AHolesEchoPeaksInTheBeamAimedAtIt) {
     // Beams every 5 degrees, each focused at the hole's range.
     const std::vector<FocalLaw> laws = Laws(g, Sector(-40, 40, 5, 16, c.range * 1e-3, LawFocus::SoundPath));
     ASSERT_EQ(laws.size(), 17u);
-    std::vector<double> peaks;
+    std::vector<double> peaks, peakTimes;
     for (const FocalLaw& law : laws) {
       sim::BeamSetup beam;
       for (uint16_t k = 0; k < 16; ++k) {
@@ -282,12 +308,17 @@ TEST(FocalLawsTest, AHolesEchoPeaksInTheBeamAimedAtIt) {
       beam.samples = 1500;
       std::vector<float> clean(beam.samples), noise(beam.samples);
       sim::AcousticScene::Render(scene, beam, 0, clean.data(), noise.data());
-      double peak = 0;
-      for (float v : clean) peak = std::max(peak, std::fabs(double(v)));
+      double peak = 0, at = 0;
+      for (size_t i = 0; i < clean.size(); ++i)
+        if (std::fabs(double(clean[i])) > peak) peak = std::fabs(double(clean[i])), at = i * sim::AcousticScene::kSampleNs * kNs;
       peaks.push_back(peak);
+      peakTimes.push_back(at);
     }
     const size_t best = std::max_element(peaks.begin(), peaks.end()) - peaks.begin();
     EXPECT_NEAR(laws[best].refractedAngle, c.angle, 1e-9) << c.angle;
+    // The echo's time less the beam delay is the sound's way from the exit point to the hole's
+    // near side and back, to a fifth of a millimetre.
+    EXPECT_NEAR((peakTimes[best] - laws[best].beamDelay) * kSteel / 2, (c.range - 0.75) * 1e-3, 0.2e-3) << c.angle;
     // Clearly so: ten degrees off, the echo is at least a third weaker.
     for (size_t n = 0; n < laws.size(); ++n)
       if (std::fabs(laws[n].refractedAngle - c.angle) >= 10) {

@@ -229,9 +229,13 @@ TEST_F(PAMainViewOnTheScenesProbe, TheHoleAimingLawSeesTheHoleAndTheNormalLawThe
   const ULONG hole = static_cast<ULONG>(std::lround(aim + 30)), normal = 30;
   ASSERT_NEAR(group->GetContextValue(hole)->GetBeamGroupValue()->GetRefractedAngleValue(), aim, 0.5);
 
-  const double holeUs = 2 * (std::hypot(kHoleX - centre, kHoleDepth) - kHoleRadius) / kSceneVelocity +
-                        LawRoundTripUs(std::round(aim), focus, kSceneElements, kScenePitch);
-  const double wallUs = 2 * kThickness / kSceneVelocity + LawRoundTripUs(0, focus, kSceneElements, kScenePitch);
+  // Each law's beam delay is the time it adds; the A-scans count from the entry into the part.
+  EXPECT_NEAR(group->GetContextValue(hole)->GetBeamGroupValue()->GetDelayInWedgeValue() * 1e6,
+              LawRoundTripUs(std::round(aim), focus, kSceneElements, kScenePitch), 0.005);
+  EXPECT_NEAR(group->GetContextValue(normal)->GetBeamGroupValue()->GetDelayInWedgeValue() * 1e6,
+              LawRoundTripUs(0, focus, kSceneElements, kScenePitch), 0.005);
+  const double holeUs = 2 * (std::hypot(kHoleX - centre, kHoleDepth) - kHoleRadius) / kSceneVelocity;
+  const double wallUs = 2 * kThickness / kSceneVelocity;
   const AcquiredAScan aimed = Newest(hole);
   ASSERT_FALSE(aimed.points.empty());
   const auto [holeAt, holeLevel] = aimed.PeakNear(holeUs, 1.0);
@@ -515,7 +519,8 @@ TEST_F(PAMainViewOnHost, LosingACalibrationIsAskedFirst) {
 }
 
 // A TCG of three points in two contexts reset: every context has one point of gain 0 at time 0,
-// which the module places at its earliest time (150 ns), and the curve is open to manual edition.
+// which the module places at its earliest time (150 ns) where the law's beam delay does not
+// already put it later, and the curve is open to manual edition.
 TEST_F(PAMainViewOnHost, AResetTCGIsOnePointOfNoGainInEveryContext) {
   IGroupUTPtr group = document->GetGroupUTPointerValue(0);
   for (ULONG c : {0ul, 30ul}) {
@@ -527,6 +532,8 @@ TEST_F(PAMainViewOnHost, AResetTCGIsOnePointOfNoGainInEveryContext) {
     }
     ASSERT_EQ(tcg->SetActivePointQty(3), S_OK);
   }
+  // A law that adds no time before the part (the others' beam delays are above 150 ns).
+  ASSERT_EQ(group->GetContextValue(0)->GetBeamGroupValue()->SetDelayInWedge(0), S_OK);
   ASSERT_EQ(group->SetSizingCurveManualEditionAvailable(0), S_OK);
   EXPECT_TRUE(view->ResetTCG(0));
   EXPECT_EQ(group->GetSizingCurveManualEditionAvailableValue(), 1);
@@ -534,7 +541,8 @@ TEST_F(PAMainViewOnHost, AResetTCGIsOnePointOfNoGainInEveryContext) {
     IVqdUT_TCGPtr tcg = group->GetContextValue(c)->GetTCGGroupValue();
     ASSERT_EQ(tcg->GetTCGPointQtyValue(), 1u) << c;
     EXPECT_EQ(tcg->GetActivePointQtyValue(), 1) << c;
-    EXPECT_NEAR(tcg->GetTCGPointValue(0)->GetTimeValue(), 150e-9, 1e-12) << c;
+    const double delay = group->GetContextValue(c)->GetBeamGroupValue()->GetDelayInWedgeValue();
+    EXPECT_NEAR(tcg->GetTCGPointValue(0)->GetTimeValue(), delay < 150e-9 ? 150e-9 : 0.0, 1e-12) << c;
     EXPECT_EQ(tcg->GetTCGPointValue(0)->GetGainValue(), 0.0) << c;
   }
   EXPECT_FALSE(view->ResetTCG(3)) << "no such group";

@@ -78,7 +78,6 @@ TEST_F(SetupLawsTest, ASectorBecomesOneContextPerLaw) {
     // In contact the beam leaves at the aperture's centre, 7.5 mm past element 1, which lies
     // 4 mm from the wedge's reference.
     EXPECT_NEAR(beam->GetPrimaryOffsetValue(), 0.004 + 0.0075, 1e-12);
-    EXPECT_DOUBLE_EQ(beam->GetDelayInWedgeValue(), 0);
     EXPECT_DOUBLE_EQ(context->GetGainValue(), 33) << "new contexts copy the first";
     const std::vector<SElementSetting> records = Elements(beam);
     ASSERT_EQ(records.size(), 16u);
@@ -95,6 +94,9 @@ TEST_F(SetupLawsTest, ASectorBecomesOneContextPerLaw) {
       EXPECT_NEAR(records[i].dReceiverDelay, delay, 1e-15);
       EXPECT_EQ(records[i].lEmitterState, Activate);
     }
+    // The beam delay: the round trip from the first firing to the centre, where the wave leaves
+    // when it reaches the focus, its 50 mm still to go, at the longest path's time.
+    EXPECT_NEAR(beam->GetDelayInWedgeValue(), 2 * (longest - 0.05) / 5920, 1e-15) << c.angle;
   }
 
   // Fewer laws: the surplus contexts go.
@@ -105,7 +107,7 @@ TEST_F(SetupLawsTest, ASectorBecomesOneContextPerLaw) {
   EXPECT_NEAR(group->GetContextValue(2)->GetBeamGroupValue()->GetRefractedAngleValue(), -20, 1e-9);
 }
 
-TEST_F(SetupLawsTest, AWedgeWritesItsExitPointAndTimeInTheWedge) {
+TEST_F(SetupLawsTest, AWedgeWritesItsExitPointAndBeamDelay) {
   IWedgeUTPtr wedge = group->GetWedgeValue(0);
   Put(wedge->SetModelNumber(_bstr_t(u"SA16-N55S")));
   Put(wedge->SetIncidentAngle(36));
@@ -127,7 +129,12 @@ TEST_F(SetupLawsTest, AWedgeWritesItsExitPointAndTimeInTheWedge) {
     // Snell's law between the aperture's centre and the exit point, and the time along it.
     const double incident = std::atan2(exit - cx, ch);
     EXPECT_NEAR(std::sin(incident) / 2330, std::sin(angle) / 3240, 1e-9);
-    EXPECT_NEAR(beam->GetDelayInWedgeValue(), std::hypot(exit - cx, ch) / 2330, 1e-15);
+    // The beam delay: there and back, the centre's delay (between elements 8 and 9, where the
+    // law's curve is flat to a nanosecond) and the central ray's time in the wedge.
+    const std::vector<SElementSetting> records = Elements(beam);
+    ASSERT_EQ(records.size(), 16u);
+    const double centreDelay = (records[7].dEmitterDelay + records[8].dEmitterDelay) / 2;
+    EXPECT_NEAR(beam->GetDelayInWedgeValue(), 2 * (centreDelay + std::hypot(exit - cx, ch) / 2330), 2e-9);
   }
 }
 
