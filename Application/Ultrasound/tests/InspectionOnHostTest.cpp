@@ -176,8 +176,13 @@ TEST_F(InspectionOnHost, ByTheKeysAlone) {
   for (size_t c = 1; c < inGate.size(); ++c)
     if (inGate[c] > inGate[law]) law = c;
   ASSERT_GT(inGate[law], 40) << "an echo over the threshold";
-  // The law is chosen by the view: no key of the view's pages moves the current law.
-  ASSERT_TRUE(View()->ChangeCurrentContext(0, static_cast<uint16_t>(law)));
+  // The law made current by its angle, typed for the data cursor of the Measurements menu's
+  // Cursor page: the sector sweeps -30 to 30 degrees by 1 degree.
+  ASSERT_NO_FATAL_FAILURE(ChooseMenu(eMenu_Measurements));
+  ASSERT_NO_FATAL_FAILURE(SubMenu(2));
+  ASSERT_NO_FATAL_FAILURE(ChooseInList(0, u"Data"));
+  ASSERT_NO_FATAL_FAILURE(TypeInto(1, std::to_string(static_cast<int>(law) - 30)));
+  EXPECT_EQ(group->GetCurrentContextValue(), law);
   Refresh();
   // The first field shows the depth of gate A's echo: the 18 mm hole's near side, 0.75 mm above
   // its centre.
