@@ -25,6 +25,9 @@
 namespace bootpanel_test {
 namespace {
 
+using host_test::Same;
+using host_test::SameIn;
+
 constexpr const char* kHostProfile =
     "platform = Mainboard\nmodule = PhasedArray16x128\nmainboard.fpgas = absent\nplatform.type = 0\n";
 
@@ -299,19 +302,6 @@ class CardOnHostTest : public OnHostTest {
   }
   static platform::SurfacePtr ApplicationGolden(const std::string& name) {
     return platform::LoadPng(std::string(ULTRASOUND_GOLDEN_DIR) + "/" + name);
-  }
-  static bool Same(const platform::SurfacePtr& a, const platform::Surface& b) {
-    if (!a) return false;
-    const platform::SurfaceDifference difference = platform::CompareSurfaces(*a, b);
-    return difference.sameSize && difference.pixels == 0;
-  }
-  // Whether `a` and `b` agree on every pixel inside `part`.
-  static bool SameIn(const platform::SurfacePtr& a, const platform::Surface& b, const RECT& part) {
-    if (!a || a->Width() != b.Width() || a->Height() != b.Height()) return false;
-    for (int y = part.top; y < part.bottom; ++y)
-      for (int x = part.left; x < part.right; ++x)
-        if (a->ColorOf(a->Value(x, y)) != b.ColorOf(b.Value(x, y))) return false;
-    return true;
   }
 };
 

@@ -26,6 +26,9 @@
 
 namespace {
 
+using host_test::Same;
+using host_test::SameIn;
+
 constexpr const char* kPhasedArray =
     "platform = Mainboard\nmodule = PhasedArray16x128\nmainboard.fpgas = absent\nplatform.type = 0\n";
 constexpr const char16_t* kApplicationKey = u"SOFTWARE\\KestrixNDT\\Tessivor\\Application\\";
@@ -110,19 +113,6 @@ class ProgramOnHost : public ::testing::Test {
     const LONG read = RegQueryValueEx(key, name, nullptr, &type, reinterpret_cast<BYTE*>(text), &size);
     RegCloseKey(key);
     return read == ERROR_SUCCESS && type == REG_SZ ? std::u16string(text) : u"<absent>";
-  }
-  // Whether `a` and `b` agree on every pixel inside `part`.
-  static bool SameIn(const platform::SurfacePtr& a, const platform::Surface& b, const RECT& part) {
-    if (!a || a->Width() != b.Width() || a->Height() != b.Height()) return false;
-    for (int y = part.top; y < part.bottom; ++y)
-      for (int x = part.left; x < part.right; ++x)
-        if (a->ColorOf(a->Value(x, y)) != b.ColorOf(b.Value(x, y))) return false;
-    return true;
-  }
-  static bool Same(const platform::SurfacePtr& a, const platform::Surface& b) {
-    if (!a) return false;
-    const platform::SurfaceDifference difference = platform::CompareSurfaces(*a, b);
-    return difference.sameSize && difference.pixels == 0;
   }
 
   // Watches the screen, a tenth of a second apart, until `done` or `seconds` have passed; each

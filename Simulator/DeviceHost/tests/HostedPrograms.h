@@ -12,6 +12,7 @@
 
 #include "Platform/Devices/Control.h"
 #include "Platform/Devices/DeviceHostClient.h"
+#include "Platform/Gdi/SurfacePng.h"
 #include "Platform/Win32.h"
 
 namespace host_test {
@@ -106,6 +107,21 @@ inline DWORD RunProgram(const std::u16string& commandLine, DWORD failed) {
   if (WaitForSingleObject(info.hProcess, 180000) == WAIT_OBJECT_0) GetExitCodeProcess(info.hProcess, &code);
   CloseHandle(info.hProcess);
   return code;
+}
+
+// Whether the screen `b` shows the picture `a` on every pixel; false without `a`.
+inline bool Same(const platform::SurfacePtr& a, const platform::Surface& b) {
+  if (!a) return false;
+  const platform::SurfaceDifference difference = platform::CompareSurfaces(*a, b);
+  return difference.sameSize && difference.pixels == 0;
+}
+// The same on the pixels inside `part` only.
+inline bool SameIn(const platform::SurfacePtr& a, const platform::Surface& b, const RECT& part) {
+  if (!a || a->Width() != b.Width() || a->Height() != b.Height()) return false;
+  for (int y = part.top; y < part.bottom; ++y)
+    for (int x = part.left; x < part.right; ++x)
+      if (a->ColorOf(a->Value(x, y)) != b.ColorOf(b.Value(x, y))) return false;
+  return true;
 }
 
 }  // namespace host_test
