@@ -216,18 +216,9 @@ bool CPAMainView::AddGroupToHXTIFF(long sourceGroup) {
     const ULONG k = quantity - 1;
     if (sourceGroup == -1) DefaultInitializeHXTIFFMaterialVelocity(static_cast<unsigned char>(k));
     IGroupUTPtr added = file->GetGroupUTPointerValue(k);
-    IGroupUTPtr from = file->GetGroupUTPointerValue(static_cast<ULONG>(source));
     const ULONG first = file->GetGroupUTPointerValue(k - 1)->GetLastContextValue() + 1u;
     bool copied = false;
-    if (sourceGroup >= 0 || AskYesNo(5504)) {
-      if (first + from->GetContextQtyValue() > kMaxTotalContexts) {
-        ShowOkMessage(GetString(5618));
-      } else {
-        Put(from->Transfert(added));
-        Put(added->SetGroupLink(eGroupLinkOff));
-        copied = true;
-      }
-    }
+    if (sourceGroup >= 0 || AskYesNo(5504)) copied = CopyGroupWithinLimits(static_cast<unsigned char>(source), added, first);
     Put(added->SetCurrentContext(0));
     if (!copied) {
       Put(added->SetGroupMode(eGroupMode_PhasedArray));

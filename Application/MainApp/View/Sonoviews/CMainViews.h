@@ -68,8 +68,8 @@ class CPAMainView : public CVQDUTViewClass2 {
   void ResumeAcquisition() override;
   const CString& GetLastLawFailure() const { return m_lastLawFailure; }
   // A new group after the last: a copy of the source group (the current one for -1, after the
-  // user agreed), unless its laws would pass the instrument's contexts; else an array group of
-  // one law. Its contexts follow the last group's, and its laws go to the DSP. True when the
+  // user agreed), unless its laws would pass the instrument's contexts or the DSP's points; else
+  // an array group of one law. Its contexts follow the last group's, and its laws go to the DSP. True when the
   // source was copied; false, with nothing added, past the instrument's groups.
   bool AddGroupToHXTIFF(long sourceGroup) override;
 

@@ -2251,6 +2251,9 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   void UpdateSubmenuSelection();
   bool CanAddAGroup();
   bool AddGroupToHXTIFF(long sourceGroup) override;
+  // The source group copied into the group just appended, whose contexts start at `first`, when
+  // its laws fit the instrument's contexts and the DSP's points; otherwise the user is told.
+  bool CopyGroupWithinLimits(const unsigned char& source, IGroupUT* added, const unsigned long& first);
   void ValidateMaximumPointsQuantity(IHXTIFF50* root, const unsigned char& group, const bool& flag);
   unsigned long GetTotalPointQuantity(IHXTIFF50* root);
   unsigned long GetGroupPointQuantity(IHXTIFF50* root, const unsigned char& group);
@@ -2258,6 +2261,8 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   bool IsMaximumPointsQuantityReached(IHXTIFF50* root);
   bool IsMaximumPointsQuantityOverpassed(IHXTIFF50* root);
   void ResetGroupToDefault(IHXTIFF50* root, const unsigned char& group);
+  // A ruler record for every axis of the view the group has none for yet, of that axis' type.
+  void DefaultInitializeGroupRulerInfoQuantity(const unsigned char& group);
   void ResetToConventionalUltrasoundGroup(IHXTIFF50* root, const unsigned char& group);
   void ResetToPhasedArrayGroup(IHXTIFF50* root, const unsigned char& group);
   void ValidateAllGroupsAperture();
@@ -2398,6 +2403,8 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   void CopyLinkedGroupSettings(const unsigned char& group, const unsigned char& previous, const eGroupLink& link);
   // The engine takes the setup's new groups; the next data file is checked when its size changed.
   void ValidatePatchAfterGroupChange();
+  // An array group's laws made again reach the module, the DSP and the scans.
+  void SendGroupLawsToModule(const unsigned char& group);
   std::unique_ptr<TCallbackFunction1P<CListSelectionEventArg>> m_selectGroupCallback =
       std::make_unique<TCallbackFunction1P<CListSelectionEventArg>>(this, &CVQDUTViewClass2::OnSelectGroupSelectionChange);
   std::unique_ptr<TCallbackFunction1P<CListSelectionEventArg>> m_selectGroupModeCallback =

@@ -335,6 +335,20 @@ void CVQDUTViewClass2::ValidatePatchAfterGroupChange() {
   if (dataPartSizeChanged) ValidNextAcquisitionSave();
 }
 
+void CVQDUTViewClass2::SendGroupLawsToModule(const unsigned char& group) {
+  const unsigned char groups = GetGroupQty();
+  if (group >= groups) return;
+  const auto last = static_cast<unsigned char>(groups - 1);
+  const bool stopped = StopAcquisitionForChange();
+  // A new law count moves the contexts of the later groups: they go to the module again as well.
+  if (m_drvLink && (m_drvLink->ResetContextQty2Drv() != S_OK || m_drvLink->SetHXTIFFGroup2Drv(group, last) != S_OK))
+    ShowFatalError(kSource, __LINE__, nullptr);
+  ValidatePatchAfterGroupChange();
+  SendFocalLawToDSP(group, last);
+  for (unsigned char g = group; g <= last; ++g) UpdateGDIGroupFromHXTIFF(g);
+  RestartAcquisitionAfterChange(stopped);
+}
+
 bool CVQDUTViewClass2::CanAddAGroup() {
   const IHXTIFF50Ptr& file = GetInspectionFile();
   if (!file) return false;
@@ -429,18 +443,8 @@ bool CVQDUTViewClass2::AddGroupToHXTIFF(long sourceGroup) {
     IGroupUTPtr from = file->GetGroupUTPointerValue(static_cast<ULONG>(source));
     const ULONG first = file->GetGroupUTPointerValue(k - 1u)->GetLastContextValue() + 1u;
     bool copied = false;
-    if (sourceGroup >= 0 || AskYesNo(kCopyQuestion)) {
-      if (first + from->GetContextQtyValue() > GetMaximumContextQuantity()) {
-        ShowOkMessage(GetString(kCopyContextRefusedText));
-      } else if (sonoviews::CanCopyGroupPoints(GetGroupPointQuantity(file, static_cast<unsigned char>(source)),
-                                               GetTotalPointQuantity(file), GetMaximumAScanPointQuantitySupportedByDSP())) {
-        Put(from->Transfert(added));
-        Put(added->SetGroupLink(eGroupLinkOff));
-        copied = true;
-      } else {
-        ShowOkMessage(GetString(kCopyPointRefusedText));
-      }
-    }
+    if (sourceGroup >= 0 || AskYesNo(kCopyQuestion))
+      copied = CopyGroupWithinLimits(static_cast<unsigned char>(source), added, first);
     Put(added->SetCurrentContext(0));
     if (!copied) {
       const bool array = GetApplicationMode() == 1;
@@ -460,6 +464,24 @@ bool CVQDUTViewClass2::AddGroupToHXTIFF(long sourceGroup) {
     ShowFatalError(kSource, __LINE__, nullptr);
     return false;
   }
+}
+
+bool CVQDUTViewClass2::CopyGroupWithinLimits(const unsigned char& source, IGroupUT* added, const unsigned long& first) {
+  const IHXTIFF50Ptr& file = GetInspectionFile();
+  IGroupUTPtr from = Group(source);
+  if (!file || !from || !added) _com_issue_error(E_POINTER);
+  if (first + from->GetContextQtyValue() > GetMaximumContextQuantity()) {
+    ShowOkMessage(GetString(kCopyContextRefusedText));
+    return false;
+  }
+  if (!sonoviews::CanCopyGroupPoints(GetGroupPointQuantity(file, source), GetTotalPointQuantity(file),
+                                     GetMaximumAScanPointQuantitySupportedByDSP())) {
+    ShowOkMessage(GetString(kCopyPointRefusedText));
+    return false;
+  }
+  Put(from->Transfert(added));
+  Put(added->SetGroupLink(eGroupLinkOff));
+  return true;
 }
 
 void CVQDUTViewClass2::OnRemoveGroup() {
@@ -603,6 +625,7 @@ void CVQDUTViewClass2::OnChangeGroup(const unsigned char& group, const bool& add
     }
     const unsigned char current = GetCurrentGroupIndex();
     if (IsAnalysis() || (GetDataDisplayNeeded() & 0x44) != 0) OnUpdateFreezedDisplay(current, current, 0x7f, 0, 0);
+    step(__LINE__, [&] { SendDataCursorLinkStateToGDI(current); });
     if (!added) {
       step(__LINE__, [&] {
         IGroupUTPtr g = Group(group);
@@ -693,7 +716,16 @@ void CVQDUTViewClass2::ResetGroupToDefault(IHXTIFF50* root, const unsigned char&
   if (!UpdateFirstAndLastContextIndexOfAllGroups(root)) ShowFatalError(kSource, __LINE__, nullptr);
   DefaultInitGroupAScanPointQty(group);
   UpdateDataGroupName(group);
+  DefaultInitializeGroupRulerInfoQuantity(group);
   DefaultInitializeHXTIFFMaterialVelocity(group);
+}
+
+void CVQDUTViewClass2::DefaultInitializeGroupRulerInfoQuantity(const unsigned char& group) {
+  const IHXTIFF50Ptr& file = GetInspectionFile();
+  if (!file) _com_issue_error(E_POINTER);
+  IGroupBasePtr base = file->GetGroupBasePointerValue(group);
+  const unsigned long axes = GetHXTIFFAxisQty(group);
+  for (unsigned long i = base->GetRulerInfoQtyValue(); i < axes; ++i) Put(base->AddRulerInfoValue()->SetAxisType(i));
 }
 
 void CVQDUTViewClass2::ResetToConventionalUltrasoundGroup(IHXTIFF50* root, const unsigned char& group) {

@@ -165,7 +165,7 @@ bool CVQDUTViewClass2::LoadProbe(const unsigned char& group, const EProbeSlot& s
       UTReceiverFrequencySetup(0, frequency, group);
       SetPulseWidthToAuto(group);
       if (!conventional && !GenerateLaw(GetInspectionFile(), group)) ShowFatalError(kSource, __LINE__, nullptr);
-      if (!conventional) SendFocalLawToDSP(group, group);
+      if (!conventional) SendGroupLawsToModule(group);
       OnCalibrationsLost(group, conventional ? 3 : 0xFFFF);
       loaded = true;
     }
@@ -183,7 +183,7 @@ void CVQDUTViewClass2::ResetWedgeSlot(const unsigned char& group, IWedgeUT* wedg
   Put(wedge->SetModelNumber(_bstr_t(u"")));
   if (!IsAConventionalUltrasoundGroup(group)) {
     if (!GenerateLaw(GetInspectionFile(), group)) ShowFatalError(kSource, __LINE__, nullptr);
-    SendFocalLawToDSP(group, group);
+    SendGroupLawsToModule(group);
     return;
   }
   const bool stopped = StopAcquisitionForChange();
@@ -230,7 +230,7 @@ void CVQDUTViewClass2::LoadWedge(const unsigned char& group, const EWedgeSlot& s
       if (IsContact(file.GetModel()))
         Put(wedge->SetProbePrimaryOffset(g->GetProbeValue(slot)->GetReferencePointValue()));
       if (!GenerateLaw(GetInspectionFile(), group)) ShowFatalError(kSource, __LINE__, nullptr);
-      SendFocalLawToDSP(group, group);
+      SendGroupLawsToModule(group);
       OnCalibrationsLost(group, 3);
       return;
     }
