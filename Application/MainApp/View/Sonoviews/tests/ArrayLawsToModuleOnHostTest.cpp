@@ -5,14 +5,19 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "Application/Fileformats/CUT_PAProbeInformation.h"
 #include "Application/Fileformats/CUT_PAWedgeInformation.h"
+#include "Application/Filedesk/CFiledeskBase.h"
+#include "Application/Filedesk/CManageProbeUT_Dlgs.h"
+#include "Application/Filedesk/CManageWedgeDlgs.h"
 #include "Application/MainApp/View/Menuframe/CStorageInformationUltrasound.h"
 #include "Application/MainApp/View/Sonoviews/tests/MainViewOnHost.h"
 #include "Application/MainApp/View/Sonoviews/tests/PointBudgetView.h"
+#include "Platform/Window/InputInjection.h"
 #include "System/Drivers/Moduledriver/AcqProtocol.h"
 
 namespace sonoviewstest {
@@ -64,7 +69,9 @@ class ArrayLawsOnHost : public MainViewOnHost<View, Module::PhasedArray> {
   std::vector<ModuleElement> SetupTransmit(ULONG group, ULONG context) {
     IVqdUT_BeamPtr beam = G(group)->GetContextValue(context)->GetBeamGroupValue();
     std::vector<SElementSetting> records(beam->GetElementSettingsSizeValue() / sizeof(SElementSetting));
-    if (!records.empty()) EXPECT_EQ(beam->GetElementSettings(records.data()), S_OK);
+    if (!records.empty()) {
+      EXPECT_EQ(beam->GetElementSettings(records.data()), S_OK);
+    }
     records.resize(std::min<size_t>(records.size(), beam->GetElementQuantityValue()));
     // The module numbers the elements from the probe's connector on.
     const ULONG connection = G(group)->GetProbeValue(0)->GetElementConnectionOffsetValue();
@@ -98,7 +105,56 @@ class ArrayLawsOnHost : public MainViewOnHost<View, Module::PhasedArray> {
   }
 };
 
+// A view whose dialogs are worked by a script: each time a dialog's loop goes idle, the next step
+// runs on it; when the script runs out, the dialog is ended so that no test waits for ever.
+template <class View>
+class CScriptedView : public View {
+ public:
+  using Step = std::function<void(HWND dialog)>;
+  std::vector<Step> script;
+  size_t step = 0;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message != WM_ENTERIDLE) return View::WindowProc(message, wParam, lParam);
+    HWND dialog = reinterpret_cast<HWND>(lParam);
+    if (step < script.size()) {
+      script[step++](dialog);
+      ::PostMessage(dialog, WM_NULL, 0, 0);
+    } else if (CWnd* wnd = CWnd::FromHandlePermanent(dialog)) {
+      wnd->EndModalLoop(-2);
+    }
+    return 0;
+  }
+};
+
 class PAArrayLawsOnHost : public ArrayLawsOnHost<CPAMainView> {};
+class PAProbeManagerOnHost : public ArrayLawsOnHost<CScriptedView<CPAMainView>> {
+ protected:
+  using Step = CScriptedView<CPAMainView>::Step;
+  Step Key(BYTE vk) {
+    return [vk](HWND) {
+      platform::InjectKey(vk, true);
+      platform::InjectKey(vk, false);
+    };
+  }
+  Step Type(const char16_t* text) {
+    return [this, text](HWND) { driver->TypeText(text); };
+  }
+  // The dialog's own activation timer has run and its list takes keys.
+  Step Opened() {
+    return [this](HWND) { driver->Advance(CFiledeskBase::kActivationDelay); };
+  }
+  Step Field(UINT id, std::function<void(CVQDControl&)> act) {
+    return [id, act](HWND dialog) {
+      auto* desk = dynamic_cast<CFiledeskBase*>(CWnd::FromHandlePermanent(dialog));
+      ASSERT_NE(desk, nullptr) << "no file dialog is up";
+      CVQDControl* field = desk->Control(id);
+      ASSERT_NE(field, nullptr);
+      act(*field);
+    };
+  }
+};
 class PAArrayPointBudgetOnHost : public ArrayLawsOnHost<CPointBudgetView<CPAMainView>> {};
 
 // An 8-element probe of 1 mm pitch loaded from its file: the aperture shrinks to the probe and the
@@ -192,6 +248,71 @@ TEST_F(PAArrayLawsOnHost, AGroupResetByAModeSwitchHasARulerForEveryAxis) {
   ASSERT_GT(axes, 0u);
   ASSERT_EQ(base->GetRulerInfoQtyValue(), axes);
   for (unsigned long i = 0; i < axes; ++i) EXPECT_EQ(base->GetRulerInfoValue(i)->GetAxisTypeValue(), i);
+}
+
+// A probe and a wedge made by the file managers themselves, worked by their keys from the Define
+// buttons: a new probe of 8 elements at 1 mm and a new 36-degree wedge saved, selected and loaded
+// into the group, whose laws the module then fires.
+TEST_F(PAProbeManagerOnHost, AProbeAndAWedgeMadeInTheFileManagersAreLoadedAndTheModuleFiresThem) {
+  ASSERT_GT(ModuleTransmit(0).size(), 8u);
+  view->script = {Opened(),
+                  Key(VK_F3),  // New
+                  Key(VK_F7),  // its serial number
+                  Type(u"M8"),
+                  Key(VK_RETURN),
+                  Key(VK_F6),  // saved, now edited
+                  Field(CManageProbeUT_PADlg::kElementQtyId, [](CVQDControl& f) { f.SetValue(8UL); }),
+                  Field(CManageProbeUT_PADlg::kPitchId, [](CVQDControl& f) { f.SetValue(1.0); }),
+                  Key(VK_F6),
+                  Opened(),
+                  Key(VK_F2),  // back to the list
+                  Key(VK_F7)};  // Select and close
+  view->OnDefineProbe();
+  driver->PumpUntilIdle();
+  EXPECT_EQ(view->step, view->script.size()) << "the whole script ran";
+  CUT_PAProbeInformation made;
+  ASSERT_EQ(made.Read(UserProbe(u"M8")), 1) << "the manager wrote the probe into the user folder";
+  EXPECT_EQ(made.GetElementQty(), 8u);
+  IProbeUTPtr tx = G(0)->GetProbeValue(0);
+  EXPECT_EQ(Str(CString(static_cast<const WCHAR*>(tx->GetSerialNumberValue()))), u"M8");
+  EXPECT_EQ(tx->GetElementQtyValue(), 8);
+  EXPECT_NEAR(tx->GetElementPitchValue(), 1.0e-3, 1e-9);
+  EXPECT_EQ(ModuleTransmit(0).size(), 8u) << "the module fires the probe's 8 elements";
+  ASSERT_NO_FATAL_FAILURE(ExpectModuleHoldsTheSetupsLaws(0));
+
+  const std::vector<ModuleElement> beforeWedge = ModuleTransmit(0);
+  view->step = 0;
+  view->script = {Opened(),
+                  Key(VK_F3),
+                  Key(VK_F7),
+                  Type(u"V36"),
+                  Key(VK_RETURN),
+                  Key(VK_F6),
+                  Field(CManageWedgeBase::kAngleId, [](CVQDControl& f) { f.SetValue(36.0); }),
+                  Field(CManageWedgePADlg::kVelocityId, [](CVQDControl& f) { f.SetValue(2330.0); }),
+                  Field(CManageWedgePADlg::kHeightId, [](CVQDControl& f) { f.SetValue(8.0); }),
+                  Key(VK_F6),
+                  Opened(),
+                  Key(VK_F2),
+                  Key(VK_F7)};
+  view->OnDefineWedge();
+  driver->PumpUntilIdle();
+  EXPECT_EQ(view->step, view->script.size()) << "the whole script ran";
+  CUT_PAWedgeInformation wedge;
+  ASSERT_EQ(wedge.Read(UserWedge(u"V36")), 1) << "the manager wrote the wedge into the user folder";
+  IWedgeUTPtr w = G(0)->GetWedgeValue(0);
+  EXPECT_EQ(Str(CString(static_cast<const WCHAR*>(w->GetSerialNumberValue()))), u"V36");
+  EXPECT_NEAR(w->GetIncidentAngleValue(), 36.0, 1e-9);
+  EXPECT_NEAR(w->GetProbeHeightOffsetValue(), 0.008, 1e-9);
+  // The sound crosses at least the 8 mm of wedge under the probe at 2330 m/s.
+  EXPECT_GT(G(0)->GetContextValue(0)->GetBeamGroupValue()->GetDelayInWedgeValue(), 0.008 / 2330.0);
+  const std::vector<ModuleElement> afterWedge = ModuleTransmit(0);
+  ASSERT_EQ(afterWedge.size(), beforeWedge.size());
+  bool moved = false;
+  for (size_t k = 0; k < afterWedge.size(); ++k) moved = moved || afterWedge[k].delay != beforeWedge[k].delay;
+  EXPECT_TRUE(moved) << "the wedge changes the delays the module fires";
+  ASSERT_NO_FATAL_FAILURE(ExpectModuleHoldsTheSetupsLaws(0));
+  ExpectNoFault();
 }
 
 }  // namespace
