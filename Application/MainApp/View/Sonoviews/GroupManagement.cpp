@@ -522,6 +522,12 @@ void CVQDUTViewClass2::OnRemoveGroup() {
       const auto layout = static_cast<eLayoutID>(GetCurrentLayout());
       const eLayoutID adapted = sonoviews::LayoutAfterGroupRemoved(layout, n - 1u);
       if (adapted != layout) ChangeLayout(adapted);
+      if (n - 1u == 1u) {
+        // One group left: the strip chart shows the current group, not all of them.
+        Put(setup->GetStripChartViewGroupValue()->SetMode(eStripChartMode_Current));
+        OnHXTIFFStripChartModeChange(0, 0);
+        m_layoutManager.SetHXTIFF(file);
+      }
       UpdateGDIGroupQtyFromHXTIFF();
       UpdateAllGDIGroupFromHXTIFF();
       UTPRFSpeedUpdateWithHXTIFF();

@@ -250,6 +250,24 @@ TEST_F(PAArrayLawsOnHost, AGroupResetByAModeSwitchHasARulerForEveryAxis) {
   for (unsigned long i = 0; i < axes; ++i) EXPECT_EQ(base->GetRulerInfoValue(i)->GetAxisTypeValue(), i);
 }
 
+// With one group left the strip chart shows the current group; with more it keeps showing all.
+TEST_F(PAArrayLawsOnHost, RemovingTheLastButOneGroupPutsTheStripChartOnTheCurrentGroup) {
+  IStripChartViewPtr chart = document->GetSetupGroupValue()->GetStripChartViewGroupValue();
+  view->answer = false;
+  view->OnAddGroup(-1L);
+  view->OnAddGroup(-1L);
+  ASSERT_EQ(Groups(), 3u);
+  ASSERT_EQ(chart->SetMode(eStripChartMode_All), S_OK);
+  view->OnRemoveGroup();
+  ASSERT_EQ(Groups(), 2u);
+  EXPECT_EQ(chart->GetModeValue(), eStripChartMode_All) << "two groups left";
+  view->OnRemoveGroup();
+  ASSERT_EQ(Groups(), 1u);
+  EXPECT_EQ(chart->GetModeValue(), eStripChartMode_Current);
+  EXPECT_TRUE(run->engine.IsRunning());
+  ExpectNoFault();
+}
+
 // A probe and a wedge made by the file managers themselves, worked by their keys from the Define
 // buttons: a new probe of 8 elements at 1 mm and a new 36-degree wedge saved, selected and loaded
 // into the group, whose laws the module then fires.
