@@ -455,6 +455,67 @@ void ReadingFieldsRepainted(benchmark::State& state) {
 }
 BENCHMARK(ReadingFieldsRepainted)->Unit(benchmark::kMicrosecond);
 
+// The default phased-array setup opened from its file as the File menu opens it, through every
+// check up to the acquisition running again with it. Goal: at most 3 times the document's own
+// open of the file plus the push of the setup to the module's driver, each timed alone in the same
+// run ("document_open_ms", "driver_push_ms", "ratio").
+class OpenFileOnHost : public OnHost<CPAMainView, sonoviewstest::Module::PhasedArray> {
+ public:
+  using OnHost::instrument;
+  using OnHost::link;
+};
+
+void OpenFileOfTheDefaultSetup(benchmark::State& state) {
+  OpenFileOnHost host;
+  if (!host.Start()) {
+    state.SkipWithError("the view did not start on the device host");
+    host.Stop();
+    return;
+  }
+  host.instrument->SetHxtiffFileVersion();
+  const CString path = u"\\Temp\\Default.tps";
+  if (!host.view->OnSaveHxtiff(path, false)) {
+    state.SkipWithError("the default setup could not be saved");
+    host.Stop();
+    return;
+  }
+  const ULONG version = host.instrument->GetAppFileVersion();
+  double loadSeconds = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    const int loaded = host.view->OpenFile(path, true, true);
+    host.driver->PumpUntilIdle();
+    loadSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    if (loaded != 1 || !host.run->engine.IsRunning()) {
+      state.SkipWithError("the setup was not loaded and acquired");
+      break;
+    }
+  }
+  // The document's open of the file into a document of the instrument's, alone.
+  const auto openStart = Clock::now();
+  IHXTIFF50Ptr opened, copy;
+  opened.CreateInstance(CLSID_HXTIFF50);
+  opened->InitHXTIFF(version, E_HXTIFF_MODE_FILE_OPEN, E_HXTIFF_FILE_TYPE_UT, E_DONT_NOTIFY_ON_MODIFICATION, 0, 0);
+  const bool open = opened->OpenFile(_bstr_t(path.GetString())) == S_OK;
+  copy.CreateInstance(CLSID_HXTIFF50);
+  copy->InitHXTIFF(version, E_HXTIFF_MODE_MEMORY, E_HXTIFF_FILE_TYPE_UT, E_DONT_NOTIFY_ON_MODIFICATION, 0, 0);
+  copy->CreateStandardTree();
+  if (open) opened->Transfert(copy, 0);
+  opened->CloseFile(0);
+  const double openSeconds = std::chrono::duration<double>(Clock::now() - openStart).count();
+  // The push of the open setup to the module's driver, alone.
+  const auto pushStart = Clock::now();
+  const bool pushed = host.link->ResetDriverWithAllHXTIFF() == S_OK;
+  const double pushSeconds = std::chrono::duration<double>(Clock::now() - pushStart).count();
+  if (!open || !pushed) state.SkipWithError("the parts could not be timed alone");
+  const double perLoad = loadSeconds / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["document_open_ms"] = openSeconds * 1e3;
+  state.counters["driver_push_ms"] = pushSeconds * 1e3;
+  state.counters["ratio"] = openSeconds + pushSeconds > 0 ? perLoad / (openSeconds + pushSeconds) : 0;
+  host.Stop();
+}
+BENCHMARK(OpenFileOfTheDefaultSetup)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 TEST(SonoviewsOnHost, Benchmarks) { benchmark::RunSpecifiedBenchmarks(); }
 
 }  // namespace

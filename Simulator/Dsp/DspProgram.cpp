@@ -314,7 +314,9 @@ void DspProgram::Take(uint32_t code, const std::vector<uint32_t>& payload) {
     case dspcode::kLawFormationDefine:
     case dspcode::kLawFormationTrackingDefine: ut.formations[{code, first}] = payload; break;
     case dspcode::kStart:
+      // A live acquisition ends a playback of stored data.
       ut.running = true;
+      ut.playback = false;
       m_acquisition->Start(ut);  // a storage it cannot use leaves it started but silent
       break;
     case dspcode::kStartPlayback: ut.playback = true; break;
@@ -523,6 +525,13 @@ void DspProgram::RegisterControls() {
         return false;
       },
       [this] { return std::string(m_ut.running || m_ec.running ? "1" : "0"); });
+  controls.Register(
+      "dsp.playback", "whether the DSP program was told to play stored data back (0 or 1)",
+      [](std::string_view, std::string* error) {
+        if (error) *error = "dsp.playback is read-only";
+        return false;
+      },
+      [this] { return std::string(m_ut.playback ? "1" : "0"); });
   controls.Register(
       "dsp.state", "what the DSP program was told: counts of its view ports, scans, palettes, laws and more",
       [](std::string_view, std::string* error) {

@@ -249,6 +249,15 @@ TEST_F(DspUtCommands, InitAndDataFormatWithoutADriver) {
   EXPECT_EQ(state.dataFormat[0], 0u);
   EXPECT_EQ(state.defineCompletes, 1u);
   EXPECT_TRUE(state.running);
+
+  // A playback of stored data lasts until the acquisition starts or stops again.
+  DspUtStartPlayback(nullptr);
+  EXPECT_TRUE(link.Dsp().UtState().playback);
+  DspUtQuickStart();
+  EXPECT_FALSE(link.Dsp().UtState().playback);
+  DspUtStartPlayback(nullptr);
+  DspUtStop();
+  EXPECT_FALSE(link.Dsp().UtState().playback);
 }
 
 TEST(DspUtRequests, ASilentDspAnswersNothing) {

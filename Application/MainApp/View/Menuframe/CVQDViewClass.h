@@ -29,6 +29,7 @@ class CDrvLink;
 class CMessagesWrapper;
 class CDIBSectionLite;
 class CSonosetupcheck;
+struct stFilterInfo;
 struct SModuleCapabilities;
 class CAlarm;
 class CAlarmOutput;
@@ -560,7 +561,18 @@ class CVQDViewClass : public CView {
   virtual void RegionalPreferenceValidation(int unit);
   // The unit every program of the instrument reads: inches or millimetres.
   static void StoreUnitPreference(bool inch);
+  // The named setup or data file opened by the view's loader; true when it was loaded.
   virtual bool LoadSetup(CString name, const bool& first, const bool& second);
+  // The File menu's Open and Save Setup As: a setup or data file chosen in the file manager and
+  // opened, the open setup saved under a name chosen there (read-only when the dialog says so).
+  virtual void OnLoadSetupClick();
+  virtual void OnSaveSetupFileAsClick();
+  // What the application's view gives those two: the file manager's dialogs (1 with the chosen
+  // path) and the loader (1 when the file was loaded and accepted). The base has none of them.
+  virtual int OpenFileDlg(stFilterInfo* filters, const unsigned long& count, CString* chosen);
+  virtual int SaveSetupAsDlg(stFilterInfo* filters, const unsigned long& count, const CString& proposed,
+                             CString* chosen, int* lock);
+  virtual int OpenFile(CString name, const bool& validationFlag, const bool& checkConnectedProbe);
 
   // Saving. Kinds of file: a data file, a report or a screen capture (0); a setup (1).
   enum eSaveType : int32_t { eSaveType_Data = 0, eSaveType_Setup = 1 };

@@ -381,8 +381,10 @@ void CVQDViewClass::ParamClick() {
     OnBuildReportClick(true);
     return;
   }
-  if (m_menu == eMenu_File && m_subMenu == 0 && m_param == 3) {
-    OnSaveData();
+  if (m_menu == eMenu_File && m_subMenu == 0 && m_param >= 1 && m_param <= 3) {
+    if (m_param == 1) OnLoadSetupClick();
+    if (m_param == 2) OnSaveSetupFileAsClick();
+    if (m_param == 3) OnSaveData();
     return;
   }
   if (m_menu == eMenu_Preferences && m_subMenu == 2 && m_param >= 1 && m_param <= 3) {
@@ -401,7 +403,6 @@ void CVQDViewClass::ParamClick() {
     const char16_t* name;
   };
   static constexpr SCommand kCommands[] = {
-      {eMenu_File, 0, 1, u"Loading a setup"},        {eMenu_File, 0, 2, u"Saving a setup"},
       {eMenu_File, 4, 0, u"Editing notes"},          {eMenu_File, 4, 1, u"Editing the header"},
       {eMenu_Preferences, 0, 2, u"The setup code"},  {eMenu_Preferences, 2, 0, u"System information"},
       {eMenu_Preferences, 4, 3, u"Network settings"},

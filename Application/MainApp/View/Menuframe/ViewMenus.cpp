@@ -183,14 +183,6 @@ bool CVQDViewClass::SetFilenameTemplate(const CString& text) {
   return true;
 }
 
-bool CVQDViewClass::LoadSetup(CString name, const bool&, const bool&) {
-  // Opening a setup belongs to the file menu of the application's view.
-  CString text;
-  text.Format(u"The setup %s cannot be loaded by this view.", static_cast<LPCTSTR>(name));
-  ReportProblem(kSource, __LINE__, text);
-  return false;
-}
-
 // The gateway waits for these answers: nothing raised inside may reach it.
 long CVQDViewClass::OnViewbrokerSaveData(WPARAM, LPARAM) {
   try {

@@ -148,7 +148,7 @@ BOOL CVQDViewClass::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (command == VQDCMD_KEY_4 || command == VQDCMD_LEFT_SPECIAL || command == VQDCMD_SPECIAL) {
     if (m_wizardMode) return TRUE;
     if (command == VQDCMD_KEY_4) {
-      ReportUnavailableCommand(u"Loading a setup");
+      OnLoadSetupClick();
       UpdateParam(true);
       m_params[0]->SetFocus();
     } else if (command == VQDCMD_LEFT_SPECIAL) {

@@ -134,7 +134,7 @@ class CVQDUTViewClass : public CVQDViewClass {
     eNotShown,
     eError,
   };
-  virtual int OpenFile(CString name, const bool& validationFlag, const bool& checkConnectedProbe);
+  int OpenFile(CString name, const bool& validationFlag, const bool& checkConnectedProbe) override;
   EOpenFileStatus GetLastOpenFileStatus() const { return m_openFileStatus; }
   // The texts of the last load's messages, by their number.
   const std::vector<UINT>& GetLastOpenFileMessages() const { return m_openFileMessages; }
@@ -655,6 +655,11 @@ class CVQDUTViewClass : public CVQDViewClass {
   virtual int BPFilter(const unsigned char& filter);
   // A group appended to the setup, a copy of the source group or a default one; true when copied.
   virtual bool AddGroupToHXTIFF(long sourceGroup);
+  // The group made current with everything that shows it (`added`: a group just added). The
+  // group already current does nothing unless `force`: a loaded setup is shown in full.
+  virtual void OnChangeGroup(const unsigned char& group, const bool& added, const bool& force = false) = 0;
+  // Live acquisition to the analysis of the stored data and back, with all the view shows.
+  virtual void ChangeAcquisitionMode() = 0;
   // The Receiver submenu's filter list: an empty parameter where the view has no list.
   virtual void SetFilterControl(CVQDControl* control);
   virtual void UpdateFilterControl(CVQDControl* control);
@@ -999,6 +1004,8 @@ class CVQDUTViewClass : public CVQDViewClass {
   bool m_remoteControlEnabled = false;
   bool m_fileBeingOpened = false;
   bool m_storedDataPlayback = false;
+  // What the scans show is saved: nothing acquired since the last save or the data file's load.
+  bool m_displayedDataSaved = true;
   bool m_utAndPaBoard = false;
   std::vector<EUltrasoundSaveMode> m_offeredSaveModes{eUltrasoundSaveMode_Indication, eUltrasoundSaveMode_Screen,
                                                       eUltrasoundSaveMode_Report, eUltrasoundSaveMode_InspectionData};
@@ -1098,6 +1105,9 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   virtual void SetSubMenuControlWizard() = 0;
   // The File menu's File and Report pages: the Save Data and report buttons.
   void UpdateMenuFile(const bool& describe);
+  // The same pages shown from the User menu: what its shortcut leaves to the user.
+  void UpdateMenu1SubMenu1ForUserMenu();
+  void UpdateMenu1SubMenu2ForUserMenu();
   void OnMenuFileSelectionChange(unsigned char kind);
   long OnMenuFileTextChange(unsigned char kind);
   // The second-generation File menu (menu 22): one File submenu of the setup and data file
@@ -1119,15 +1129,15 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   virtual void SetSaveSetupAsControl(CVQDControl* control);
   virtual void SetSaveDataControl(CVQDControl* control);
   virtual void SetBuildReportControl(CVQDControl* control);
-  // A setup or data file chosen in the file manager and loaded; the setup saved under a name
-  // chosen there. Probe detection waits meanwhile.
-  virtual void OnLoadSetupClick();
-  virtual void OnSaveSetupFileAsClick();
+  // The framework's Open and Save Setup As with the probe detection waiting meanwhile; after an
+  // open the S-scans' probe axes follow the loaded probes.
+  void OnLoadSetupClick() override;
+  void OnSaveSetupFileAsClick() override;
   // The file manager's dialogs: 1 with the chosen path (and, for the save, whether it is to be
   // locked).
-  virtual int OpenFileDlg(stFilterInfo* filters, const unsigned long& count, CString* chosen);
-  virtual int SaveSetupAsDlg(stFilterInfo* filters, const unsigned long& count, const CString& proposed,
-                             CString* chosen, int* lock);
+  int OpenFileDlg(stFilterInfo* filters, const unsigned long& count, CString* chosen) override;
+  int SaveSetupAsDlg(stFilterInfo* filters, const unsigned long& count, const CString& proposed, CString* chosen,
+                     int* lock) override;
 
  public:
   // ---- The Scan menu (menu 4): 0 Encoder, 1 Inspection, 2 Area, 3 Start, 4 Data ----
@@ -1199,7 +1209,7 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   void ChangeDataCompression(const unsigned char& group, const long& type);
   void ChangeInspectionData(const long& value, const bool& ask, const bool& check);
   // Live acquisition to the analysis of the stored data and back.
-  virtual void ChangeAcquisitionMode();
+  void ChangeAcquisitionMode() override;
   void AcqClear() override;
   void UpdateDspEncoderInfo() override;
   // The 15 words of the DSP's encoder information, in their order.
@@ -2246,8 +2256,7 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   // -1: a copy of the current group when the user wants one; a group: a copy of it, unasked.
   void OnAddGroup(long sourceGroup);
   void OnRemoveGroup();
-  // The group made current with everything that shows it (`added`: a group just added).
-  void OnChangeGroup(const unsigned char& group, const bool& added);
+  void OnChangeGroup(const unsigned char& group, const bool& added, const bool& force = false) override;
   void UpdateSubmenuSelection();
   bool CanAddAGroup();
   bool AddGroupToHXTIFF(long sourceGroup) override;
@@ -2876,7 +2885,6 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
                        const unsigned long& row);
   SUltrasoundCalibration m_ucal;
   uint32_t m_cscanChangeConfirmation = 0;
-  bool m_displayedDataSaved = true;
   std::vector<EAScanSynchronisation> m_offeredAScanSynchronisations{eAScanSynchronisation_Pulse,
                                                                      eAScanSynchronisation_IPosition};
   std::unique_ptr<TCallbackFunction1P<CListSelectionEventArg>> m_aScanSynchronisationCallback =

@@ -586,7 +586,7 @@ void CVQDUTViewClass2::UpdateAnalogOutputAfterGroupRemoved(const unsigned char& 
   }
 }
 
-void CVQDUTViewClass2::OnChangeGroup(const unsigned char& group, const bool& added) {
+void CVQDUTViewClass2::OnChangeGroup(const unsigned char& group, const bool& added, const bool& force) {
   // A step that fails is reported and the others still run.
   const auto step = [](unsigned long line, const auto& what) {
     try {
@@ -599,7 +599,7 @@ void CVQDUTViewClass2::OnChangeGroup(const unsigned char& group, const bool& add
     const IHXTIFF50Ptr& file = GetInspectionFile();
     if (!file) _com_issue_error(E_POINTER);
     ISetupPtr setup = file->GetSetupGroupValue();
-    if (group >= GetGroupQty() || setup->GetCurrentGroupValue() == group) return;
+    if (group >= GetGroupQty() || (!force && setup->GetCurrentGroupValue() == group)) return;
     {
       CParamUpdateSuspension params(*this);
       {

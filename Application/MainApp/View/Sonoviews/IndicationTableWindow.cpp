@@ -214,7 +214,7 @@ long CVQDUTViewClass::OnIndicationTableSelectionChange(unsigned row, long) {
     const unsigned long group = entry->GetGroupUTIndexValue();
     if (group >= GetGroupQty()) return 0;
     const auto g8 = static_cast<unsigned char>(group);
-    if (GetCurrentGroupIndex() != g8) Put(file->GetSetupGroupValue()->SetCurrentGroup(g8));
+    OnChangeGroup(g8, false);
     ChangeCurrentContext(group, static_cast<uint16_t>(entry->GetContextIndexValue()));
 
     const bool analysis = IsAnalysis();

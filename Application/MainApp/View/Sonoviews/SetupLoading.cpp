@@ -14,6 +14,7 @@
 #include "Application/MainApp/View/Menuframe/CStorageInformation.h"
 #include "Application/MainApp/View/Sonoviews/CVQDUTViewClass.h"
 #include "Application/Setupcheck/Sonosetupcheck/CSonosetupcheck.h"
+#include "System/Dspmailbox/DspUtCommands.h"
 #include "System/Interface/Setuplinks/CUTDrvLink.h"
 
 namespace {
@@ -204,18 +205,25 @@ int CVQDUTViewClass::OpenFile(CString name, const bool& validationFlag, const bo
   }
   acquisition.Started();
   // A data file's stored cycles come back into the acquisition's storage, to be reviewed in
-  // analysis; a setup file leaves the live acquisition running.
+  // analysis, and the DSP plays them back; anything else is acquired live again.
   m_storedDataPlayback = false;
-  if (dataFile) {
-    auto* ultrasound = dynamic_cast<CUTAcquisition*>(GetAcquisition());
-    if (ultrasound && ultrasound->Reload(GetInspectionFile(), name, true, dataSize) == S_OK) {
+  auto* ultrasound = dynamic_cast<CUTAcquisition*>(GetAcquisition());
+  if (dataFile && ultrasound) {
+    if (!ultrasound->IsInAnalysisMode()) ChangeAcquisitionMode();
+    if (ultrasound->Reload(GetInspectionFile(), name, true, dataSize) == S_OK) {
       m_storedDataPlayback = true;
-      if (!ultrasound->IsInAnalysisMode()) ToggleAnalysisMode();
+      m_displayedDataSaved = true;
+      const HANDLE driver = static_cast<HANDLE>(ultrasound->GetDriver());
+      DspUtDataFormat(driver);
+      DspUtStartPlayback(driver);
     }
   }
-  // The file's data-cursor links reach the scans.
+  if (!m_storedDataPlayback && ultrasound && ultrasound->IsInAnalysisMode()) ChangeAcquisitionMode();
   try {
+    // The file's data-cursor links reach the scans.
     for (unsigned char g = 0; g < GetGroupQty(); ++g) SendDataCursorLinkStateToGDI(g);
+    // The file's current group is shown in full, even where its number is the one shown before.
+    if (GetGroupQty() > 0) OnChangeGroup(GetCurrentGroupIndex(), false, true);
   } catch (const _com_error& error) {
     ReportComError(kSource, __LINE__, error);
   }

@@ -104,20 +104,68 @@ TEST_F(MenuModelOnHost, TheBasesPagesHandleTheirParameters) {
 }
 
 // The command keys: ignored in wizard mode and while the commands are blocked, and reported as
-// taken either way.
+// taken either way. The Open key asks the file manager and loads what it gives.
 TEST_F(MenuModelOnHost, CommandKeysAreIgnoredInWizardMode) {
   ASSERT_EQ(document->GetTessivorPointerValue()->SetIsSetupLock(FALSE), S_OK);
+  AttachUltrasoundStorage();
+  view->picked = u"\\Storage Card\\User\\Setup\\Plate.tus";
   view->SetWizardMode(true);
   view->reports.clear();
   EXPECT_EQ(Send(WM_COMMAND, VQDCMD_KEY_4, 0), 1) << "taken";
   EXPECT_EQ(view->reports, std::vector<CString>{}) << "no command while a wizard runs";
+  EXPECT_TRUE(view->opened.empty());
   view->SetWizardMode(false);
   Send(WM_COMMAND, VQDCMD_KEY_4, 0);
-  EXPECT_EQ(view->reports.size(), 1u) << "loading a setup belongs to the file menu: reported";
-  view->reports.clear();
+  driver->PumpUntilIdle();
+  ASSERT_EQ(view->opened.size(), 1u) << "the key opens the file the file manager gave";
+  EXPECT_EQ(view->opened[0].first, u"\\Storage Card\\User\\Setup\\Plate.tus");
+  EXPECT_EQ(view->reports, std::vector<CString>{});
+  view->opened.clear();
   CVQDViewClass::CCommandBlock block(*view);
   EXPECT_EQ(Send(WM_COMMAND, VQDCMD_KEY_4, 0), 1) << "blocked commands are still taken";
+  EXPECT_TRUE(view->opened.empty());
   EXPECT_EQ(view->reports, std::vector<CString>{});
+}
+
+// The File page's Open and Save Setup As: the file manager lists setups and data files to open,
+// setups to save; its choice is loaded with the file's checks and the probe comparison, or the
+// setup saved under it, read-only when the dialog locks it; no choice does nothing. A load by
+// name answers what the loader answers, and the base without a loader says so.
+TEST_F(MenuModelOnHost, TheFilePageOpensAndSavesThroughTheFileManager) {
+  AttachUltrasoundStorage();
+  // The version the instrument saves its setups in.
+  instrument->SetHxtiffFileVersion();
+  const CString folder = storage->GetUserSetupPath(CStorageInformation::eCurrentStorageDevice);
+  view->OnHotKey(eMenu_File, eSubMenu_1, eParam_2, false);
+  driver->PumpUntilIdle();
+  view->picked.Empty();
+  Send(1084, 0, 30008);
+  EXPECT_EQ(view->filterExtensions, (std::vector<std::u16string>{u".tus", u".tud"}));
+  EXPECT_TRUE(view->opened.empty()) << "nothing chosen";
+  view->picked = folder + u"Plate.tus";
+  Send(1084, 0, 30008);
+  ASSERT_EQ(view->opened.size(), 1u);
+  EXPECT_EQ(view->opened[0].first, std::u16string((folder + u"Plate.tus").GetString()));
+  EXPECT_EQ(view->opened[0].second, std::make_pair(true, true));
+
+  const CString kept = folder + u"Kept.tus";
+  view->picked = kept;
+  view->lockPicked = 1;
+  Send(1084, 0, 30009);
+  EXPECT_EQ(view->filterExtensions, (std::vector<std::u16string>{u".tus"}));
+  const DWORD attributes = ::GetFileAttributes(kept);
+  ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES) << "saved" << (view->reports.empty() ? "" : platform::ToUtf8(static_cast<LPCTSTR>(view->reports[0])));
+  EXPECT_NE(attributes & FILE_ATTRIBUTE_READONLY, 0u) << "and locked";
+  EXPECT_EQ(view->opened.size(), 1u) << "saving opens nothing";
+  EXPECT_EQ(view->reports, std::vector<CString>{});
+
+  // The load by name goes to the loader; the base has none.
+  const CString name = folder + u"Remote.tus";
+  EXPECT_TRUE(view->CVQDViewClass::LoadSetup(name, false, true)) << "the loader answered 1";
+  view->loads = 0;
+  EXPECT_FALSE(view->CVQDViewClass::LoadSetup(name, false, true));
+  EXPECT_EQ(view->CVQDViewClass::OpenFile(name, false, true), 0);
+  ASSERT_EQ(view->reports.size(), 1u) << "the base has no loader";
 }
 
 // The wizard layout: Back and Next lowered under the step indicators, Continue with F9 and F10
@@ -255,13 +303,15 @@ TEST_F(MenuModelOnHost, TheGatewaysSaveAndLoadRequests) {
   view->calls.clear();
   Send(3624, 0, 0);
   EXPECT_EQ(std::count(view->calls.begin(), view->calls.end(), std::string("SaveData")), 1);
-  view->reports.clear();
+  view->opened.clear();
   {
     CString name(u"\\User\\Setups\\weld.tps");
     Send(3625, reinterpret_cast<WPARAM>(&name), 0);
   }
-  ASSERT_EQ(view->reports.size(), 1u);
-  EXPECT_NE(Text(view->reports[0]).find(u"weld.tps"), std::u16string::npos);
+  // The view's loader, with the request's flag and the probe comparison.
+  ASSERT_EQ(view->opened.size(), 1u);
+  EXPECT_EQ(view->opened[0].first, u"\\User\\Setups\\weld.tps");
+  EXPECT_EQ(view->opened[0].second, std::make_pair(false, true));
 }
 
 }  // namespace

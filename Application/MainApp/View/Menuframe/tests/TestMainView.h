@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "Application/Filedesk/FilterInfo.h"
 #include "Application/MainApp/View/Menuframe/CVQDViewClass.h"
 #include "Application/Plotcore/GViewScans.h"
 
@@ -193,6 +194,25 @@ class CTestMainView : public CVQDViewClass {
     return true;
   }
   bool AskYesNo(UINT) override { return overwrite; }
+ public:
+  // The file manager answers `picked` (nothing when empty) and the lock `lockPicked`; the loader
+  // keeps what it is asked to open, with its two flags, and answers `loads`.
+  CString picked;
+  int lockPicked = 0;
+  std::vector<std::u16string> filterExtensions;
+  CString proposedName;
+  std::vector<std::pair<std::u16string, std::pair<bool, bool>>> opened;
+  int loads = 1;
+  int OpenFileDlg(stFilterInfo* filters, const unsigned long& count, CString* chosen) override;
+  int SaveSetupAsDlg(stFilterInfo* filters, const unsigned long& count, const CString& proposed, CString* chosen,
+                     int* lock) override;
+  int OpenFile(CString name, const bool& validation, const bool& probe) override {
+    Note("OpenFile");
+    opened.push_back({name.GetString(), {validation, probe}});
+    return loads;
+  }
+
+ protected:
   bool GetDeviceModelName(CString& name) override {
     if (deviceModel) name = *deviceModel;
     return deviceModel.has_value();
@@ -210,5 +230,24 @@ class CTestMainView : public CVQDViewClass {
   CCScanDataProcessorUltrasound* m_cscans;
   std::unique_ptr<CGViewScans> m_ownScans;
 };
+
+inline int CTestMainView::OpenFileDlg(stFilterInfo* filters, const unsigned long& count, CString* chosen) {
+  Note("OpenFileDlg");
+  filterExtensions.clear();
+  for (unsigned long i = 0; i < count; ++i) filterExtensions.emplace_back(filters[i].strExtensions.GetString());
+  *chosen = picked;
+  return picked.IsEmpty() ? 0 : 1;
+}
+
+inline int CTestMainView::SaveSetupAsDlg(stFilterInfo* filters, const unsigned long& count, const CString& proposed,
+                                         CString* chosen, int* lock) {
+  Note("SaveSetupAsDlg");
+  filterExtensions.clear();
+  for (unsigned long i = 0; i < count; ++i) filterExtensions.emplace_back(filters[i].strExtensions.GetString());
+  proposedName = proposed;
+  *chosen = picked;
+  *lock = lockPicked;
+  return picked.IsEmpty() ? 0 : 1;
+}
 
 }  // namespace menuframetest

@@ -15,6 +15,7 @@
 
 #include "Application/MainApp/View/Sonoviews/tests/MainViewOnHost.h"
 #include "Platform/Com/ErrorInfo.h"
+#include "Platform/Devices/Control.h"
 #include "Platform/Kernel/CStreams.h"
 
 namespace sonoviewstest {
@@ -276,6 +277,42 @@ TEST_F(DataSavingOnHost, ADataFileSavedFromTheLiveAcquisitionOpensWithItsAScans)
   EXPECT_FALSE(CFilenameUtil::IsFileExist(Reports() + u"Rep003.htm"));
   ASSERT_EQ(view->messages.size(), 1u);
   EXPECT_EQ(Utf8(view->messages[0]).rfind("The report could not be built", 0), 0u);
+}
+
+// A data file opened from the live acquisition is played back: the view goes to analysis and the
+// DSP of the board is told to play the stored data; a setup opened afterwards makes the live
+// acquisition run again and ends the playback.
+TEST_F(DataSavingOnHost, AnOpenedDataFileIsPlayedBackUntilASetupIsOpened) {
+  CUTAcquisition& engine = run->engine;
+  sim::Control control;
+  ASSERT_TRUE(control.Connected()) << control.Error();
+  for (int wait = 0; wait < 1000 && engine.GetAcquisitionQuantity() < 5; ++wait) {
+    driver->PumpUntilIdle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_GE(engine.GetAcquisitionQuantity(), 5u);
+  ASSERT_EQ(Package()->SetSaveMode(eUltrasoundSaveMode_InspectionData), S_OK);
+  ASSERT_TRUE(view->SetFilenameTemplate(u"Played###"));
+  const CString saved = view->GetNextDataPathAndFilename();
+  ASSERT_EQ(Save(), S_OK);
+  ASSERT_TRUE(CFilenameUtil::IsFileExist(saved));
+  const CString setup = storage->GetUserSetupPath(CStorageInformation::eCurrentStorageDevice) + u"Live.tps";
+  ASSERT_TRUE(view->OnSaveHxtiff(setup, false));
+  ASSERT_FALSE(engine.IsInAnalysisMode());
+  EXPECT_EQ(control.Get("dsp.playback").value_or("?"), "0");
+
+  ASSERT_EQ(view->OpenFile(saved, false, false), 1) << static_cast<int>(view->GetLastOpenFileStatus());
+  EXPECT_TRUE(view->IsStoredDataPlayback());
+  EXPECT_TRUE(engine.IsInAnalysisMode());
+  EXPECT_TRUE(view->IsDisplayedDataSaved()) << "what is shown is the file's";
+  EXPECT_EQ(control.Get("dsp.playback").value_or("?"), "1");
+
+  ASSERT_EQ(view->OpenFile(setup, false, false), 1) << static_cast<int>(view->GetLastOpenFileStatus());
+  EXPECT_FALSE(view->IsStoredDataPlayback());
+  EXPECT_FALSE(engine.IsInAnalysisMode());
+  EXPECT_TRUE(engine.IsRunning());
+  EXPECT_EQ(control.Get("dsp.playback").value_or("?"), "0");
+  for (const std::u16string& f : fatal) ADD_FAILURE() << "reported: " << platform::ToUtf8(f);
 }
 
 }  // namespace

@@ -401,5 +401,47 @@ TEST_F(IndicationTableOnHost, TheExportIsOneQuotedTabbedLinePerEntry) {
   EXPECT_FALSE(CFilenameUtil::IsFileExist(nowhere));
 }
 
+// A view that notes each group change it is asked for.
+class CGroupChangesView : public CPAMainView {
+ public:
+  std::vector<unsigned> changes;
+  void OnChangeGroup(const unsigned char& group, const bool& added, const bool& force = false) override {
+    changes.push_back(group);
+    CPAMainView::OnChangeGroup(group, added, force);
+  }
+};
+
+using IndicationGroupsOnHost = MainViewOnHost<CGroupChangesView, Module::PhasedArray>;
+
+// Choosing an entry made on another group makes that group current through the group change,
+// with everything that shows it, not by the setup's number alone.
+TEST_F(IndicationGroupsOnHost, AnEntryOfAnotherGroupMakesItsGroupCurrentInFull) {
+  view->answer = true;
+  view->OnAddGroup(-1L);
+  driver->PumpUntilIdle();
+  IHXTIFF50Ptr file = instrument->GetInspectionFile();
+  ISetupPtr setup = file->GetSetupGroupValue();
+  ASSERT_EQ(setup->GetGroupUTQtyValue(), 2u);
+  view->OnChangeGroup(1, false);
+  ASSERT_EQ(setup->GetCurrentGroupValue(), 1u);
+  ASSERT_EQ(view->AddIndication(0), eSaveScreenShotError_None);
+  IDefectTableUTPtr table = file->GetUTPackagePointerValue()->GetDefectTableUTGroupValue();
+  ASSERT_EQ(table->GetDefectUTQtyValue(), 1u);
+  ASSERT_EQ(table->GetDefectUTValue(0)->GetGroupUTIndexValue(), 1u);
+  view->OnChangeGroup(0, false);
+  ASSERT_EQ(setup->GetCurrentGroupValue(), 0u);
+  ASSERT_EQ(view->GetCurrentGroupIndex(), 0);
+
+  view->changes.clear();
+  view->OnIndicationTableSelectionChange(0, CVQDUTViewClass::kIndicationTableId);
+  EXPECT_EQ(view->changes, std::vector<unsigned>{1u});
+  EXPECT_EQ(setup->GetCurrentGroupValue(), 1u);
+  EXPECT_EQ(view->GetCurrentGroupIndex(), 1);
+  // The same entry again: its group is already current.
+  view->OnIndicationTableSelectionChange(0, CVQDUTViewClass::kIndicationTableId);
+  EXPECT_EQ(setup->GetCurrentGroupValue(), 1u);
+  for (const std::u16string& f : fatal) ADD_FAILURE() << "reported: " << platform::ToUtf8(f);
+}
+
 }  // namespace
 }  // namespace sonoviewstest

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Application/MainApp/View/Sonoviews/tests/MainViewOnHost.h"
@@ -15,7 +16,17 @@ namespace {
 
 using EStatus = CVQDUTViewClass::EOpenFileStatus;
 
-using PAViewOnHost = MainViewOnHost<CPAMainView, Module::PhasedArray>;
+// The phased-array view, noting the group changes a load makes.
+class CLoadingView : public CPAMainView {
+ public:
+  std::vector<std::pair<unsigned, bool>> changes;
+  void OnChangeGroup(const unsigned char& group, const bool& added, const bool& force = false) override {
+    changes.push_back({group, force});
+    CPAMainView::OnChangeGroup(group, added, force);
+  }
+};
+
+using PAViewOnHost = MainViewOnHost<CLoadingView, Module::PhasedArray>;
 
 class SetupLoadingOnHost : public PAViewOnHost {
  protected:
@@ -203,6 +214,40 @@ TEST_F(SetupLoadingOnHost, ATOFDSkewLoadsAsOneOfTheTwoTOFDSkews) {
     SCOPED_TRACE(s.saved);
     EXPECT_DOUBLE_EQ(CVQDUTViewClass::TOFDInterfaceSkewOnLoad(s.saved), s.loaded);
   }
+}
+
+// A data file's stored data name every group: one of nine groups is refused whole, not trimmed,
+// and the open setup stays.
+TEST_F(SetupLoadingOnHost, ADataFileOfMoreGroupsThanTheInstrumentTakesIsRefused) {
+  IHXTIFF50Ptr nine = SetupOf(9, 0);
+  ASSERT_EQ(nine->GetDataGroupValue()->SetCScanPrimaryData(1), S_OK);
+  ASSERT_NE(nine->IsADataFileValue(), 0);
+  ASSERT_NO_FATAL_FAILURE(Write(nine, instrument->GetAppFileVersion(), u"\\Temp\\Nine.tpd"));
+  instrument->SetInspectionFilePathAndFilename(u"\\Temp\\Before.pas");
+  EXPECT_EQ(view->OpenFile(u"\\Temp\\Nine.tpd", false, false), 0);
+  EXPECT_EQ(view->GetLastOpenFileStatus(), EStatus::eTooManyGroups) << Reports();
+  EXPECT_EQ(view->GetLastOpenFileMessages(), std::vector<UINT>{5365});
+  EXPECT_EQ(Live()->GetSetupGroupValue()->GetGroupUTQtyValue(), 1u);
+  EXPECT_EQ(std::u16string(instrument->GetInspectionFilePathAndFilename()), u"\\Temp\\Before.pas");
+  EXPECT_FALSE(view->IsUpdateParamSuspended());
+  EXPECT_FALSE(view->IsTimerAndGDIUpdateSuspended());
+  EXPECT_TRUE(run->engine.IsRunning());
+}
+
+// The loaded file's current group is shown in full even when the group of that number was
+// already current: the group change is asked with its force.
+TEST_F(SetupLoadingOnHost, TheLoadedCurrentGroupIsShownEvenUnderTheSameNumber) {
+  ASSERT_NO_FATAL_FAILURE(Write(SetupOf(1, 0), instrument->GetAppFileVersion(), u"\\Temp\\One.pas"));
+  ASSERT_EQ(Live()->GetSetupGroupValue()->GetCurrentGroupValue(), 0u);
+  view->changes.clear();
+  EXPECT_EQ(view->OpenFile(u"\\Temp\\One.pas", false, false), 1) << Reports();
+  EXPECT_EQ(view->changes, (std::vector<std::pair<unsigned, bool>>{{0u, true}}));
+  // A refused file changes no group.
+  view->changes.clear();
+  ASSERT_NO_FATAL_FAILURE(Write(SetupOf(1, 0), instrument->GetAppFileVersion() + 1, u"\\Temp\\Newer.pas"));
+  EXPECT_EQ(view->OpenFile(u"\\Temp\\Newer.pas", false, false), 0);
+  EXPECT_TRUE(view->changes.empty());
+  EXPECT_TRUE(fatal.empty());
 }
 
 }  // namespace

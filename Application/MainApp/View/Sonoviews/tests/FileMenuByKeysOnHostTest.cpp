@@ -1,0 +1,215 @@
+// The File menu of the phased-array view on the device host, by the front-panel keys: a setup
+// opened through the file manager's dialog, the data saved and the report built, each key going
+// through the keyboard driver of the simulated board; the keys each window took are the log.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "Application/Filedesk/CFiledeskBase.h"
+#include "Application/Instrument/tests/TestStorageControl.h"
+#include "Application/MainApp/View/Sonoviews/tests/KeypadOnHost.h"
+#include "Application/MainApp/View/Sonoviews/tests/MainViewOnHost.h"
+#include "Platform/Devices/Control.h"
+#include "Platform/Kernel/Files.h"
+
+namespace sonoviewstest {
+namespace {
+
+// A view that runs one step of a script each time the loop of a dialog it owns goes idle, so that
+// the keys pressed into the file manager come in the order a user gives them.
+class CKeyedFilesView : public CPAMainView {
+ public:
+  using CPAMainView::SaveSetupFile;
+  using Step = std::function<void(HWND dialog)>;
+  std::vector<Step> script;
+  size_t step = 0;
+  std::vector<CString> compatibility;
+  void ShowCompatibilityMessage(const CString& text) override { compatibility.push_back(text); }
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_ENTERIDLE && wParam == MSGF_DIALOGBOX) {
+      const HWND dialog = reinterpret_cast<HWND>(lParam);
+      if (step < script.size()) {
+        script[step++](dialog);
+        // Another idle turn comes after the step, whatever it did.
+        ::PostMessage(dialog, WM_NULL, 0, 0);
+      } else if (CWnd* box = CWnd::FromHandlePermanent(dialog)) {
+        // A script that ran out leaves the dialog as the user would.
+        box->EndModalLoop(IDCANCEL);
+      }
+      return 0;
+    }
+    return CPAMainView::WindowProc(message, wParam, lParam);
+  }
+};
+
+using KeyedFilesViewOnHost = MainViewOnHost<CKeyedFilesView, Module::PhasedArray>;
+
+class FileMenuByKeysOnHost : public KeyedFilesViewOnHost {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(KeyedFilesViewOnHost::SetUp());
+    instrument->SetHxtiffFileVersion();
+    storage = view->GetStorageInformation();
+    ASSERT_TRUE(storage);
+    control = std::make_unique<sim::Control>();
+    ASSERT_TRUE(control->Connected()) << control->Error();
+  }
+  IGroupUTPtr Group0() { return instrument->GetInspectionFile()->GetGroupUTPointerValue(0); }
+  IUTPackagePtr Package() { return instrument->GetInspectionFile()->GetUTPackagePointerValue(); }
+  static std::string Utf8(const CString& text) { return platform::ToUtf8(static_cast<LPCTSTR>(text)); }
+
+  // Steps of a dialog's script. The dialog's activation time passes on the manual clock and its
+  // timer runs.
+  CKeyedFilesView::Step Opened() {
+    return [this](HWND) {
+      driver->Clock().Advance(CFiledeskBase::kActivationDelay);
+      MSG msg;
+      while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessage(&msg);
+      }
+    };
+  }
+  // A key of the front panel, pressed and released through the keyboard driver; the step ends
+  // once the key (`code`, as the driver gives it) waits in the dialog thread's queue, so that the
+  // next step comes after it.
+  CKeyedFilesView::Step Press(const char* name, WPARAM code) {
+    return [this, name, code](HWND dialog) {
+      const HWND focus = ::GetFocus() ? ::GetFocus() : dialog;
+      if (recorded.insert(focus).second) dialogLogs.push_back(driver->Record(focus));
+      ASSERT_TRUE(control->Set("keyboard.key", name)) << control->Error();
+      MSG msg{};
+      for (int i = 0; i < 2000; ++i) {
+        if (::PeekMessage(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE) && msg.wParam == code) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+      ADD_FAILURE() << "the key " << name << " did not reach the dialog";
+    };
+  }
+  // The keys the recorded dialog windows took, in order.
+  std::vector<WPARAM> DialogKeys() {
+    std::vector<WPARAM> keys;
+    for (const auto& log : dialogLogs)
+      for (const platform::RecordedMessage& m : log->Entries())
+        if (m.message == WM_KEYDOWN) keys.push_back(m.wParam);
+    return keys;
+  }
+
+  CStorageInformation* storage = nullptr;
+  std::unique_ptr<sim::Control> control;
+  std::vector<std::shared_ptr<platform::MessageLog>> dialogLogs;
+  std::set<HWND> recorded;
+};
+
+// Open (F8) shows the file manager on the user's setups; Down and Enter there open the second
+// one, whose velocity is then the group's, under its own name. Save Data (F10) asks for the save,
+// which writes the next data file of the template, and the Report page's button (F3, then F10)
+// builds the report and shows it.
+TEST_F(FileMenuByKeysOnHost, OpenSaveAndReportByTheKeys) {
+  Keypad keys(*driver, *view);
+  ASSERT_TRUE(keys.Connected()) << keys.Error();
+  const CString setups = storage->GetUserSetupPath(CStorageInformation::eCurrentStorageDevice);
+  const CString extension = storage->GetSetupFileExtension();
+  ASSERT_EQ(Utf8(extension), ".tps");
+  // The setups as this instrument saves them: naming its module.
+  ASSERT_EQ(instrument->GetInspectionFile()->GetGeneralInformationGroupValue()->SetDeviceModelName(
+                _bstr_t(u"TSVR-M-PA16128")),
+            S_OK);
+  ASSERT_EQ(Group0()->SetMaterialVelocity(3240.0), S_OK);
+  ASSERT_TRUE(view->SaveSetupFile(setups + u"Plate" + extension));
+  ASSERT_EQ(Group0()->SetMaterialVelocity(5890.0), S_OK);
+  ASSERT_TRUE(view->SaveSetupFile(setups + u"Weld" + extension));
+  ASSERT_EQ(Group0()->SetMaterialVelocity(4000.0), S_OK);
+
+  view->OnHotKey(eMenu_File, eSubMenu_1, eParam_1, false);
+  driver->PumpUntilIdle();
+  std::vector<std::u16string> captions;
+  for (int i = 0; i < CVQDViewClass::kParams; ++i) captions.push_back(ControlCaption(view->GetParamControl(i)));
+  EXPECT_EQ(captions, (std::vector<std::u16string>{u"", u"Open", u"Save Setup As", u"Save Data", u"Save Mode",
+                                                   u"File Name"}));
+
+  // Open, Down, Enter: the second setup of the list.
+  view->script = {Opened(), Press("down", VK_DOWN), Press("enter", VK_RETURN)};
+  view->step = 0;
+  ASSERT_NO_FATAL_FAILURE(keys.Param(1));
+  driver->PumpUntilIdle();
+  EXPECT_EQ(view->step, 3u) << "the dialog took every key";
+  EXPECT_EQ(DialogKeys(), (std::vector<WPARAM>{VK_DOWN, VK_RETURN}));
+  EXPECT_EQ(view->GetLastOpenFileStatus(), CVQDUTViewClass::EOpenFileStatus::eLoaded);
+  EXPECT_DOUBLE_EQ(Group0()->GetMaterialVelocityValue(), 5890.0);
+  EXPECT_EQ(Utf8(instrument->GetInspectionFilePathAndFilename()), Utf8(setups + u"Weld" + extension));
+  EXPECT_FALSE(view->IsProbeDetectionSuspended()) << "the detection runs again";
+
+  // Save Data with the inspection-data mode and the template Weld###.
+  ASSERT_EQ(Package()->SetSaveMode(eUltrasoundSaveMode_InspectionData), S_OK);
+  ASSERT_TRUE(view->SetFilenameTemplate(u"Weld###"));
+  const CString data = storage->GetUserDataPath(CStorageInformation::eCurrentStorageDevice);
+  view->OnHotKey(eMenu_File, eSubMenu_1, eParam_1, false);
+  driver->PumpUntilIdle();
+  // The key asks the application's storage control, which has the view save (3624) as the
+  // automation gateway does.
+  instrument_test::TestStorageControl storageControl;
+  storageControl.saveAnswer = S_OK;
+  instrument->SetStorageControl(&storageControl);
+  ASSERT_NO_FATAL_FAILURE(keys.Param(3));
+  EXPECT_EQ(storageControl.saveRequests, 1);
+  view->SendMessage(3624, 0, 0);
+  instrument->SetStorageControl(nullptr);
+  EXPECT_TRUE(CFilenameUtil::IsFileExist(data + u"Weld001.tpd"));
+
+  // The Report page's button.
+  ASSERT_EQ(Package()->SetReportFilenameTemplate(_bstr_t(u"Rep###")), S_OK);
+  view->messages.clear();
+  ASSERT_NO_FATAL_FAILURE(keys.SubMenu(2));
+  EXPECT_EQ(view->GetCurrentSubMenu(), 1);
+  EXPECT_EQ(ControlCaption(view->GetParamControl(3)), u"Report");
+  ASSERT_NO_FATAL_FAILURE(keys.Param(3));
+  EXPECT_TRUE(view->messages.empty()) << (view->messages.empty() ? "" : Utf8(view->messages[0]));
+  const CString reports = storage->GetUserReportPath(CStorageInformation::eCurrentStorageDevice);
+  ASSERT_EQ(view->pagesShown.size(), 1u);
+  EXPECT_EQ(Utf8(view->pagesShown[0]), Utf8(reports + u"Rep001.htm"));
+
+  for (const CString& c : view->compatibility) ADD_FAILURE() << "said: " << Utf8(c);
+  EXPECT_EQ(view->GetNotBuiltCount(), 0u);
+  for (const CString& r : view->reports) ADD_FAILURE() << "reported: " << Utf8(r);
+  for (const CString& m : view->messages) ADD_FAILURE() << "shown: " << Utf8(m);
+  for (const std::u16string& f : fatal) ADD_FAILURE() << "reported: " << platform::ToUtf8(f);
+}
+
+// From the User menu: the Save Setup As shortcut shows the File page with only that button
+// available; the Report shortcut shows the Report page whole.
+TEST_F(FileMenuByKeysOnHost, TheUserMenuShortcutsToTheFilePages) {
+  ITessivorPtr node = instrument->GetInspectionFile()->GetApplicationGroupValue()->GetTessivorGroupValue();
+  while (node->GetUserMenuShortcutQtyValue() < 2) node->AddUserMenuShortcutValue();
+  ASSERT_EQ(node->GetUserMenuShortcutValue(0)->SetAction(7), S_OK);  // "Save Setup As..."
+  ASSERT_EQ(node->GetUserMenuShortcutValue(1)->SetAction(6), S_OK);  // "Report"
+
+  view->OnHotKey(eMenu_User, eSubMenu_1, eParam_1, false);
+  driver->PumpUntilIdle();
+  EXPECT_EQ(view->GetCurrentMenu(), eMenu_File);
+  EXPECT_EQ(view->GetCurrentSubMenu(), 0);
+  EXPECT_EQ(view->GetCurrentParam(), 2);
+  EXPECT_EQ(ControlCaption(view->GetParamControl(2)), u"Save Setup As");
+  EXPECT_FALSE(view->GetParamControl(2)->IsReadOnly());
+  for (int i : {0, 1, 3, 4, 5}) EXPECT_TRUE(view->GetParamControl(i)->IsReadOnly()) << "position " << i + 1;
+
+  view->OnHotKey(eMenu_User, eSubMenu_2, eParam_1, false);
+  driver->PumpUntilIdle();
+  EXPECT_EQ(view->GetCurrentMenu(), eMenu_File);
+  EXPECT_EQ(view->GetCurrentSubMenu(), 1);
+  EXPECT_EQ(ControlCaption(view->GetParamControl(3)), u"Report");
+  EXPECT_FALSE(view->GetParamControl(3)->IsReadOnly());
+  for (const std::u16string& f : fatal) ADD_FAILURE() << "reported: " << platform::ToUtf8(f);
+}
+
+}  // namespace
+}  // namespace sonoviewstest
