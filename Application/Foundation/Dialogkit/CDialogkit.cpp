@@ -65,6 +65,11 @@ CDialogkit::~CDialogkit() {
   DeleteButtons();
 }
 
+void CDialogkit::PostNcDestroy() {
+  DeleteButtons();
+  CDialog::PostNcDestroy();
+}
+
 void CDialogkit::DeleteButtons() {
   for (INT_PTR i = 0; i < m_Buttons.GetSize(); ++i) delete m_Buttons[i];
   m_Buttons.RemoveAll();

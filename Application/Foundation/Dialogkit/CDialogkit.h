@@ -56,6 +56,9 @@ class CDialogkit : public CDialog {
   BOOL PreTranslateMessage(MSG* pMsg) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   BOOL OnInitDialog() override;
+  // The buttons go with the box's window: a box kept after it closed holds none, and the last
+  // button of the program takes the brush pool's hidden window with it while the thread runs.
+  void PostNcDestroy() override;
   // Only the buttons and the program end a box: the framework's OK and Cancel commands do not.
   void OnOK() override;
   void OnCancel() override;

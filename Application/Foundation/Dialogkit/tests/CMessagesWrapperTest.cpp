@@ -95,6 +95,18 @@ TEST_F(MessagesWrapperTest, MessagesComeFromTheCallersTableAndAnswerTheButtonInd
   }
 }
 
+// The last box is kept after it closed, but not its buttons: with them goes the hidden window
+// through which the buttons' brushes hear of colour changes, so no window is left for the end
+// of the program to find.
+TEST_F(MessagesWrapperTest, AClosedBoxKeepsNoButtonsAndLeavesNoHiddenWindow) {
+  const char16_t* kHidden = u"Window used to get system color changes messages";
+  Script({[&](HWND) { EXPECT_NE(FindWindow(u"STATIC", kHidden), nullptr) << "the buttons' pool listens"; },
+          Note(VK_RETURN)});
+  EXPECT_EQ(m_wrapper.Dialogkit(CString(u"Battery low"), eMT_YES_NO), 0);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(FindWindow(u"STATIC", kHidden), nullptr);
+}
+
 TEST_F(MessagesWrapperTest, AKindFourMessageReturnsOnlyWhenTheProgramEndsIt) {
   Script({Note(VK_RETURN), UiTest::Key(VK_ESCAPE), UiTest::Settle()});
   EXPECT_EQ(m_wrapper.Dialogkit(CString(u"Busy"), eMT_NONE), -2);
