@@ -173,19 +173,22 @@ TEST_F(AutomationClientOnHost, AClientOfAnotherProgramDrivesTheRunningApplicatio
                         "event AcquisitionPaused",
                         "event AcquisitionStarted",
                         "event LoadSetupStarted \\Storage Card\\Setup\\Weld.ini",
+                        // The view's load holds the acquisition while it reads the file.
+                        "event AcquisitionPaused",
                         "event LoadSetupReady",
+                        "event AcquisitionStarted",
                         "event LoadSetupCompleted",
                         // The view's save holds the acquisition while it writes the file.
                         "event AcquisitionPaused",
                         "event AcquisitionStarted",
                         "event TessivorClosing",
                     }));
-  // The storage control's calls reached the main view, which saves the data; its own setup load
-  // says that it cannot load yet.
+  // The storage control's calls reached the main view, which saves the data; its setup load
+  // reaches the view's loader, which finds no setup in the file.
   EXPECT_EQ(watch.saves, 1);
   EXPECT_EQ(watch.loads, 1);
   EXPECT_EQ(watch.boxes, (std::vector<std::u16string>{
-                             u"The setup \\Storage Card\\Setup\\Weld.ini cannot be loaded by this view.",
+                             u"Unable to open file. Not a valid Tessivor file.",
                          }));
   EXPECT_EQ(app.GetMainView(), nullptr) << "the exit took the application down";
   EXPECT_FALSE(app.IsCOMInitialised());
