@@ -15,7 +15,7 @@ constexpr DWORD kAmplitudeMask = CCScanDataProcessorUltrasound::kStatusRawAmplit
 constexpr DWORD kDataPresentBit = CCScanDataProcessorUltrasound::kStatusDataPresent;
 constexpr DWORD kDetectionBit = 1u << 30;
 constexpr DWORD kSaturationBit = 1u << 31;
-constexpr DWORD kStatusWord = 2;
+constexpr DWORD kStatusWord = CCScanDataProcessorUltrasound::kStatusWordIndex;
 
 // Word 1 holds the peak, word 0 the edge.
 DWORD PositionWord(CCScanDataProcessorUltrasound::eMeasurementIndex measurement) {

@@ -100,10 +100,12 @@ class CCScanDataProcessorUltrasound : public CDataProcessorUltrasound {
   // the data-present flag and the raw amplitude, which ConvertRawAmplitudeToAmplitude scales.
   static constexpr DWORD kStatusDataPresent = 1u << 24;
   static constexpr DWORD kStatusRawAmplitude = 0x3FF;
-  // A block's third word; null for a gate outside the record.
+  // The status is a gate block's third word.
+  static constexpr DWORD kStatusWordIndex = 2;
+  // Null for a gate outside the record.
   const DWORD* GateStatusWord(const DWORD* record, eGate gate) const {
     const DWORD* block = GateBlock(record, gate);
-    return block ? block + 2 : nullptr;
+    return block ? block + kStatusWordIndex : nullptr;
   }
   // Contexts beyond the table have every gate on the pulse.
   const ContextReferences& ReferencesOf(DWORD absoluteContext) const;

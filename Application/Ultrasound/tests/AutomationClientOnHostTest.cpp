@@ -5,6 +5,8 @@
 // hears the events, and is told when the application exits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -169,20 +171,23 @@ TEST_F(AutomationClientOnHost, AClientOfAnotherProgramDrivesTheRunningApplicatio
                        "waiting",
                        "done",
                    }));
-  EXPECT_EQ(events, (std::vector<std::string>{
-                        "event AcquisitionPaused",
-                        "event AcquisitionStarted",
-                        "event LoadSetupStarted \\Storage Card\\Setup\\Weld.ini",
-                        // The view's load holds the acquisition while it reads the file.
-                        "event AcquisitionPaused",
-                        "event LoadSetupReady",
-                        "event AcquisitionStarted",
-                        "event LoadSetupCompleted",
-                        // The view's save holds the acquisition while it writes the file.
-                        "event AcquisitionPaused",
-                        "event AcquisitionStarted",
-                        "event TessivorClosing",
-                    }));
+  // The view's load holds the acquisition while it reads the file; the load's own events and
+  // the acquisition's come from two sources, so only their order within each source is fixed.
+  const std::vector<std::string> before{"event AcquisitionPaused", "event AcquisitionStarted",
+                                        "event LoadSetupStarted \\Storage Card\\Setup\\Weld.ini"};
+  const std::vector<std::string> load{"event AcquisitionPaused", "event LoadSetupReady", "event AcquisitionStarted",
+                                      "event LoadSetupCompleted"};
+  // The view's save holds the acquisition while it writes the file.
+  const std::vector<std::string> after{"event AcquisitionPaused", "event AcquisitionStarted",
+                                       "event TessivorClosing"};
+  ASSERT_EQ(events.size(), before.size() + load.size() + after.size()) << ::testing::PrintToString(events);
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), events.begin())) << ::testing::PrintToString(events);
+  const auto loadBegin = events.begin() + static_cast<std::ptrdiff_t>(before.size());
+  const auto loadEnd = loadBegin + static_cast<std::ptrdiff_t>(load.size());
+  EXPECT_TRUE(std::is_permutation(loadBegin, loadEnd, load.begin())) << ::testing::PrintToString(events);
+  EXPECT_LT(std::find(loadBegin, loadEnd, load[0]), std::find(loadBegin, loadEnd, load[2]));
+  EXPECT_LT(std::find(loadBegin, loadEnd, load[1]), std::find(loadBegin, loadEnd, load[3]));
+  EXPECT_TRUE(std::equal(after.begin(), after.end(), loadEnd)) << ::testing::PrintToString(events);
   // The storage control's calls reached the main view, which saves the data; its setup load
   // reaches the view's loader, which finds no setup in the file.
   EXPECT_EQ(watch.saves, 1);
