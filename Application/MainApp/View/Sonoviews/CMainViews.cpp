@@ -102,9 +102,10 @@ void CUTMainView::SetSubMenuControlWizard() {
   for (int i = 2; i < kSubMenus; ++i) SetEmptySubMenu(GetSubMenuControl(i));
 }
 
-bool CUTMainView::GenerateLaw(IHXTIFF50*, const unsigned long&) {
-  // A conventional group fires one element: it has no laws to make.
-  return false;
+bool CUTMainView::GenerateLaw(IHXTIFF50* root, const unsigned long& group) {
+  // This view makes no array laws; a conventional group's one law is its conventional channel.
+  return group < kMaxGroups && IsAConventionalUltrasoundGroup(group) &&
+         sonoviews::MakeConventionalLaw(root, group, nullptr);
 }
 
 bool CUTMainView::InitGroupUltrasoundMode(IGroupUT* group) {
@@ -163,7 +164,10 @@ void CPAMainView::SetSubMenuControlWizard() {
 
 bool CPAMainView::GenerateLaw(IHXTIFF50* root, const unsigned long& group) {
   std::string reason;
-  if (group >= kMaxGroups || !sonoviews::GenerateGroupLaws(root, group, &reason)) {
+  const bool conventional = group < kMaxGroups && IsAConventionalUltrasoundGroup(group);
+  const bool made = conventional ? sonoviews::MakeConventionalLaw(root, group, &reason)
+                                 : group < kMaxGroups && sonoviews::GenerateGroupLaws(root, group, &reason);
+  if (!made) {
     if (group >= kMaxGroups) reason = "no such group";
     m_lastLawFailure.Format(u"The focal laws of group %lu cannot be made: %s.", group + 1,
                             static_cast<LPCTSTR>(CString(platform::FromUtf8(reason).c_str())));

@@ -563,6 +563,12 @@ class CVQDUTViewClass : public CVQDViewClass {
   virtual void UpdateGDIGainFromHXTIFF(const unsigned char& group);
   virtual void OnClearEnvelopeClick(const bool& wait);
   virtual void UpdateGDIUSoundAxisFromHXTIFF(const unsigned char& group, const bool& full);
+  // A change of the group's ultrasound-axis unit carried into the scans: the per-group factors and
+  // unit texts, then the group's ultrasound axis.
+  void GDIAxisUnitChange(const unsigned char& group, const bool& full) {
+    ChangeUltrasoundConverter();
+    UpdateGDIUSoundAxisFromHXTIFF(group, full);
+  }
   virtual void ComputeTOFDAxis(const unsigned char& group);
   virtual void SetPolarCursorUpdateFlagOfAllSScan(const bool& update);
   virtual void UpdateReferenceIndicator();
@@ -1778,7 +1784,10 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   bool IsPausedByShell() const { return m_pausedByShell; }
   void GetImportExportItems(CImportExportItems& items) override;
   // Refreshes of displays drawn by other features of the view; their features override them.
-  virtual void DisplayedReboundNumberChange(const unsigned char&, const double&, const double*) {}
+  // The skip lines of the group's scans, one leg of sound through the part apart (an angle in
+  // degrees, or the current beam's on a sound-path axis), and shown by the part overlay switch.
+  virtual void DisplayedReboundNumberChange(const unsigned char& group, const double& thickness, const double* angle);
+  void UpdateSkipVisibilityState(const unsigned char& group);
   virtual void UpdateReadingsCursorValue(const unsigned char&) {}
   virtual void UpdateReadingsUnit() {}
   // The depth ruler beside the time axis of the group's scans, once TOFD-calibrated.

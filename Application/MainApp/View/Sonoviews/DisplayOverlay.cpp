@@ -216,8 +216,7 @@ void CVQDUTViewClass2::UTAxisPathChange(const ePathID& path, const unsigned char
         const int32_t status = sonoviews::SetScanSoundPath(m_scans, g, path);
         if (status < 0) ShowFatalError(kSource, __LINE__, nullptr);
         if (status == 0 && shown[g]) relayout = true;
-        ChangeUltrasoundConverter();
-        UpdateGDIUSoundAxisFromHXTIFF(g, false);
+        GDIAxisUnitChange(g, false);
         DisplayedReboundNumberChange(g, GetSpecimenThicknessInDisplayUnit(), nullptr);
         if (path != eTrueDepth) {
           IAScanViewPtr ascan = file->GetAScanViewPointerValue(g);
@@ -225,6 +224,7 @@ void CVQDUTViewClass2::UTAxisPathChange(const ePathID& path, const unsigned char
             SetAScanSource(GetCurrentGroupIndex(), E_UT_ASCAN_SOURCE_NORMAL, true, true);
         }
         UpdateGDIGateFromHXTIFF(g);
+        ChangePartsOverlay(g, IsPartsOverlayDisplayed());
       }
       if (relayout && sonoviews::UpdateScanLayoutWithoutValidating(m_scans) < 0) ShowFatalError(kSource, __LINE__, nullptr);
       if (IsAnalysis()) {

@@ -3,6 +3,7 @@
 // switched, a group linked to the one before it, the A-scan point budget and the elements of the
 // array groups kept within their probes.
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "Application/Acqengine/CAcquisition.h"
@@ -15,6 +16,7 @@
 #include "Application/Instrument/CInstrumentContainer.h"
 #include "Application/MainApp/Docframe/CVQDUTDocClass.h"
 #include "Application/MainApp/View/Sonoviews/CVQDUTViewClass.h"
+#include "Application/MainApp/View/Sonoviews/InspectionScans.h"
 #include "Application/MainApp/View/Sonoviews/ProbePartRules.h"
 #include "Application/Plotcore/GViewScans.h"
 #include "System/Dspmailbox/DspUtCommands.h"
@@ -197,9 +199,9 @@ void CVQDUTViewClass2::OnSelectGroupModeChange(CListSelectionEventArg event) {
       g = Group(group);
       Put(g->SetGroupMode(mode));
       if (!GenerateLaw(root, group)) ShowFatalError(kSource, __LINE__, nullptr);
-      if (m_drvLink && m_drvLink->SetHXTIFFGroup2Drv(group, group) != S_OK) ShowFatalError(kSource, __LINE__, nullptr);
-      SendFocalLawToDSP(group, group);
-      UpdateGDIGroupFromHXTIFF(group);
+      // The switch changes the law count (one law against an array's many): the later groups'
+      // contexts move, and the module and the DSP learn all of it.
+      SendGroupLawsToModule(group);
       InitDisplayedUltrasoundCalibrationMode();
       InitDisplayedGateParameters();
       m_ultrasoundCalibrationMode = mode == eGroupMode_ConventionalUltrasound ? 0 : 2;
@@ -394,7 +396,7 @@ void CVQDUTViewClass2::OnAddGroup(long sourceGroup) {
       if (added == n + 1u) {
         if (!UpdateFirstAndLastContextIndexOfAllGroups(file)) ShowFatalError(kSource, __LINE__, nullptr);
         UpdateGDIGroupQtyFromHXTIFF();
-        ChangeUltrasoundConverter();
+        GDIAxisUnitChange(n, false);
         UpdateGDIGroupFromHXTIFF(n);
         if (m_drvLink && m_drvLink->SetHXTIFFGroup2Drv(n, n) != S_OK) ShowFatalError(kSource, __LINE__, nullptr);
         ValidatePatchAfterGroupChange();
@@ -610,7 +612,18 @@ void CVQDUTViewClass2::OnChangeGroup(const unsigned char& group, const bool& add
           if (CDataDisplayUpdates* updates = m_scanGraphics.IsCreated() ? m_scanGraphics.Updates() : nullptr)
             updates->UpdateFromGroupChange();
         });
+        step(__LINE__, [&] { UpdateSkipVisibilityState(group); });
         step(__LINE__, [&] { UpdateForThicknessChange(group); });
+        // Reading a stored inspection on the strip chart, the new group's data cursor goes where the
+        // volumetric scan's stands.
+        if (sonoviews::IsScanStripChartOn(m_scans) && IsAnalysis()) {
+          double position = std::numeric_limits<double>::max();
+          if (!sonoviews::GetScanVolumetricDataCursorPosition(m_scans, position)) {
+            ShowFatalError(kSource, __LINE__, nullptr);
+          } else {
+            OnScanDataCursorChange(group, kEventAccept, position);
+          }
+        }
       }
       step(__LINE__, [&] { UpdateCalibrationIndicator(); });
       step(__LINE__, [&] { UpdateReadings(); });

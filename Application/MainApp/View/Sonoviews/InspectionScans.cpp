@@ -48,6 +48,11 @@ bool IsScanStripChartOn(CGViewScans* scans) {
   return ut && ut->IsStripChartOn();
 }
 
+bool GetScanVolumetricDataCursorPosition(CGViewScans* scans, double& position) {
+  CGViewScansUT* ut = Ultrasound(scans);
+  return ut && ut->GetVolumetricScanDataCursorPosition(position) >= 0;
+}
+
 bool SetScanCScanEchoQty(CGViewScans* scans, uint16_t quantity) {
   CGViewScansUT* ut = Ultrasound(scans);
   return !ut || ut->SetCScanEchoQty(quantity) >= 0;

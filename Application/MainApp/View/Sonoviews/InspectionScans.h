@@ -20,6 +20,8 @@ bool SetScanGateEditionMode(CGViewScans* scans, int32_t mode);
 // The edition mode the container keeps; -1 without one.
 int32_t GetScanGateEditionMode(CGViewScans* scans);
 bool IsScanStripChartOn(CGViewScans* scans);
+// The position of the volumetric scan's data cursor; false when the container has none to give.
+bool GetScanVolumetricDataCursorPosition(CGViewScans* scans, double& position);
 // The echo the C-scans show, counted from 1.
 bool SetScanCScanEchoQty(CGViewScans* scans, uint16_t quantity);
 // The thickness range the strip chart draws (document unit); nothing to tell without a chart.

@@ -151,4 +151,30 @@ bool GenerateGroupLaws(IHXTIFF50* root, unsigned long groupIndex, std::string* r
   }
 }
 
+bool MakeConventionalLaw(IHXTIFF50* root, unsigned long groupIndex, std::string* reason) {
+  try {
+    if (!root || groupIndex >= root->GetSetupGroupValue()->GetGroupUTQtyValue()) {
+      if (reason) *reason = "no such group";
+      return false;
+    }
+    IGroupUTPtr group = root->GetGroupUTPointerValue(groupIndex);
+    if (group->GetGroupModeValue() != eGroupMode_ConventionalUltrasound) {
+      if (reason) *reason = "the group is not a conventional group";
+      return false;
+    }
+    while (group->GetContextQtyValue() > 1) Put(group->RemoveContext(group->GetContextQtyValue() - 1));
+    if (group->GetContextQtyValue() == 0) {
+      if (reason) *reason = "the group has no context";
+      return false;
+    }
+    Put(group->GetContextValue(0)->SetType(VqdUTContext_TYPE_UT));
+    Put(group->SetCurrentContext(0));
+    Put(root->UpdateFirstAndLastContextIndexOfAllGroups(root));
+    return true;
+  } catch (const _com_error& e) {
+    if (reason) *reason = Failure("the law cannot be written", e);
+    return false;
+  }
+}
+
 }  // namespace sonoviews

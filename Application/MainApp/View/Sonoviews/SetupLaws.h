@@ -21,4 +21,8 @@ bool ReadLawSettings(IGroupUT* group, LawGeometry* geometry, LawPlan* plan, std:
 // the group's laws untouched, when no law can be made.
 bool GenerateGroupLaws(IHXTIFF50* root, unsigned long group, std::string* reason);
 
+// A conventional group has one law, fired by the conventional channel: its first context alone,
+// of the conventional type, current; false with the reason when the document refuses it.
+bool MakeConventionalLaw(IHXTIFF50* root, unsigned long group, std::string* reason);
+
 }  // namespace sonoviews

@@ -786,8 +786,3 @@ bool CVQDUTViewClass2::IsPartsOverlayDisplayed() {
   return file->GetSetupGroupValue()->GetSpecimenValue(0)->GetSpecimenInformationGroupValue()->GetSkipEnableValue() != 0;
 }
 
-void CVQDUTViewClass2::ChangePartsOverlay(const unsigned char&, const bool& show) {
-  IHXTIFF50Ptr file = Required(GetInspectionFile());
-  if (FAILED(file->GetSetupGroupValue()->GetSpecimenValue(0)->GetSpecimenInformationGroupValue()->SetSkipEnable(show ? 1 : 0)))
-    ShowFatalError(kSource, __LINE__, nullptr);
-}

@@ -17,6 +17,7 @@
 #include "Application/MainApp/View/Menuframe/CStorageInformationUltrasound.h"
 #include "Application/MainApp/View/Sonoviews/tests/MainViewOnHost.h"
 #include "Application/MainApp/View/Sonoviews/tests/PointBudgetView.h"
+#include "Application/MainApp/View/Sonoviews/tests/ScriptedView.h"
 #include "Platform/Window/InputInjection.h"
 #include "System/Drivers/Moduledriver/AcqProtocol.h"
 
@@ -99,32 +100,27 @@ class ArrayLawsOnHost : public MainViewOnHost<View, Module::PhasedArray> {
     }
   }
 
+  // The context quantity the module runs through, as its own read code gives it.
+  WORD ModuleContextQuantity() {
+    WORD quantity = 0;
+    DWORD returned = 0;
+    EXPECT_TRUE(DeviceIoControl(acq_test::UltrasoundOnHost::driver, kAcqIoGetParsingQuantity, nullptr, 0, &quantity,
+                                sizeof quantity, &returned, nullptr));
+    return quantity;
+  }
+
+  // The kind of channel the module fires a hardware context with.
+  BYTE ModuleContextType(WORD context) {
+    BYTE answer[8] = {};
+    DWORD returned = 0;
+    EXPECT_TRUE(DeviceIoControl(acq_test::UltrasoundOnHost::driver, kAcqIoGetContextType, &context, sizeof context,
+                                answer, sizeof answer, &returned, nullptr));
+    return answer[6];
+  }
+
   void ExpectNoFault() {
     for (const std::u16string& f : this->fatal) ADD_FAILURE() << "reported: " << platform::ToUtf8(f);
     for (const CString& r : this->view->reports) ADD_FAILURE() << "reported: " << platform::ToUtf8(Str(r));
-  }
-};
-
-// A view whose dialogs are worked by a script: each time a dialog's loop goes idle, the next step
-// runs on it; when the script runs out, the dialog is ended so that no test waits for ever.
-template <class View>
-class CScriptedView : public View {
- public:
-  using Step = std::function<void(HWND dialog)>;
-  std::vector<Step> script;
-  size_t step = 0;
-
- protected:
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message != WM_ENTERIDLE) return View::WindowProc(message, wParam, lParam);
-    HWND dialog = reinterpret_cast<HWND>(lParam);
-    if (step < script.size()) {
-      script[step++](dialog);
-      ::PostMessage(dialog, WM_NULL, 0, 0);
-    } else if (CWnd* wnd = CWnd::FromHandlePermanent(dialog)) {
-      wnd->EndModalLoop(-2);
-    }
-    return 0;
   }
 };
 
@@ -248,6 +244,48 @@ TEST_F(PAArrayLawsOnHost, AGroupResetByAModeSwitchHasARulerForEveryAxis) {
   ASSERT_GT(axes, 0u);
   ASSERT_EQ(base->GetRulerInfoQtyValue(), axes);
   for (unsigned long i = 0; i < axes; ++i) EXPECT_EQ(base->GetRulerInfoValue(i)->GetAxisTypeValue(), i);
+}
+
+// A group switched from array to conventional and back changes its law count (many to one and
+// back): the module runs through the new number of contexts, fires the later group's laws at their
+// new place and the switched group's one law on its conventional channel; nothing is reported.
+TEST_F(PAArrayLawsOnHost, AModeSwitchMovesTheLaterGroupsLawsOnTheModule) {
+  view->answer = false;  // a default group, not a copy
+  view->OnAddGroup(-1L);
+  ASSERT_EQ(Groups(), 2u);
+  const ULONG laws = G(0)->GetContextQtyValue();
+  ASSERT_GT(laws, 1u);
+  ASSERT_EQ(G(1)->GetFirstContextValue(), laws);
+  ASSERT_EQ(ModuleContextQuantity(), laws + G(1)->GetContextQtyValue());
+  view->OnChangeGroup(0, false);
+  ASSERT_EQ(view->GetCurrentGroupIndex(), 0);
+  const BYTE arrayType = ModuleContextType(static_cast<WORD>(laws));
+
+  view->answer = true;
+  view->OnSelectGroupModeChange(CListSelectionEventArg(2, CString(), 0, eGroupMode_ConventionalUltrasound));
+  driver->PumpUntilIdle();
+  ASSERT_EQ(G(0)->GetGroupModeValue(), eGroupMode_ConventionalUltrasound);
+  ASSERT_EQ(G(0)->GetContextQtyValue(), 1u);
+  ASSERT_EQ(G(1)->GetFirstContextValue(), 1u) << "the second group's laws follow the one law";
+  EXPECT_EQ(ModuleContextQuantity(), 1u + G(1)->GetContextQtyValue());
+  ASSERT_NO_FATAL_FAILURE(ExpectModuleHoldsTheSetupsLaws(1));
+  EXPECT_NE(ModuleContextType(0), arrayType) << "the conventional law is not fired by the array";
+  EXPECT_EQ(ModuleContextType(1), arrayType);
+  EXPECT_TRUE(run->engine.IsRunning());
+  ExpectNoFault();
+
+  view->OnSelectGroupModeChange(CListSelectionEventArg(2, CString(), 1, eGroupMode_PhasedArray));
+  driver->PumpUntilIdle();
+  ASSERT_EQ(G(0)->GetGroupModeValue(), eGroupMode_PhasedArray);
+  const ULONG again = G(0)->GetContextQtyValue();
+  ASSERT_GT(again, 1u);
+  ASSERT_EQ(G(1)->GetFirstContextValue(), again);
+  EXPECT_EQ(ModuleContextQuantity(), again + G(1)->GetContextQtyValue());
+  ASSERT_NO_FATAL_FAILURE(ExpectModuleHoldsTheSetupsLaws(0));
+  ASSERT_NO_FATAL_FAILURE(ExpectModuleHoldsTheSetupsLaws(1));
+  EXPECT_EQ(ModuleContextType(0), arrayType);
+  EXPECT_TRUE(run->engine.IsRunning());
+  ExpectNoFault();
 }
 
 // With one group left the strip chart shows the current group; with more it keeps showing all.
