@@ -2611,6 +2611,13 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   // A palette ruler of the scans (3005 amplitude, 3007 TOFD, or a depth axis) into the setup's range.
   void SetHXTIFFPaletteZoom(const unsigned char& group, const unsigned char& type, const uint32_t& axis);
   virtual void OnLoadPaletteFile();
+  // The palette files of the user's and the provided folders, previewed as ultrasound palettes.
+  virtual void InitialiseFiledeskFilterForPalettePreview(stFilterInfo& filter);
+  // The file manager's open dialog over the palettes; true when a file was chosen.
+  virtual bool OpenPaletteFiledesk(stFilterInfo& filter, const CString& tempFolder, const CString& initialName,
+                                   CString& chosen);
+  // A palette file chosen in the file manager becomes the colours of the current group's palette.
+  void LoadPaletteFileIntoCurrentGroup();
 
   // The scans whose properties the Properties submenu shows.
   enum EScanWithProperties : int {

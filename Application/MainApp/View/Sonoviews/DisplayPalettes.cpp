@@ -308,6 +308,6 @@ void CVQDUTViewClass2::SetHXTIFFPaletteZoom(const unsigned char& group, const un
 void CVQDUTViewClass2::OnLoadPaletteFile() {
   // No probe detected while the file manager is open over the view.
   SuspendProbeDetection(true);
-  ReportNotBuilt(u"Loading a palette file");
+  LoadPaletteFileIntoCurrentGroup();
   SuspendProbeDetection(false);
 }
