@@ -131,6 +131,8 @@ class CVQDUTViewClass : public CVQDViewClass {
     eUnsupportedVersion,
     eTooManyGroups,
     eRefusedByCheck,
+    ePitchAndCatchRefused,
+    eProbeModelRefused,
     eNotShown,
     eError,
   };
@@ -157,6 +159,50 @@ class CVQDUTViewClass : public CVQDViewClass {
                                         std::vector<std::vector<SElementUse>>* contexts);
   // A TOFD group's interface skew is 180 or 270 degrees: 90 becomes 270, any other 180.
   static double TOFDInterfaceSkewOnLoad(double degrees);
+  // Old files: the beam offsets move from the part to the probe and the sound path into the
+  // group (before version 10); the probe's reference moves by the wedge's old secondary offset
+  // (before 0x40). `UpgradeOldSetup` runs those a file of `version` needs, in that order.
+  static void ConvertHXTIFFFrom0x09To0x0A(IHXTIFF50* document);
+  static void ConvertHXTIFFFrom0x3FTo0x40(IHXTIFF50* document);
+  static void UpgradeOldSetup(IHXTIFF50* document, unsigned long version);
+  // How the module's boards share their channels between firing and listening (0, 1 or 4), as
+  // `IsPitchAndCatchSupported` reads it.
+  virtual unsigned long GetBoardElementMode();
+  // Whether the module fires and listens as the document's group asks; says 5393 when it cannot.
+  bool ValidPitchAndCatchModeBeforeLoad(const unsigned char& group, IHXTIFF50* document);
+
+  // The connected probe's identification in the setup's units.
+  struct SProbeIDInBasedUnit {
+    CString serialNumber;
+    CString probeModel;
+    CString wedgeModel;  // empty: no wedge in the probe's definition
+    unsigned long probeType = 0;
+    long wedgeOrientation = 0;
+    unsigned char elementQty = 0;
+    double frequency = 0;      // Hz
+    double elementPitch = 0;   // m
+    double referencePoint = 0; // m
+    double wedgeIncidentAngle = 0;
+    double wedgePrimaryOffset = 0;
+    double wedgeSecondaryOffset = 0;
+    double wedgeHeightOffset = 0;
+    double wedgeVelocity = 0;  // m/s
+  };
+  // False when a probe of elements has no frequency, or an array no pitch.
+  bool ConvertProbeIDToBaseUnitProbeID(const stUTProbeID& record, SProbeIDInBasedUnit& id) const;
+  // Whether every group of the document was set for the connected probe (and its wedge).
+  bool IsSetupProbeCompatibleWithConnectedProbe(IHXTIFF50* document, const SProbeIDInBasedUnit& id);
+  bool IsGroupProbeCompatibleWithConnectedProbe(IHXTIFF50* document, const unsigned long& group,
+                                                const SProbeIDInBasedUnit& id);
+  // A setup probe of another model than the connected one: refused when the setup is locked
+  // (5855), else loaded with the connected probe's definitions once the user agrees (5395);
+  // under remote control nothing is asked or said.
+  bool ValidProbeModelBeforeLoad(const CString& connectedModel, IProbeUT* setupProbe, int& sameModel,
+                                 int& keepConnectedProbe, unsigned long group, IHXTIFF50* document);
+  // The probes, their first characterisation and, when `wedges`, the wedges of group `from` of
+  // `kept` written into group `to` of `loaded`, whose calibrations then no longer hold.
+  static void KeepProbeAndWedgeDefinitions(IHXTIFF50* kept, unsigned long from, IHXTIFF50* loaded, unsigned long to,
+                                           bool wedges);
 
   // ---- Data saving, file-name templates and reports (the File menu) ----
   // What the Save key raises when an indication keeps no capture, or a capture fails.
@@ -200,6 +246,9 @@ class CVQDUTViewClass : public CVQDViewClass {
   // The report of the open document with the view's units; `path` receives the report's name
   // whether or not it was built.
   virtual bool BuildReport(CString& path);
+  // Whether the report takes the probe's characterisation: a file under the probe's serial number
+  // in the user's characterisation folder, for a serial number that is a plain name.
+  bool IsProbeCharacterised(IProbeUT* probe);
   bool BuildReport(IHXTIFF50Ptr document, const double& unitFactor, const CString& unitText,
                    const double* usoundAxisFactors, const CString* unitTexts, CString& path,
                    const double* soundPathFactors);

@@ -110,6 +110,15 @@ bool CVQDUTViewClass::BuildReport(CString& path) {
                      usound, units, path, soundPath);
 }
 
+bool CVQDUTViewClass::IsProbeCharacterised(IProbeUT* probe) {
+  CStorageInformation* storage = GetStorageInformation();
+  if (!probe || !storage) return false;
+  const CString serial(static_cast<const WCHAR*>(IProbeUTPtr(probe)->GetSerialNumberValue()));
+  return CFilenameUtil::IsSafeFilenamePart(serial) &&
+         CFilenameUtil::IsFileExist(storage->GetUserProbeCharacterisationPath(CStorageInformation::eCurrentStorageDevice) +
+                                    serial + u".crs");
+}
+
 bool CVQDUTViewClass::BuildReport(IHXTIFF50Ptr document, const double& unitFactor, const CString& unitText,
                                   const double* usoundAxisFactors, const CString* unitTexts, CString& path,
                                   const double* soundPathFactors) {
@@ -126,14 +135,8 @@ bool CVQDUTViewClass::BuildReport(IHXTIFF50Ptr document, const double& unitFacto
 
     // The probe's characterisation goes in when its file is there; a serial number that is not a
     // plain name cannot have one.
-    bool characterised = false;
-    double frequency = 0.0;
-    if (probe) {
-      const CString serial(static_cast<const WCHAR*>(probe->GetSerialNumberValue()));
-      characterised = CFilenameUtil::IsSafeFilenamePart(serial) &&
-                      CFilenameUtil::IsFileExist(storage->GetUserProbeCharacterisationPath(kCurrent) + serial + u".crs");
-      frequency = probe->GetFrequencyValue();
-    }
+    const bool characterised = IsProbeCharacterised(probe);
+    const double frequency = probe ? probe->GetFrequencyValue() : 0.0;
     const CString templateName(
         static_cast<const WCHAR*>(document->GetUTPackagePointerValue()->GetReportTemplateNameValue()));
     if (!CFilenameUtil::IsSafeFilenamePart(templateName)) return false;

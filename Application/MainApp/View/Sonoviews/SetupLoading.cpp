@@ -80,7 +80,7 @@ double CVQDUTViewClass::TOFDInterfaceSkewOnLoad(double degrees) {
   return std::fabs(degrees - 90.0) <= kTolerance ? 270.0 : 180.0;
 }
 
-int CVQDUTViewClass::OpenFile(CString name, const bool& validationFlag, const bool&) {
+int CVQDUTViewClass::OpenFile(CString name, const bool& validationFlag, const bool& checkConnectedProbe) {
   m_openFileMessages.clear();
   m_openFileStatus = EOpenFileStatus::eError;
   const auto message = [this](UINT id, const CString& text) {
@@ -172,22 +172,49 @@ int CVQDUTViewClass::OpenFile(CString name, const bool& validationFlag, const bo
     CStorageInformation* storage = GetStorageInformation();
     CSonosetupcheck check(storage ? storage->GetUserReportTemplatePath(CStorageInformation::eCurrentStorageDevice) : CString(),
                           storage ? storage->GetProvidedReportTemplatePath() : CString());
+    UpgradeOldSetup(candidate, version);
     if (!ValidateFileOptionsAndDeviceModel(candidate, check, name, validationFlag)) {
       m_openFileStatus = EOpenFileStatus::eRefusedByCheck;
       return 0;
     }
 
+    const IHXTIFF50Ptr& live = GetInspectionFile();
+    if (!live) _com_issue_error(E_POINTER);
     const ULONG groups = setup->GetGroupUTQtyValue();
+    // A setup made for another probe model may be loaded with the connected probe instead; the
+    // file's probe model is asked about only where the detection and the file look for probes.
+    const bool compareProbe = checkConnectedProbe && !dataFile && IsProbeDetectionAvailable() &&
+                              candidate->GetTessivorPointerValue()->GetAutoDetectProbeValue() != 0;
+    const ULONG keptGroups = live->GetSetupGroupValue()->GetGroupUTQtyValue();
     for (ULONG g = 0; g < groups; ++g) {
+      if (!ValidPitchAndCatchModeBeforeLoad(static_cast<unsigned char>(g), candidate)) {
+        m_openFileStatus = EOpenFileStatus::ePitchAndCatchRefused;
+        return 0;
+      }
       IGroupUTPtr group = candidate->GetGroupUTPointerValue(g);
       if (group->GetProbeModeValue() == VqdUTReceiver_MODE_TOFD)
         Put(group->SetInterfaceSkewAngle(TOFDInterfaceSkewOnLoad(group->GetInterfaceSkewAngleValue())));
+      stUTProbeID record{};
+      long read = 0;
+      if (!compareProbe || ReadProbeID(0, &record, &read) != eProbeIDRead || record.wProbeType == 0 ||
+          record.wProbeType == 9 || record.wProbeType == 10)
+        continue;
+      SProbeIDInBasedUnit connected;
+      ConvertProbeIDToBaseUnitProbeID(record, connected);
+      int sameModel = 0, keepConnectedProbe = 0;
+      if (!ValidProbeModelBeforeLoad(connected.probeModel, group->GetProbeValue(0), sameModel, keepConnectedProbe, g,
+                                     candidate)) {
+        m_openFileStatus = EOpenFileStatus::eProbeModelRefused;
+        return 0;
+      }
+      // The probe in use stays, with its wedge when the probe says which it is.
+      if (keepConnectedProbe)
+        KeepProbeAndWedgeDefinitions(live, keptGroups == groups ? g : 0, candidate, g,
+                                     m_probeIdentity.m_byProbeIdentified != 0);
     }
 
     // Accepted: the open setup takes the file's content, in place, so that every holder of the
     // document sees the new one.
-    const IHXTIFF50Ptr& live = GetInspectionFile();
-    if (!live) _com_issue_error(E_POINTER);
     ISetupPtr liveSetup = live->GetSetupGroupValue();
     while (liveSetup->GetGroupUTQtyValue() > 1) Put(liveSetup->RemoveGroupUT(liveSetup->GetGroupUTQtyValue() - 1));
     Put(candidate->Transfert(live, 0));

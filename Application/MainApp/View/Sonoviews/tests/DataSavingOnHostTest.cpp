@@ -124,6 +124,32 @@ TEST_F(DataSavingOnHost, TemplatesThatCouldLeaveTheirFolderAreRefused) {
   EXPECT_FALSE(view->SaveDataFile());
 }
 
+// The report takes the probe's characterisation from the user's folder under the probe's serial
+// number. A serial number that names another folder finds nothing, even where a file of that name
+// lies: the check is the name's, not the file's absence.
+TEST_F(DataSavingOnHost, AProbeIsCharacterisedOnlyUnderAPlainSerialNumber) {
+  const CString folder = storage->GetUserProbeCharacterisationPath(CStorageInformation::eCurrentStorageDevice);
+  ::CreateDirectory(folder, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Touch(folder + u"PX-0042.crs"));
+  ASSERT_NO_FATAL_FAILURE(Touch(folder + u"..\\Escaped.crs"));
+  ASSERT_TRUE(CFilenameUtil::IsFileExist(folder + u"..\\Escaped.crs")) << "the file an unchecked name would find";
+  ASSERT_NO_FATAL_FAILURE(Touch(folder + u"PX 0042.crs"));
+  const struct {
+    const char16_t* serial;
+    bool characterised;
+  } serials[] = {
+      {u"PX-0042", true},        {u"PX 0042", true},      {u"..\\Escaped", false}, {u"../Escaped", false},
+      {u"PX-0043", false},       {u"", false},            {u"C:PX-0042", false},     {u"PX-0042\\", false},
+  };
+  IProbeUTPtr probe = instrument->GetInspectionFile()->GetGroupUTPointerValue(0)->GetProbeValue(0);
+  ASSERT_TRUE(probe);
+  for (const auto& s : serials) {
+    SCOPED_TRACE(platform::ToUtf8(s.serial));
+    ASSERT_EQ(probe->SetSerialNumber(_bstr_t(s.serial)), S_OK);
+    EXPECT_EQ(view->IsProbeCharacterised(probe), s.characterised);
+  }
+}
+
 TEST_F(DataSavingOnHost, EachSaveModeDoesItsOwnSaveAndRaisesItsOwnError) {
   ASSERT_EQ(Package()->SetScreenFilenameTemplate(_bstr_t(u"Shot###")), S_OK);
   ASSERT_EQ(Package()->SetInspectionDataFilenameTemplate(_bstr_t(u"Insp###")), S_OK);

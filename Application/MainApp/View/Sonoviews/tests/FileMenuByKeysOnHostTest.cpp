@@ -80,19 +80,24 @@ class FileMenuByKeysOnHost : public KeyedFilesViewOnHost {
     };
   }
   // A key of the front panel, pressed and released through the keyboard driver; the step ends
-  // once the key (`code`, as the driver gives it) waits in the dialog thread's queue, so that the
-  // next step comes after it.
+  // once both the press and the release of the key (`code`, as the driver gives it) wait in the
+  // dialog thread's queue, so that the next step, or the end of the script, comes after the whole
+  // key. The file list takes its choice on the release: a dialog that went idle between the two
+  // would be left before the choice.
   CKeyedFilesView::Step Press(const char* name, WPARAM code) {
     return [this, name, code](HWND dialog) {
       const HWND focus = ::GetFocus() ? ::GetFocus() : dialog;
       if (recorded.insert(focus).second) dialogLogs.push_back(driver->Record(focus));
       ASSERT_TRUE(control->Set("keyboard.key", name)) << control->Error();
-      MSG msg{};
+      const auto waiting = [code](UINT message) {
+        MSG msg{};
+        return ::PeekMessage(&msg, nullptr, message, message, PM_NOREMOVE) && msg.wParam == code;
+      };
       for (int i = 0; i < 2000; ++i) {
-        if (::PeekMessage(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE) && msg.wParam == code) return;
+        if (waiting(WM_KEYDOWN) && waiting(WM_KEYUP)) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
       }
-      ADD_FAILURE() << "the key " << name << " did not reach the dialog";
+      ADD_FAILURE() << "the key " << name << " did not reach the dialog whole";
     };
   }
   // The keys the recorded dialog windows took, in order.
@@ -137,7 +142,9 @@ TEST_F(FileMenuByKeysOnHost, OpenSaveAndReportByTheKeys) {
   EXPECT_EQ(captions, (std::vector<std::u16string>{u"", u"Open", u"Save Setup As", u"Save Data", u"Save Mode",
                                                    u"File Name"}));
 
-  // Open, Down, Enter: the second setup of the list.
+  // Open, Down, Enter: the second setup of the list. The open setup is named apart from both
+  // files, so that its name shows the load.
+  instrument->SetInspectionFilePathAndFilename(setups + u"Before" + extension);
   view->script = {Opened(), Press("down", VK_DOWN), Press("enter", VK_RETURN)};
   view->step = 0;
   ASSERT_NO_FATAL_FAILURE(keys.Param(1));

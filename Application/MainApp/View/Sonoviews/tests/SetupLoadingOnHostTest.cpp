@@ -3,13 +3,20 @@
 // says and keeps. A refused file leaves the open setup as it was, byte for byte when saved again.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
+#include <thread>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Application/MainApp/View/Sonoviews/tests/MainViewOnHost.h"
+#include "Application/MainApp/View/Sonoviews/tests/ProbeRecords.h"
+#include "Platform/Devices/Control.h"
 
 namespace sonoviewstest {
 namespace {
@@ -23,6 +30,11 @@ class CLoadingView : public CPAMainView {
   void OnChangeGroup(const unsigned char& group, const bool& added, const bool& force = false) override {
     changes.push_back({group, force});
     CPAMainView::OnChangeGroup(group, added, force);
+  }
+  // The board element mode a module of another kind would give; none: the instrument's own.
+  int elementMode = -1;
+  unsigned long GetBoardElementMode() override {
+    return elementMode < 0 ? CPAMainView::GetBoardElementMode() : static_cast<unsigned long>(elementMode);
   }
 };
 
@@ -248,6 +260,284 @@ TEST_F(SetupLoadingOnHost, TheLoadedCurrentGroupIsShownEvenUnderTheSameNumber) {
   EXPECT_EQ(view->OpenFile(u"\\Temp\\Newer.pas", false, false), 0);
   EXPECT_TRUE(view->changes.empty());
   EXPECT_TRUE(fatal.empty());
+}
+
+// Pitch-and-catch beams against the module: every context of group 0 fires and listens on the
+// elements given, its probes of 16 elements (16 pulsers, elements 0 to 15).
+struct SElement {
+  bool emits, receives;
+  TElement emitter, receiver;
+};
+std::vector<SElement> Elements(int emitters, int receivers, int firstReceiver, bool both) {
+  std::vector<SElement> elements;
+  if (both) {
+    for (int e = 0; e < 16; ++e) elements.push_back({true, true, TElement(e), TElement(e)});
+    return elements;
+  }
+  for (int e = 0; e < emitters; ++e) elements.push_back({true, false, TElement(e), 0});
+  for (int r = 0; r < receivers; ++r) elements.push_back({false, true, 0, TElement(firstReceiver + r)});
+  return elements;
+}
+
+TEST_F(SetupLoadingOnHost, APitchAndCatchFileIsTakenAsTheModuleFiresAndListens) {
+  struct PitchCase {
+    const char* what;
+    int mode;
+    long receiverMode;  // of element 0: 0 pitch-and-catch
+    std::vector<SElement> elements;
+    bool loaded;
+  };
+  const std::vector<PitchCase> cases = {
+      {"mode 0, 8 emitters and 8 other receivers", 0, 0, Elements(8, 8, 8, false), true},
+      {"mode 0, element 7 both fires and listens", 0, 0, Elements(8, 8, 7, false), false},
+      {"mode 1, the shared element", 1, 0, Elements(8, 8, 7, false), true},
+      {"mode 1, 16 emitters and 16 receivers on 16 pulsers", 1, 0, Elements(0, 0, 0, true), true},
+      {"another mode, 16 + 16 on 16 pulsers", 4, 0, Elements(0, 0, 0, true), false},
+      {"another mode, the shared element, 8 + 8", 4, 0, Elements(8, 8, 7, false), true},
+      {"mode 0, 16 + 16 in pulse-echo: not asked", 0, 1, Elements(0, 0, 0, true), true},
+  };
+  for (const PitchCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    IHXTIFF50Ptr file = SetupOf(1, 0);
+    IGroupUTPtr group = file->GetGroupUTPointerValue(0);
+    for (ULONG p = 0; p < 2; ++p) ASSERT_EQ(group->GetProbeValue(p)->SetElementQty(16), S_OK);
+    const ULONG contexts = group->GetContextQtyValue();
+    for (ULONG k = 0; k < contexts; ++k) {
+      IVqdUT_BeamPtr beam = group->GetContextValue(k)->GetBeamGroupValue();
+      // S_FALSE: the beam had that many already.
+      ASSERT_TRUE(SUCCEEDED(beam->SetElementQuantity(static_cast<BYTE>(c.elements.size()))));
+      ASSERT_EQ(beam->GetElementQuantityValue(), c.elements.size());
+      for (BYTE e = 0; e < c.elements.size(); ++e) {
+        ASSERT_EQ(beam->SetEmitterState(e, c.elements[e].emits ? 1 : 0), S_OK);
+        ASSERT_EQ(beam->SetReceiverState(e, c.elements[e].receives ? 1 : 0), S_OK);
+        ASSERT_EQ(beam->SetEmitterElement(e, c.elements[e].emitter), S_OK);
+        ASSERT_EQ(beam->SetReceiverElement(e, c.elements[e].receiver), S_OK);
+        ASSERT_EQ(beam->SetReceiverMode(e, c.receiverMode), S_OK);
+      }
+    }
+    ASSERT_NO_FATAL_FAILURE(Write(file, instrument->GetAppFileVersion(), u"\\Temp\\Pitch.pas"));
+    instrument->SetInspectionFilePathAndFilename(u"\\Temp\\Before.pas");
+    view->elementMode = c.mode;
+    view->messages.clear();
+    const int result = view->OpenFile(u"\\Temp\\Pitch.pas", false, false);
+    if (c.loaded) {
+      EXPECT_NE(view->GetLastOpenFileStatus(), EStatus::ePitchAndCatchRefused) << Reports();
+      EXPECT_TRUE(view->GetLastOpenFileMessages().empty());
+      EXPECT_EQ(std::u16string(instrument->GetInspectionFilePathAndFilename()), u"\\Temp\\Pitch.pas");
+    } else {
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(view->GetLastOpenFileStatus(), EStatus::ePitchAndCatchRefused);
+      EXPECT_EQ(view->GetLastOpenFileMessages(), std::vector<UINT>{5393});
+      ASSERT_EQ(view->messages.size(), 1u);
+      EXPECT_EQ(std::u16string(static_cast<LPCTSTR>(view->messages[0])),
+                u"Cannot load this file. The current acquisition module does not support this pitch-and-catch "
+                u"configuration.");
+      EXPECT_EQ(std::u16string(instrument->GetInspectionFilePathAndFilename()), u"\\Temp\\Before.pas");
+      EXPECT_TRUE(run->engine.IsRunning());
+    }
+    fatal.clear();
+  }
+}
+
+// The connected probe on the board's 1-Wire memory, known to the view through its detection.
+class ProbeModelLoadingOnHost : public SetupLoadingOnHost {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(SetupLoadingOnHost::SetUp());
+    std::ofstream(root.path() + "/Windows/ProbeId.prov") << probeidtest::kKeyLine;
+    control = std::make_unique<sim::Control>();
+    ASSERT_TRUE(control->Connected()) << control->Error();
+    app.m_pMainWnd = view;
+    ASSERT_EQ(Live()->GetGroupUTPointerValue(0)->SetGroupMode(eGroupMode_PhasedArray), S_OK);
+    ASSERT_TRUE(view->EnableProbeDetection(true));
+    const std::vector<uint8_t> memory = probeidtest::Memory(probeidtest::Record());
+    ASSERT_TRUE(control->Set("onewire.memory", probeidtest::Hex(memory.data(), memory.size()))) << control->Error();
+    ASSERT_TRUE(control->Set("onewire.probe", "1")) << control->Error();
+    bool identified = false;
+    for (int i = 0; i < 4000 && !identified; ++i) {
+      driver->Advance(10);
+      driver->PumpUntilIdle();
+      identified = view->GetProbeIdentity().m_byProbeIdentified == 1;
+      if (!identified) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(identified) << "status " << view->GetLastProbeIDStatus();
+  }
+  void TearDown() override {
+    if (view && initialised) {
+      view->Uninit();
+      initialised = false;
+    }
+    app.m_pMainWnd = nullptr;
+    control.reset();
+    SetupLoadingOnHost::TearDown();
+  }
+  static std::string Model(IGroupUTPtr group) {
+    const _bstr_t model = group->GetProbeValue(0)->GetModelNumberValue();
+    return model.length() ? platform::ToUtf8(static_cast<const char16_t*>(model)) : std::string();
+  }
+  static std::string WedgeModel(IGroupUTPtr group) {
+    const _bstr_t model = group->GetWedgeValue(0)->GetModelNumberValue();
+    return model.length() ? platform::ToUtf8(static_cast<const char16_t*>(model)) : std::string();
+  }
+  std::unique_ptr<sim::Control> control;
+};
+
+// A setup made for another probe model than the connected 5L64-A12: refused when locked, else
+// asked about, and loaded with the probe in use (its definitions, its wedge, no calibration).
+TEST_F(ProbeModelLoadingOnHost, ASetupOfAnotherProbeModelIsAskedAboutOrRefused) {
+  // The probe in use, as the detection applied it, with a wedge and a characterisation of its own.
+  IGroupUTPtr live = Live()->GetGroupUTPointerValue(0);
+  ASSERT_EQ(Model(live), "5L64-A12");
+  ASSERT_EQ(live->GetWedgeValue(0)->SetModelNumber(_bstr_t(u"SA12-N55S")), S_OK);
+  ASSERT_EQ(live->GetWedgeValue(0)->SetVelocity(2330.0), S_OK);
+  IProbeUTPtr liveProbe = live->GetProbeValue(0);
+  while (liveProbe->GetProbeUTCharacterisationQtyValue() == 0) liveProbe->AddProbeUTCharacterisationValue();
+  ASSERT_EQ(liveProbe->GetProbeUTCharacterisationValue(0)->SetBlockName(_bstr_t(u"IIW-1")), S_OK);
+  ASSERT_EQ(liveProbe->GetProbeUTCharacterisationValue(0)->SetMinus6dbCenterFrequency(4.8e6), S_OK);
+
+  struct ModelCase {
+    const char* what;
+    const char16_t* model;  // the file's probe
+    bool locked, remote, answer, check;
+    int result;
+    EStatus status;
+    std::vector<UINT> messages;
+    const char* probeAfter;  // the open setup's, "" when the file was refused
+    const char* wedgeAfter;
+  };
+  const std::vector<ModelCase> cases = {
+      {"the same model", u"5L64-A12", false, false, true, true, 1, EStatus::eLoaded, {}, "5L64-A12", "W-FILE"},
+      {"another model, kept", u"10L32-X", false, false, true, true, 1, EStatus::eLoaded, {5395}, "5L64-A12",
+       "SA12-N55S"},
+      {"another model, not wanted", u"10L32-X", false, false, false, true, 0, EStatus::eProbeModelRefused, {5395}, "",
+       ""},
+      {"another model, locked", u"10L32-X", true, false, true, true, 0, EStatus::eProbeModelRefused, {5855}, "", ""},
+      {"another model, locked, remote", u"10L32-X", true, true, true, true, 0, EStatus::eProbeModelRefused, {}, "", ""},
+      {"another model, remote: kept unasked", u"10L32-X", false, true, false, true, 1, EStatus::eLoaded, {}, "5L64-A12",
+       "SA12-N55S"},
+      {"another model, the probe not compared", u"10L32-X", false, false, false, false, 1, EStatus::eLoaded, {},
+       "10L32-X", "W-FILE"},
+  };
+  for (const ModelCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    IHXTIFF50Ptr file = SetupOf(1, 0);
+    IGroupUTPtr group = file->GetGroupUTPointerValue(0);
+    ASSERT_EQ(group->GetProbeValue(0)->SetModelNumber(_bstr_t(c.model)), S_OK);
+    ASSERT_EQ(group->GetProbeValue(0)->SetFrequency(2.25e6), S_OK);
+    ASSERT_EQ(group->GetWedgeValue(0)->SetModelNumber(_bstr_t(u"W-FILE")), S_OK);
+    ASSERT_EQ(group->SetIsVelocityCalibrated(1), S_OK);
+    ASSERT_EQ(group->SetIsSensitivityCalibrated(1), S_OK);
+    ITessivorPtr node = file->GetTessivorPointerValue();
+    ASSERT_EQ(node->SetAutoDetectProbe(1), S_OK);
+    ASSERT_EQ(node->SetIsSetupLock(c.locked ? 1 : 0), S_OK);
+    ASSERT_NO_FATAL_FAILURE(Write(file, instrument->GetAppFileVersion(), u"\\Temp\\Probe.pas"));
+    instrument->SetInspectionFilePathAndFilename(u"\\Temp\\Before.pas");
+    const std::string before = Model(Live()->GetGroupUTPointerValue(0));
+    view->answer = c.answer;
+    view->asked.clear();
+    view->messages.clear();
+    view->ChangeRemoteControlState(c.remote);
+    EXPECT_EQ(view->OpenFile(u"\\Temp\\Probe.pas", false, c.check), c.result);
+    view->ChangeRemoteControlState(false);
+    EXPECT_EQ(view->GetLastOpenFileStatus(), c.status) << Reports();
+    EXPECT_EQ(view->GetLastOpenFileMessages(), c.messages);
+    IGroupUTPtr after = Live()->GetGroupUTPointerValue(0);
+    if (c.result == 1) {
+      EXPECT_EQ(Model(after), c.probeAfter);
+      EXPECT_EQ(WedgeModel(after), c.wedgeAfter);
+      const bool kept = std::string(c.probeAfter) != platform::ToUtf8(c.model);
+      // The kept probe's calibrations are not the file's.
+      EXPECT_EQ(after->GetIsVelocityCalibratedValue(), kept ? 0 : 1);
+      EXPECT_EQ(after->GetIsSensitivityCalibratedValue(), kept ? 0 : 1);
+      if (kept) {
+        IProbeUTPtr probe = after->GetProbeValue(0);
+        EXPECT_EQ(probe->GetElementQtyValue(), 64);
+        EXPECT_DOUBLE_EQ(probe->GetFrequencyValue(), 5e6);
+        ASSERT_GT(probe->GetProbeUTCharacterisationQtyValue(), 0u);
+        EXPECT_EQ(platform::ToUtf8(static_cast<const char16_t*>(
+                      probe->GetProbeUTCharacterisationValue(0)->GetBlockNameValue())),
+                  "IIW-1");
+        EXPECT_DOUBLE_EQ(probe->GetProbeUTCharacterisationValue(0)->GetMinus6dbCenterFrequencyValue(), 4.8e6);
+        EXPECT_DOUBLE_EQ(after->GetWedgeValue(0)->GetVelocityValue(), 2330.0);
+      }
+      EXPECT_EQ(std::u16string(instrument->GetInspectionFilePathAndFilename()), u"\\Temp\\Probe.pas");
+    } else {
+      EXPECT_EQ(Model(after), before) << "the open setup stays";
+      EXPECT_EQ(std::u16string(instrument->GetInspectionFilePathAndFilename()), u"\\Temp\\Before.pas");
+    }
+    if (c.messages == std::vector<UINT>{5395}) {
+      ASSERT_EQ(view->asked.size(), 1u);
+      EXPECT_EQ(view->asked[0],
+                u"The probe (\"10L32-X\") from the group 1 in the setup you want to load and the current connected "
+                u"probe are not the same model. Focal laws will be recalculated and calibration will be lost if setup "
+                u"is calibrated.\n\nDo you still want to load this file?");
+    } else if (c.messages == std::vector<UINT>{5855}) {
+      ASSERT_EQ(view->messages.size(), 1u);
+      EXPECT_EQ(std::u16string(static_cast<LPCTSTR>(view->messages[0])),
+                u"The setup probe you want to load and the current connected probe are not the same model.\n\nThe "
+                u"expected probe model is: \"10L32-X\".\n\nChange the connected probe and load the setup again.");
+    } else {
+      EXPECT_TRUE(view->asked.empty());
+      EXPECT_TRUE(view->messages.empty());
+    }
+    // The open setup back to the connected probe for the next case.
+    IGroupUTPtr now = Live()->GetGroupUTPointerValue(0);
+    ASSERT_EQ(now->GetProbeValue(0)->SetModelNumber(_bstr_t(u"5L64-A12")), S_OK);
+    ASSERT_EQ(now->GetProbeValue(0)->SetFrequency(5e6), S_OK);
+    ASSERT_EQ(now->GetWedgeValue(0)->SetModelNumber(_bstr_t(u"SA12-N55S")), S_OK);
+    fatal.clear();
+  }
+}
+
+// The two upgrades of old files on a group at (10 mm, 20 mm) of the part whose beams were kept
+// at (30 mm, 50 mm) of the part and whose wedge's old secondary offset is 4 mm. To the probe:
+// the beam's offset from the probe, turned back by the skew (x' = x cos s + y sin s,
+// y' = y cos s - x sin s); the probe's reference: the part's origin seen 4 mm further along the
+// probe's secondary axis, -(-d sin s, d cos s). A skew of 90.04 degrees is taken as 90.0.
+TEST_F(SetupLoadingOnHost, OldFilesMoveTheirOffsetsToTheProbe) {
+  constexpr double kPi = 3.14159265358979323846;
+  struct Upgrade {
+    ULONG version;
+    double skew;
+    bool beams, reference;  // which of the two upgrades ran
+  };
+  const std::vector<Upgrade> upgrades = {
+      {7, 0.0, true, true},       {7, 90.04, true, true},  {9, 30.0, true, true},  {0x0A, 90.0, false, true},
+      {0x3F, 30.0, false, true},  {0x40, 90.0, false, false}, {0x1080004, 30.0, false, false},
+  };
+  for (const Upgrade& u : upgrades) {
+    SCOPED_TRACE(testing::Message() << "version " << u.version << ", skew " << u.skew);
+    IHXTIFF50Ptr file = SetupOf(1, 0);
+    IGroupUTPtr group = file->GetGroupUTPointerValue(0);
+    ASSERT_EQ(group->SetInterfaceScanOffset(0.010), S_OK);
+    ASSERT_EQ(group->SetInterfaceIndexOffset(0.020), S_OK);
+    ASSERT_EQ(group->SetInterfaceSkewAngle(u.skew), S_OK);
+    ASSERT_EQ(group->SetSoundPath(eHalfPath), S_OK);
+    ASSERT_EQ(group->GetWedgeValue(0)->SetProbeSecondaryOffset_UseOnlyToConvert(0.004), S_OK);
+    ASSERT_EQ(file->GetUTPackagePointerValue()->SetCurrentPath_UseOnlyToConvert(eTrueDepth), S_OK);
+    const ULONG contexts = group->GetContextQtyValue();
+    ASSERT_GT(contexts, 0u);
+    for (ULONG c = 0; c < contexts; ++c) {
+      IVqdUT_BeamPtr beam = group->GetContextValue(c)->GetBeamGroupValue();
+      ASSERT_EQ(beam->SetScanOffset_UseOnlyToConvert(0.030), S_OK);
+      ASSERT_EQ(beam->SetIndexOffset_UseOnlyToConvert(0.050), S_OK);
+      ASSERT_EQ(beam->SetPrimaryOffset(0.0), S_OK);
+    }
+    CVQDUTViewClass::UpgradeOldSetup(file, u.version);
+
+    const double s = std::trunc(u.skew * 10) / 10 * kPi / 180;
+    const double x = 0.030 - 0.010, y = 0.050 - 0.020;
+    for (ULONG c = 0; c < contexts; ++c) {
+      IVqdUT_BeamPtr beam = group->GetContextValue(c)->GetBeamGroupValue();
+      EXPECT_NEAR(beam->GetPrimaryOffsetValue(), u.beams ? x * std::cos(s) + y * std::sin(s) : 0.0, 1e-12);
+      if (u.beams) {
+        EXPECT_NEAR(beam->GetSecondaryOffset_UseOnlyToConvertValue(), y * std::cos(s) - x * std::sin(s), 1e-12);
+      }
+    }
+    EXPECT_EQ(group->GetSoundPathValue(), u.beams ? eTrueDepth : eHalfPath);
+    EXPECT_NEAR(group->GetInterfaceScanOffsetValue(), u.reference ? 0.004 * std::sin(s) : 0.010, 1e-12);
+    EXPECT_NEAR(group->GetInterfaceIndexOffsetValue(), u.reference ? -0.004 * std::cos(s) : 0.020, 1e-12);
+  }
 }
 
 }  // namespace
