@@ -12,6 +12,8 @@
 #include "Application/Hostserver/CServerMessages.h"
 #include "Application/Hostserver/RpcProcedures.h"
 
+class IThreadHeartbeat;
+
 namespace hostserver {
 
 enum RunState : int { kIdle = 0, kConfiguringIdle = 1, kRunning = 2, kPausedForConfiguration = 3 };
@@ -28,6 +30,11 @@ class CRpcRequestHandler {
   void* Serve(uint32_t program, uint32_t version, const ProcedureCodec& procedure, void* argument, void* result);
 
   int GetRunState() const { return m_state.load(); }
+
+  // What the RPC server threads report their heartbeat to (none: they report nothing). Set
+  // before the threads start.
+  void SetHeartbeat(IThreadHeartbeat* heartbeat) { m_heartbeat = heartbeat; }
+  IThreadHeartbeat* GetHeartbeat() const { return m_heartbeat.load(); }
 
  private:
   class Call;
@@ -50,6 +57,7 @@ class CRpcRequestHandler {
   CLawWriter* m_lawWriter = nullptr;
   std::recursive_mutex m_lock;
   std::atomic<int> m_state{kIdle};
+  std::atomic<IThreadHeartbeat*> m_heartbeat{nullptr};
   PaSettings m_storedSettings;
 };
 

@@ -20,6 +20,8 @@
 #include <rpc/rpc_com.h>
 #include <rpc/rpcb_clnt.h>
 
+#include "Application/Foundation/Basekit/IThreadHeartbeat.h"
+
 namespace hostserver {
 namespace {
 
@@ -189,6 +191,11 @@ bool CRpcServerThread::ServeProgram() {
   const uint16_t port = LocalPort(listenerFd);
   m_port = port;
 
+  // The thread reports under its own name for as long as it serves, alive on its turns.
+  CRpcRequestHandler* handler = g_handler.load();
+  const std::string& name = GetName();
+  CThreadHeartbeatReport heartbeat(handler ? handler->GetHeartbeat() : nullptr,
+                                   CString(std::u16string(name.begin(), name.end()).c_str()));
   std::vector<Connection> connections;
   auto isTracked = [&](int fd, ino_t inode) {
     for (const Connection& c : connections)
@@ -196,6 +203,7 @@ bool CRpcServerThread::ServeProgram() {
     return false;
   };
   while (!StopRequested()) {
+    heartbeat.Turn();
     std::vector<pollfd> polled{{listenerFd, POLLIN, 0}};
     for (const Connection& c : connections) polled.push_back({c.fd, POLLIN, 0});
     if (poll(polled.data(), polled.size(), kPollMilliseconds) <= 0) continue;

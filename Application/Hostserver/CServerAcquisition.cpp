@@ -3,6 +3,7 @@
 #include <chrono>
 #include <vector>
 
+#include "Application/Foundation/Basekit/IThreadHeartbeat.h"
 #include "Platform/Devices/AcqIoControls.h"
 #include "Platform/Kernel/KernelObject.h"
 #include "Platform/Kernel/Sync.h"
@@ -198,16 +199,21 @@ void CServerAcquisition::SendBanks() {
 }
 
 void CServerAcquisition::AcquisitionThread() {
+  CThreadHeartbeatReport heartbeat(m_heartbeat, u"Acquisition Thread");
   InitialStop();
   for (;;) {
+    // Idle for as long as no client acquires: nothing to supervise meanwhile.
+    heartbeat.Status(IThreadHeartbeat::eWaiting);
     WaitForSingleObject(m_run, INFINITE);
     if (Wait(m_exit, 0)) break;
+    heartbeat.Restart();
     Configure();
     SetEvent(m_started);
     EndOfInterrupt();
     // The exit is seen here too: a shutdown that sets the run event again while a stop is under
     // way must not keep the thread acquiring.
     while (IsRunning() && !Wait(m_exit, 0)) {
+      heartbeat.Turn();
       if (!Wait(m_bank, kBankSilenceMilliseconds)) {
         if (m_banks->AnyBankHoldsData()) {
           SendBanks();

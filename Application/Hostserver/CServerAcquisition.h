@@ -17,6 +17,8 @@
 #include "Application/Hostserver/CSocketConnectionThread.h"
 #include "Application/Hostserver/StreamBanks.h"
 
+class IThreadHeartbeat;
+
 namespace hostserver {
 
 // The DSP link calls of the controller.
@@ -59,6 +61,9 @@ class CServerAcquisition {
   void Release();
 
   bool IsRunning() const;
+  // What the acquisition thread reports its heartbeat to, as "Acquisition Thread": waiting while
+  // no acquisition runs, alive on its turns while one does. Set before Start.
+  void SetHeartbeat(IThreadHeartbeat* heartbeat) { m_heartbeat = heartbeat; }
   AcquisitionMode GetMode() const { return m_mode.load(); }
   uint32_t GetStopCount() const { return m_stopCount.load(); }
 
@@ -79,6 +84,7 @@ class CServerAcquisition {
   CAcquisitionBoard& m_board;
   CDataSockets& m_sockets;
   std::function<uint32_t()> m_counter;
+  IThreadHeartbeat* m_heartbeat = nullptr;
 
   std::atomic<AcquisitionMode> m_mode{AcquisitionMode::Conventional};
   std::atomic<uint32_t> m_stopCount{0};

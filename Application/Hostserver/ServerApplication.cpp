@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Application/Foundation/Dialogkit/CDiagnosticInterface.h"
 #include "Platform/Kernel/KernelObject.h"
 #include "Platform/Kernel/Process.h"
 #include "Platform/Kernel/Sync.h"
@@ -23,6 +24,10 @@ constexpr int kServerThreadPriority = 25;
 constexpr int kNormalPriority = 251;
 constexpr uint16_t kPortMapperPort = 111;
 constexpr DWORD kPortMapperEndMilliseconds = 5000;
+// Only this platform class has its threads supervised by the diagnostic service.
+constexpr int kHeartbeatClass = 2;
+constexpr unsigned char kHeartbeatId = 25;
+constexpr unsigned long kHeartbeatDelayMilliseconds = 30000;
 
 // A port mapper of this network answers on its port.
 bool PortMapperAnswers() {
@@ -69,7 +74,7 @@ int PlatformClassOf(int platformType) {
 }
 
 CServerApplication::CServerApplication(const CString& root)
-    : m_hardware(std::make_unique<CServerHardware>(m_messages, root)) {}
+    : m_hardware(std::make_unique<CServerHardware>(m_messages, root)), m_root(root) {}
 
 CServerApplication::~CServerApplication() { Shutdown(); }
 
@@ -112,6 +117,9 @@ bool CServerApplication::Start() {
                                                          [this] { return m_engine->GetConfigurationCounter(); });
     m_engine->Initialize(m_acquisition.get());
   }
+  if (platformClass == kHeartbeatClass) StartHeartbeat();
+  if (m_acquisition) m_acquisition->SetHeartbeat(m_heartbeat);
+  m_handler.SetHeartbeat(m_heartbeat);
   // The conventional family has no focal laws (its program serves no law procedures).
   if (family == kFamilyPa || family == kFamilyPa32) {
     m_lawWriter = std::make_unique<CLawWriter>(*m_hardware, &m_engine->Operations());
@@ -125,6 +133,15 @@ bool CServerApplication::Start() {
   m_bootp = std::make_unique<CBootpRegistrationThread>(hardwareAddress, &m_messages, ApplyAddress);
   m_bootp->Start("Bootp Thread", kNormalPriority);
   return true;
+}
+
+void CServerApplication::StartHeartbeat() {
+  m_diagnostic = std::make_unique<CDiagnosticInterface>();
+  if (!m_diagnostic->Initialize()) return;
+  const unsigned char id = kHeartbeatId;
+  const unsigned long delay = kHeartbeatDelayMilliseconds;
+  m_diagnostic->InitializeHeartbeat(u"\\System\\System\\HeartBeatLog.txt", m_root, u"\\LMCTRL", id, delay);
+  m_heartbeat = m_diagnostic->GetHeartbeatInterface();
 }
 
 void CServerApplication::StartPortMapper() {

@@ -22,6 +22,9 @@
 #include "Application/Hostserver/ServerDevices.h"
 #include "Platform/Kernel/CString.h"
 
+class CDiagnosticInterface;
+class IThreadHeartbeat;
+
 namespace hostserver {
 
 enum EApplicationText : UINT {
@@ -69,15 +72,23 @@ class CServerApplication {
   // record gives it.
   void SetTemperature(int tenths) { m_temperature = tenths; }
   bool StartedPortMapper() const { return m_portMapper != nullptr; }
+  // The diagnostic service's heartbeat the acquisition and RPC threads report to: on platform
+  // class 2 only, once the hardware started; else null.
+  IThreadHeartbeat* Heartbeat() const { return m_heartbeat; }
   bool IsServing(uint32_t program) const;
 
  private:
   void StartPortMapper();
+  void StartHeartbeat();
 
   CServerMessages m_messages;
   std::unique_ptr<CServerHardware> m_hardware;
   CRemoteManagerLink m_manager;
   CRpcRequestHandler m_handler{m_messages};
+  CString m_root;
+  // Outlives the threads that report to its heartbeat.
+  std::unique_ptr<CDiagnosticInterface> m_diagnostic;
+  IThreadHeartbeat* m_heartbeat = nullptr;
   int m_platformType = 0;
   std::atomic<int> m_temperature{0};
   bool m_started = false;

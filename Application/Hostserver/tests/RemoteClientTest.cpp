@@ -107,8 +107,9 @@ class ServerOnBoard : public ::testing::Test {
   }
   static void TearDownTestSuite() { s_rpcbind.Stop(); }
 
-  explicit ServerOnBoard(const char* module, const std::string& more = "")
-      : board(std::string("module = ") + module + "\nmainboard.fpgas = absent\nplatform.type = 0\n" + more) {}
+  explicit ServerOnBoard(const char* module, const std::string& more = "", int platformType = 0)
+      : board(std::string("module = ") + module + "\nmainboard.fpgas = absent\nplatform.type = " +
+              std::to_string(platformType) + "\n" + more) {}
 
   void SetUp() override {
     if (!s_reason.empty()) GTEST_SKIP() << "no private port mapper: " << s_reason;
@@ -318,6 +319,32 @@ TEST_F(RemoteClient, ModuleRecordsAsHexadecimalText) {
   RegDeleteValue(key, u"SERVICE_MODE");
   RegCloseKey(key);
 }
+
+// Platform type 3 is the class whose threads the diagnostic service supervises: the server
+// connects to it and starts its heartbeat, which the acquisition and RPC threads report to; the
+// other types (4 is class 1) have none.
+class HeartbeatServer : public ServerOnBoard, public ::testing::WithParamInterface<int> {
+ protected:
+  // The board of those types carries the second main-board FPGA.
+  HeartbeatServer() : ServerOnBoard("PhasedArray16x128", GetParam() == 3 ? "mainboard.board = 2001\n" : "", GetParam()) {}
+};
+
+TEST_P(HeartbeatServer, OnlyTheThirdPlatformTypeReportsToTheDiagnosticService) {
+  testing::LayServerFirmware(board.Root(), testing::kOwnHardware);
+  // The service library beside the running program, as the image has it beside the server.
+  CServerMessages unused;
+  std::string folder = CStringA(CServerHardware(unused, u"\\Storage Card").GetProgramFolder()).GetString();
+  std::replace(folder.begin(), folder.end(), '\\', '/');
+  std::filesystem::copy_file(board.Root() + "/Storage Card/App/LMCTRL/Watchkeeper.dll", board.Root() + folder + "Watchkeeper.dll",
+                             std::filesystem::copy_options::overwrite_existing);
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  EXPECT_EQ(server->Hardware().GetPlatformClass(), GetParam() == 3 ? 2 : GetParam() == 4 ? 1 : 0);
+  ASSERT_NE(server->Engine(), nullptr) << "the hardware started";
+  EXPECT_EQ(server->Heartbeat() != nullptr, GetParam() == 3);
+  EXPECT_EQ(server->Handler().GetHeartbeat(), server->Heartbeat());
+}
+
+INSTANTIATE_TEST_SUITE_P(PlatformTypes, HeartbeatServer, ::testing::Values(3, 4, 1));
 
 // The conventional module: its engine takes the pulser voltage of the general set-up and the pulse
 // width and connectors of a context, and the module's own driver answers them back; only the

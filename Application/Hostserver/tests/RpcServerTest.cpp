@@ -6,16 +6,19 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include <rpc/pmap_clnt.h>
 #include <rpc/rpc.h>
 
+#include "Application/Foundation/Basekit/tests/RecordingHeartbeat.h"
 #include "Application/Hostserver/CRpcRequestHandler.h"
 #include "Application/Hostserver/CRpcServerThread.h"
 #include "Application/Hostserver/tests/PrivateNetwork.h"
@@ -109,6 +112,7 @@ class RpcServer : public ::testing::Test {
     if (!s_reason.empty()) GTEST_SKIP() << "no private port mapper: " << s_reason;
     engine.handler = &handler;
     handler.Initialize(&engine, nullptr);
+    handler.SetHeartbeat(&heartbeat);
     message.Start("Server Thread", 25);
     pa.Start("Server Thread", 25);
     ASSERT_TRUE(testing::WaitForRegistration(kMessageProgram, kMessageVersion, true));
@@ -151,10 +155,28 @@ class RpcServer : public ::testing::Test {
 
   CServerMessages messages;
   RecordingEngine engine;
+  // A longest delay of 0 has always passed: every turn of a thread's service loop reports.
+  heartbeat_test::RecordingHeartbeat heartbeat{0};
   CRpcRequestHandler handler{messages};
   CMRPCServerThread message{handler, messages};
   CPARPCServerThread pa{handler, messages};
 };
+
+// Each program's thread reports to the handler's heartbeat under its name while it serves, and
+// goes when it is stopped.
+TEST_F(RpcServer, BothServerThreadsReportTheirHeartbeat) {
+  testing::Client client = Connect(kMessageProgram, kMessageVersion);
+  ASSERT_NE(client, nullptr);
+  EXPECT_EQ(Null(client.get()), RPC_SUCCESS);
+  client.reset();
+  message.Stop();
+  pa.Stop();
+  const std::vector<std::string> seen = heartbeat.Seen(u"Server Thread");
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "register"), 2);
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "unregister"), 2);
+  EXPECT_NE(std::find(seen.begin(), seen.end(), "alive"), seen.end());
+  for (const std::string& call : seen) EXPECT_TRUE(call == "register" || call == "unregister" || call == "alive") << call;
+}
 
 TEST_F(RpcServer, EveryVersionIsFoundThroughThePortMapper) {
   for (const ProgramVersion& version : ProgramVersions()) {

@@ -16,6 +16,7 @@
 
 #include "Application/Hostserver/CPaEngine.h"
 #include "Application/Hostserver/CServerAcquisition.h"
+#include "Application/Foundation/Basekit/tests/RecordingHeartbeat.h"
 #include "Application/Hostserver/tests/HostserverTestSupport.h"
 #include "Platform/Devices/AcqIoControls.h"
 #include "Platform/Kernel/KernelObject.h"
@@ -220,6 +221,28 @@ TEST_F(ServerAcquisition, TheClientGetsWhatTheDspAcquired) {
   EXPECT_TRUE(acquisition.IsRunning());
   EXPECT_EQ(dsp.starts, 2);
   close(client);
+}
+
+// The acquisition thread reports as "Acquisition Thread": waiting while nothing is acquired, alive
+// on its turns while an acquisition runs (a longest delay of 0 has always passed), waiting again
+// after the stop, and gone with the controller.
+TEST_F(ServerAcquisition, TheAcquisitionThreadReportsItsHeartbeat) {
+  heartbeat_test::RecordingHeartbeat heartbeat(0);
+  acquisition.SetHeartbeat(&heartbeat);
+  const int client = ConnectAScan();
+  ASSERT_TRUE(acquisition.Start());
+  Bytes samples(kBytesPerAScan, 5);
+  Acquire(0, samples);
+  ASSERT_EQ(Receive(client, kRecordHeaderSize + samples.size()).size(), kRecordHeaderSize + samples.size());
+  acquisition.Stop();
+  acquisition.Shutdown();
+  close(client);
+  std::vector<std::string> seen = heartbeat.Seen(u"Acquisition Thread");
+  const auto firstAlive = std::find(seen.begin(), seen.end(), "alive");
+  ASSERT_NE(firstAlive, seen.end()) << "no turn of the running acquisition was reported";
+  EXPECT_EQ(std::vector<std::string>(seen.begin(), firstAlive), (std::vector<std::string>{"register", "waiting"}));
+  seen.erase(std::remove(seen.begin(), seen.end(), "alive"), seen.end());
+  EXPECT_EQ(seen, (std::vector<std::string>{"register", "waiting", "waiting", "unregister"}));
 }
 
 TEST_F(ServerAcquisition, TheStopWatcherStopsAnAcquisitionWithoutItsClient) {

@@ -20,6 +20,7 @@ inline void LayServerFirmware(const std::string& root, const char* folder) {
     fs::copy_file(root + kStagedHardware + from, target, fs::copy_options::overwrite_existing);
   };
   copy("KBRW614/GFRN352c.bit", "FPGA/GFRN352.bit");
+  copy("KBRL738/GFRL283.bit", "FPGA/GFRL283.bit");  // the second main-board FPGA of platform types 2 and 3
   copy("KBRW464/GFRN419.bit", "FPGA/GFRN419.bit");
   copy("KBRW464/GFRW419.bit", "FPGA/GFRW419.bit");
   copy("KBRW614/KBRW464/DSP_ZP_KBRW464.rec", "DSP/PxApp464.rec");

@@ -90,7 +90,7 @@ TEST_F(ServerHardwareTest, FpgaStepsFailTheStartUp) {
       {"no front-end FPGA", true, "FPGA/GFRN419.bit", 0, 0, {{u"Unable to find FPGA file", 2}}},
       {"no acquisition FPGA", true, "FPGA/GFRW419.bit", 0, 0, {{u"Unable to find FPGA file", 2}}},
       // Platforms of types 2 and 3 have a second controller FPGA.
-      {"platform type 3 without its second FPGA", true, nullptr, 0, 3, {{u"Unable to find FPGA file", 2}}},
+      {"platform type 3 without its second FPGA", true, "FPGA/GFRL283.bit", 0, 3, {{u"Unable to find FPGA file", 2}}},
       // A board type the server has no driver for stops after the controller FPGA, silently.
       {"board type 2", true, nullptr, 2, 0, {}},
   };
