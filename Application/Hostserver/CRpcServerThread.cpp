@@ -21,6 +21,7 @@
 #include <rpc/rpcb_clnt.h>
 
 #include "Application/Foundation/Basekit/IThreadHeartbeat.h"
+#include "Application/Hostserver/RpcCallouts.h"
 
 namespace hostserver {
 namespace {
@@ -123,7 +124,7 @@ std::vector<int> OpenDescriptors() {
 void Close(const Connection& connection) {
   if (connection.Alive()) {
     shutdown(connection.fd, SHUT_RDWR);
-    svc_getreq_common(connection.fd);
+    callouts::Serve(connection.fd);
   }
   close(connection.pinned);
 }
@@ -172,7 +173,7 @@ bool CRpcServerThread::ServeProgram() {
   // by protocol loses the address it builds, once for every version).
   netconfig* tcp = getnetconfigent("tcp");
   for (const ProgramVersion* version : versions) {
-    if (!tcp || !svc_register(listener, m_program, version->version, &Dispatch, 0) ||
+    if (!tcp || !callouts::Register(listener, m_program, version->version, &Dispatch) ||
         !rpcb_set(m_program, version->version, tcp, &listener->xp_ltaddr)) {
       char text[160];
       std::snprintf(text, sizeof text, "unable to register (%s, %s, tcp).", version->programName,
@@ -180,7 +181,7 @@ bool CRpcServerThread::ServeProgram() {
       std::fprintf(stderr, "%s\n", text);
       m_messages.QueueText(std::u16string(text, text + std::char_traits<char>::length(text)),
                            static_cast<int>(MessageKind::Error));
-      for (const ProgramVersion* registered : versions) svc_unregister(m_program, registered->version);
+      for (const ProgramVersion* registered : versions) callouts::Unregister(m_program, registered->version);
       svc_destroy(listener);
       if (tcp) freenetconfigent(tcp);
       return false;
@@ -213,10 +214,10 @@ bool CRpcServerThread::ServeProgram() {
       if (polled[i].revents & POLLNVAL) {
         connection.inode = 0;  // gone without our notice: drop it
       } else {
-        svc_getreq_common(connection.fd);
+        callouts::Serve(connection.fd);
         if ((polled[i].revents & (POLLHUP | POLLERR)) && connection.Alive()) {
           shutdown(connection.fd, SHUT_RDWR);
-          svc_getreq_common(connection.fd);
+          callouts::Serve(connection.fd);
         }
       }
     }
@@ -229,7 +230,7 @@ bool CRpcServerThread::ServeProgram() {
       it = connections.erase(it);
     }
     if (polled[0].revents & POLLIN) {
-      svc_getreq_common(listenerFd);
+      callouts::Serve(listenerFd);
       // The runtime registered the accepted connection: find it by this program's port.
       for (int fd : OpenDescriptors()) {
         if (fd == listenerFd || LocalPort(fd) != port) continue;
@@ -253,7 +254,7 @@ bool CRpcServerThread::ServeProgram() {
 
   for (const Connection& connection : connections) Close(connection);
   m_connections = 0;
-  for (const ProgramVersion* version : versions) svc_unregister(m_program, version->version);
+  for (const ProgramVersion* version : versions) callouts::Unregister(m_program, version->version);
   svc_destroy(listener);
   m_port = 0;
   return true;
