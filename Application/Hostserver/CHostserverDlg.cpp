@@ -1,5 +1,8 @@
 #include "Application/Hostserver/CHostserverDlg.h"
 
+#include <tuple>
+
+#include "Application/Foundation/Dialogkit/CMessagesWrapper.h"
 #include "Application/Hostserver/CSocketConnectionThread.h"
 
 namespace hostserver {
@@ -23,16 +26,23 @@ CHostserverDlg::CHostserverDlg(CServerApplication& server, CKeyboardController* 
 BOOL CHostserverDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   MoveWindow(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  // The window takes the colour scheme of the server's message boxes.
+  const long scheme = CMessagesWrapper::GetMessagesColorScheme();
   // The buttons sit on the instrument's soft-key row.
-  if (CWnd* pause = GetDlgItem(IDC_PAUSE)) pause->MoveWindow(220, 525, 115, 70);
-  if (CWnd* autoStart = GetDlgItem(IDC_AUTOSTART)) autoStart->MoveWindow(565, 525, 115, 70);
+  for (auto [button, id, left] : {std::tuple{&m_pause, IDC_PAUSE, 220}, std::tuple{&m_autoStart, IDC_AUTOSTART, 565}}) {
+    if (!button->SubclassDlgItem(id, this)) continue;
+    button->SetColorScheme(scheme);
+    button->MoveWindow(left, 525, 115, 70);
+  }
   m_accelerators = LoadAccelerators(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_HOSTSERVER_KEYS));
   m_list.SubclassDlgItem(IDC_MESSAGES, this);
+  m_list.SetColorScheme(scheme);
   m_list.SetParentDlg(this);
   m_list.SetID(IDC_MESSAGES);
   m_list.SetFullRowSelection(TRUE);
   m_list.InsertColumn(0, u"", LVCFMT_LEFT, 600);
   m_core = std::make_unique<CServerWindowCore>(m_server, m_keyboard, m_fans);
+  SetDlgItemText(IDC_VERSION, m_server.VersionText());
   SetTimer(kMessagesTimer, kMessagesPeriod, nullptr);
   SetTimer(kCountdownTimer, kCountdownPeriod, nullptr);
   SetTimer(kRegistrationTimer, kRegistrationPeriod, nullptr);
@@ -89,7 +99,7 @@ void CHostserverDlg::OnTimer(UINT_PTR id) {
       m_core->TakeMessages();
       if (!m_core->CountdownRunning()) {
         KillTimer(kCountdownTimer);
-        if (CWnd* pause = GetDlgItem(IDC_PAUSE)) pause->EnableWindow(FALSE);
+        m_pause.EnableWindow(FALSE);
       }
       break;
     case kCountdownTimer: m_core->CountDown(); break;

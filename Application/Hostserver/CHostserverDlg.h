@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "Application/Control/Widgetkit/CColorButton.h"
 #include "Application/Hostserver/CColorListCtrlEx.h"
 #include "Application/Hostserver/ServerWindow.h"
 #include "Platform/Mfc.h"
@@ -34,6 +35,8 @@ class CHostserverDlg : public CDialog {
   BOOL PreTranslateMessage(MSG* msg) override;
   CServerWindowCore* Core() { return m_core.get(); }
   CColorListCtrlEx& List() { return m_list; }
+  CColorButton& PauseButton() { return m_pause; }
+  CColorButton& AutoStartButton() { return m_autoStart; }
 
  protected:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -50,6 +53,8 @@ class CHostserverDlg : public CDialog {
   CServerFans& m_fans;
   std::unique_ptr<CServerWindowCore> m_core;
   CColorListCtrlEx m_list;
+  CColorButton m_pause;
+  CColorButton m_autoStart;
   HACCEL m_accelerators = nullptr;
   size_t m_shownLines = 0;
   CString m_reply;

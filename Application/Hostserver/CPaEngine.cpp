@@ -495,11 +495,7 @@ int CPaEngine::GetVersion(VersionInfo& record) {
     v.memoryB = 0x400000;
     PutText(v.cpu, "GEODE");
     PutText(v.system, "CE");
-    const unsigned build = m_identity.build;
-    const char letter = build < 100 ? 'D' : build < 200 ? 'B' : 'R';
-    const unsigned number = build < 100 ? build : build < 200 ? build - 100 : build - 200;
-    v.version = {static_cast<uint8_t>(m_identity.major), static_cast<uint8_t>(m_identity.minor),
-                 static_cast<uint8_t>(letter), static_cast<uint8_t>(number)};
+    v.version = m_identity.ReleaseBytes();
     PutText(v.buildDate, "Mar  1 2007 13:58:00");
     v.bytes = {2, 7, 5};
     v.wordD = 0x1FF4;
@@ -519,6 +515,16 @@ int CPaEngine::GetVersion(VersionInfo& record) {
   }
   record.temperature = m_identity.temperature ? m_identity.temperature() : 0;
   return result;
+}
+
+void CPaEngine::VersionDetails(VersionInfo& version) {
+  version.kind = BoardKind();
+  AppendToName(version, "PA");
+}
+
+void CPaEngine::AppendToName(VersionInfo& version, const char* tag) {
+  const size_t used = std::strlen(version.name.data());
+  std::snprintf(version.name.data() + used, version.name.size() - used, "%s", tag);
 }
 
 int CPaEngine::SelectLaw(LawIndex& record) {

@@ -34,6 +34,14 @@ struct SServerIdentity {
   std::array<uint8_t, 6> address{};
   // The server program's product version: major, minor and the third number.
   uint16_t major = 0, minor = 0, build = 0;
+  // Major, minor, then the release letter and number the third number gives: 'D' below 100, 'B'
+  // below 200, else 'R', counted from the letter's first number.
+  std::array<uint8_t, 4> ReleaseBytes() const {
+    const char letter = build < 100 ? 'D' : build < 200 ? 'B' : 'R';
+    const unsigned number = build < 100 ? build : build < 200 ? build - 100 : build - 200;
+    return {static_cast<uint8_t>(major), static_cast<uint8_t>(minor), static_cast<uint8_t>(letter),
+            static_cast<uint8_t>(number)};
+  }
   // The internal temperature in tenths of a degree, asked at every call; 0 without it.
   std::function<uint16_t()> temperature;
 };
@@ -103,8 +111,12 @@ class CPaEngine : public CAcquisitionEngine {
   virtual uint16_t GeneralHookValue(uint16_t value) { return value; }
   // What the general set-up answers as the board's kind.
   virtual uint8_t BoardKind() const { return 2; }
-  // The family's own details of the version record's first build; this family adds none.
-  virtual void VersionDetails(VersionInfo&) {}
+  // The family's own details of the version record's first build: the record's kind is the board
+  // kind the general set-up answers, and the name ends with the family's tag ("PA" here, for
+  // both phased-array families).
+  virtual void VersionDetails(VersionInfo& version);
+  // Appends `tag` to the version record's name, within its size.
+  static void AppendToName(VersionInfo& version, const char* tag);
 
   bool Send(DWORD code, const void* input, DWORD size, Answer& answer);
   bool Send(DWORD code, const std::vector<uint8_t>& input, Answer& answer);

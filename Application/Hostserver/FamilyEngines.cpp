@@ -96,4 +96,9 @@ uint16_t CUtEngine::GeneralHookValue(uint16_t value) {
   return Send(kAcqIoGetUtVoltage, nullptr, 0, answer) ? answer[kStatusWord] : value;
 }
 
+void CUtEngine::VersionDetails(VersionInfo& version) {
+  version.kind = BoardKind();
+  AppendToName(version, "UT");
+}
+
 }  // namespace hostserver

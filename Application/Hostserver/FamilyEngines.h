@@ -24,6 +24,8 @@ class CUtEngine : public CPaEngine {
   bool WriteGeneralValue(uint16_t& value) override;
   uint16_t GeneralHookValue(uint16_t value) override;
   uint8_t BoardKind() const override { return 1; }
+  // Its board kind and the tag "UT".
+  void VersionDetails(VersionInfo& version) override;
 };
 
 // The 32-channel phased-array family: its module's driver keeps its own defaults for the settings

@@ -49,8 +49,8 @@ const platform::ModuleStringTable g_strings(kStrings);
 constexpr DWORD kHiddenText = WS_CHILD | SS_LEFT;
 const platform::DialogItemTemplate kWindowItems[] = {
     {WC_LISTVIEW, u"List1", IDC_MESSAGES, WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_OWNERDRAWFIXED, 0, 8, 8, 446, 200},
-    {u"BUTTON", u"Pause", IDC_PAUSE, WS_VISIBLE | WS_TABSTOP, 0, 127, 262, 66, 35},
-    {u"BUTTON", u"Auto Startup Off", IDC_AUTOSTART, WS_VISIBLE | WS_TABSTOP, 0, 326, 262, 66, 35},
+    {u"BUTTON", u"Pause", IDC_PAUSE, WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, 0, 127, 262, 66, 35},
+    {u"BUTTON", u"Auto Startup Off", IDC_AUTOSTART, WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, 0, 326, 262, 66, 35},
     {u"STATIC", u"The screen will close in : %d s", IDC_COUNTDOWN, kHiddenText, 0, 8, 214, 220, 12},
     {u"STATIC", u"Version", IDC_VERSION, kHiddenText, 0, 8, 228, 220, 12},
     {u"STATIC", u"Temperature : ", IDC_TEMPERATURE, kHiddenText | WS_VISIBLE, 0, 234, 214, 220, 12},

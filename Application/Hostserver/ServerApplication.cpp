@@ -43,19 +43,20 @@ bool PortMapperAnswers() {
 }
 
 // The product version of the program file: major, minor and the third number.
-void ReadProductVersion(const CString& path, SServerIdentity& identity) {
+bool ReadProductVersion(const CString& path, SServerIdentity& identity) {
   DWORD handle = 0;
   const DWORD size = GetFileVersionInfoSize(path.GetString(), &handle);
-  if (size == 0) return;
+  if (size == 0) return false;
   std::vector<BYTE> block(size);
   VS_FIXEDFILEINFO* fixed = nullptr;
   UINT length = 0;
   if (!GetFileVersionInfo(path.GetString(), handle, size, block.data()) ||
       !VerQueryValue(block.data(), u"\\", reinterpret_cast<LPVOID*>(&fixed), &length) || length < sizeof *fixed)
-    return;
+    return false;
   identity.major = static_cast<uint16_t>(fixed->dwProductVersionMS >> 16);
   identity.minor = static_cast<uint16_t>(fixed->dwProductVersionMS & 0xFFFF);
   identity.build = static_cast<uint16_t>(fixed->dwProductVersionLS >> 16);
+  return true;
 }
 
 bool ApplyAddress(const std::string& address) {
@@ -133,6 +134,15 @@ bool CServerApplication::Start() {
   m_bootp = std::make_unique<CBootpRegistrationThread>(hardwareAddress, &m_messages, ApplyAddress);
   m_bootp->Start("Bootp Thread", kNormalPriority);
   return true;
+}
+
+CString CServerApplication::VersionText() const {
+  SServerIdentity identity;
+  if (!ReadProductVersion(m_hardware->GetProgramFolder() + u"Hostserver.exe", identity)) return u"Version";
+  const std::array<uint8_t, 4> release = identity.ReleaseBytes();
+  CString text;
+  text.Format(u"Version %u.%u %c%u", release[0], release[1], static_cast<char16_t>(release[2]), release[3]);
+  return text;
 }
 
 void CServerApplication::StartHeartbeat() {

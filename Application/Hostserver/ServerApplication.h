@@ -76,6 +76,9 @@ class CServerApplication {
   // class 2 only, once the hardware started; else null.
   IThreadHeartbeat* Heartbeat() const { return m_heartbeat; }
   bool IsServing(uint32_t program) const;
+  // "Version" and the release of the program file in the program folder, as the version record
+  // gives it: "Version 1.0 D0"; "Version" alone when the file has no version.
+  CString VersionText() const;
 
  private:
   void StartPortMapper();

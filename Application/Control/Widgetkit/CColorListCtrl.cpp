@@ -34,6 +34,16 @@ void CColorListCtrl::ReadColors() {
   m_TextColor = ::GetSysColor(COLOR_STATICTEXT);
 }
 
+void CColorListCtrl::SetColors(COLORREF normalBackground, COLORREF browsingBackground, COLORREF activeBackground,
+                               COLORREF text) {
+  m_OwnColors = true;
+  m_NormalBkColor = normalBackground;
+  m_BrowsingBkColor = browsingBackground;
+  m_ActiveBkColor = activeBackground;
+  m_TextColor = text;
+  if (m_hWnd) Invalidate();
+}
+
 void CColorListCtrl::ResetItemFocus() {
   m_LastFocusListItemId = 0;
   SetItemState(0, LVIS_FOCUSED, LVIS_FOCUSED);
@@ -162,7 +172,7 @@ BOOL CColorListCtrl::OnEraseBkgnd(CDC* dc) {
 }
 
 void CColorListCtrl::OnSysColorChange() {
-  ReadColors();
+  if (!m_OwnColors) ReadColors();
   CListCtrl::OnSysColorChange();
 }
 

@@ -42,6 +42,9 @@ class CColorListCtrl : public CListCtrl {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // The colour a row's text is drawn in.
   virtual COLORREF ItemTextColor(int) const { return m_TextColor; }
+  // Colours of the list's own instead of the system's: the background without the focus, while
+  // browsing and while active, and the rows' text. The system's colour changes no longer reach it.
+  void SetColors(COLORREF normalBackground, COLORREF browsingBackground, COLORREF activeBackground, COLORREF text);
 
   UINT OnGetDlgCode();
   void OnKeyDown(UINT key, UINT repeat, UINT flags);
@@ -75,4 +78,5 @@ class CColorListCtrl : public CListCtrl {
   long m_ID = 0;
   UINT_PTR m_FocusTimer = 0;
   BOOL m_FullRowSelection = FALSE;
+  bool m_OwnColors = false;
 };

@@ -502,7 +502,8 @@ TEST_F(PaEngine, VersionRecordBuiltOnceThenRefreshed) {
   EXPECT_EQ(engine.GetVersion(version), 0);
 
   VersionInfo expected;
-  std::memcpy(expected.name.data(), "v1 B3.8 ", 8);
+  expected.kind = 2;  // the phased-array board kind, as in the general set-up
+  std::memcpy(expected.name.data(), "v1 B3.8 PA", 10);
   expected.state = 1;  // no acquisition running
   expected.second = 1;
   expected.contexts = 6;
@@ -554,6 +555,31 @@ TEST(PaEngineVersion, ReleaseFromTheThirdNumber) {
     EXPECT_EQ(version.version[3], c.number) << c.build;
     EXPECT_EQ(version.temperature, 0) << "no temperature source";
     EXPECT_EQ(std::string(version.address.data()), "000000000000");
+  }
+}
+
+// Each family's details of the version record: the board kind its general set-up answers, and its
+// tag after the name; the 32-channel family has the other phased-array family's.
+TEST(PaEngineVersion, EachFamilyAddsItsBoardKindAndTag) {
+  StoringDriver driver;
+  FakeGeneralIo io;
+  FakeDsp dsp;
+  CPaEngine pa(driver, io, dsp, 0);
+  CPa32Engine pa32(driver, io, dsp, 0);
+  CUtEngine conventional(driver, io, dsp, 0);
+  const struct {
+    CPaEngine* engine;
+    int kind;
+    const char* name;
+  } cases[] = {{&pa, 2, "v1 B3.8 PA"}, {&pa32, 2, "v1 B3.8 PA"}, {&conventional, 1, "v1 B3.8 UT"}};
+  for (const auto& c : cases) {
+    VersionInfo version;
+    c.engine->GetVersion(version);
+    EXPECT_EQ(version.kind, c.kind) << c.name;
+    EXPECT_STREQ(version.name.data(), c.name);
+    // The details come with the first build only.
+    c.engine->GetVersion(version);
+    EXPECT_STREQ(version.name.data(), c.name);
   }
 }
 

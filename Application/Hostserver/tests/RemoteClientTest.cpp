@@ -421,13 +421,16 @@ TEST_F(Pa32Server, ServesBothProgramsWithItsEngine) {
   ASSERT_TRUE(client);
   VersionInfo version;
   ASSERT_EQ(GetRecord(client.get(), 15, version), RPC_SUCCESS);  // GET_VERSION
-  EXPECT_STREQ(version.name.data(), "v1 B3.8 ");
+  EXPECT_STREQ(version.name.data(), "v1 B3.8 PA");
+  EXPECT_EQ(version.kind, 2);
   EXPECT_EQ(version.contexts, 1);
   // The instrument's address, the program file's version (1.0.0: a development release 0) and the
   // temperature the window read.
   EXPECT_STREQ(version.address.data(), "0050C212345F");
   EXPECT_EQ(version.version, (std::array<uint8_t, 4>{1, 0, 'D', 0}));
   EXPECT_EQ(version.temperature, 0);
+  // The window's version text says the same.
+  EXPECT_EQ(server->VersionText(), u"Version 1.0 D0");
   server->SetTemperature(412);
   ASSERT_EQ(GetRecord(client.get(), 15, version), RPC_SUCCESS);
   EXPECT_EQ(version.temperature, 412);

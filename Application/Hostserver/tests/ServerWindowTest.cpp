@@ -237,6 +237,58 @@ TEST_F(ServerWindowOnScreen, LinesButtonsAndRepliesFollowTheCore) {
   window.DestroyWindow();
 }
 
+// The two buttons are the dialogs' owner-drawn buttons: their faces, and the list, in the colours
+// of the message boxes' scheme (0 at start: buttons 71,115,158, the list on the dialog colour
+// 76,153,212, black rows); the list takes scheme 1 (195,218,250) and refuses any other. The hidden
+// version text says only "Version" when the program file has no version.
+TEST_F(ServerWindowOnScreen, ButtonsAndListInTheColoursOfTheScheme) {
+  CHostserverDlg window(server, &keyboard, fans);
+  ASSERT_TRUE(window.Create(IDD_HOSTSERVER));
+  for (UINT id : {IDC_PAUSE, IDC_AUTOSTART}) {
+    CWnd* button = window.GetDlgItem(id);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->GetStyle() & BS_TYPEMASK, static_cast<DWORD>(BS_OWNERDRAW)) << id;
+  }
+  EXPECT_EQ(window.PauseButton().m_hWnd, window.GetDlgItem(IDC_PAUSE)->m_hWnd);
+  EXPECT_EQ(window.AutoStartButton().m_hWnd, window.GetDlgItem(IDC_AUTOSTART)->m_hWnd);
+  CString version;
+  window.GetDlgItemText(IDC_VERSION, version);
+  EXPECT_EQ(version, u"Version");
+
+  window.ShowWindow(SW_SHOW);
+  window.GetDlgItem(IDC_AUTOSTART)->SetFocus();  // the list shows its colour without the focus
+  m_driver.PumpUntilIdle();
+  auto share = [&](CWnd& control, COLORREF color) {
+    CRect bounds;
+    control.GetClientRect(&bounds);
+    control.ClientToScreen(&bounds);
+    int matching = 0;
+    for (int y = bounds.top; y < bounds.bottom; ++y)
+      for (int x = bounds.left; x < bounds.right; ++x) matching += ScreenPixel(x, y) == color;
+    return static_cast<double>(matching) / (bounds.Width() * bounds.Height());
+  };
+  EXPECT_GT(share(window.PauseButton(), RGB(71, 115, 158)), 0.5);
+  EXPECT_GT(share(window.AutoStartButton(), RGB(71, 115, 158)), 0.5);
+  CColorListCtrlEx& list = window.List();
+  EXPECT_EQ(list.GetColorScheme(), 0);
+  EXPECT_GT(share(list, RGB(76, 153, 212)), 0.9);
+
+  EXPECT_TRUE(list.SetColorScheme(1));
+  m_driver.PumpUntilIdle();
+  EXPECT_GT(share(list, RGB(195, 218, 250)), 0.9);
+  for (long refused : {-1L, 2L, 7L}) {
+    EXPECT_FALSE(list.SetColorScheme(refused)) << refused;
+    EXPECT_EQ(list.GetColorScheme(), 1);
+  }
+  server.Messages().QueueText(u"DSP initialization success (3)", 1);
+  server.Messages().QueueText(u"Unable to load FPGA", 2);
+  window.SendMessage(WM_TIMER, 1);
+  ASSERT_EQ(list.GetItemCount(), 2);
+  EXPECT_EQ(list.GetItemTextColor(1), RGB(0, 0, 0));
+  EXPECT_EQ(list.GetItemTextColor(0), RGB(255, 0, 0));
+  window.DestroyWindow();
+}
+
 // The wheel over the window moves the focus of the message lines, one line a notch, wrapping at
 // the ends; wParam 27 is left to the window.
 TEST_F(ServerWindowOnScreen, TheWheelMovesTheFocusOfTheLines) {
