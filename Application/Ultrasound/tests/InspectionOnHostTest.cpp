@@ -67,18 +67,6 @@ class InspectionOnHost : public ultrasound_test::LiveApplicationOnHost {
   std::u16string Reading(int field) {
     return Text(View()->GetReading(static_cast<EReadingControl>(CVQDUTViewClass::kFirstReadingField + field))->GetValue());
   }
-  // The setup describes the probe of the simulated board's scene, 16 elements 0.6 mm apart (the
-  // default setup's has 128 elements 1 mm apart), so that the laws aim where their angles say;
-  // the live display starts again on the laws made for it.
-  void DescribeTheScenesProbe() {
-    IProbeUTPtr probe = Document()->GetGroupUTPointerValue(0)->GetProbeValue(eTxProbe);
-    ASSERT_EQ(probe->SetElementQty(16), S_OK);
-    ASSERT_EQ(probe->SetElementPitch(0.6e-3), S_OK);
-    engine->Stop();
-    ASSERT_TRUE(View()->GenerateLaw(Document(), 0));
-    ASSERT_TRUE(View()->StartLiveDisplay());
-    ASSERT_TRUE(engine->IsRunning());
-  }
   // The top-level windows of this thread that are shown.
   static std::vector<HWND> ShownWindows(DWORD thread) {
     std::vector<HWND> windows;
@@ -171,11 +159,9 @@ TEST_F(InspectionOnHost, ByTheKeysAlone) {
   EXPECT_NEAR(gateA->GetRangeValue() * factor, 6.0, 0.05);
   EXPECT_EQ(static_cast<signed char>(gateA->GetLevelValue()), 10);
   // The law that sees the hole: the largest echo in the gate.
-  const std::vector<double> inGate = GateAAmplitudes(10);
-  size_t law = 0;
-  for (size_t c = 1; c < inGate.size(); ++c)
-    if (inGate[c] > inGate[law]) law = c;
-  ASSERT_GT(inGate[law], 40) << "an echo over the threshold";
+  double largest = 0;
+  const size_t law = LawWithTheLargestEchoInGateA(&largest);
+  ASSERT_GT(largest, 40) << "an echo over the threshold";
   // The law made current by its angle, typed for the data cursor of the Measurements menu's
   // Cursor page: the sector sweeps -30 to 30 degrees by 1 degree.
   ASSERT_NO_FATAL_FAILURE(ChooseMenu(eMenu_Measurements));
@@ -209,37 +195,15 @@ TEST_F(InspectionOnHost, ByTheKeysAlone) {
   ASSERT_TRUE(engine->IsRunning());
   EXPECT_EQ(engine->GetColumnQty(), 10u) << "(15 - 5) mm / 1 mm";
 
-  // The probe moved over the patch cell by cell: each move paces one cycle into its cell.
-  CCScanDataProcessorUltrasound* cells = app.GetInstrumentContainerUltrasound()->GetCScanDataProcessor();
-  auto filled = [&](DWORD column) {
-    HDATA handle = 0;
-    cells->SetCurrentPosition(column, 0, 0, 0, handle);
-    CCScanDataProcessorUltrasound::ECScanDataState state = CCScanDataProcessorUltrasound::eNoData;
-    LONG amplitude = 0;
-    cells->GetAmplitude(handle, CCScanDataProcessorUltrasound::eGateA, state, amplitude);
-    cells->CloseHDATA(handle);
-    return state != CCScanDataProcessorUltrasound::eNoData;
-  };
-  // The encoder counts from 0 mm: the first move brings the probe to the patch's start.
+  // The probe moved over the patch cell by cell; the encoder counts from 0 mm, so the first move
+  // brings it to the patch's start.
   const int cellCounts = static_cast<int>(countsPerMm + 0.5);
-  for (int cell = 0; cell < 10; ++cell) {
-    SCOPED_TRACE(cell);
-    const unsigned long paced = engine->GetAcquisitionQuantity();
-    ASSERT_TRUE(keys->Set("io.encoder0", std::to_string(cell == 0 ? 5 * cellCounts : cellCounts))) << keys->Error();
-    Pump([&] { return engine->GetAcquisitionQuantity() > paced; }, 5000);
-    // Before the patch's start, each count paced a cycle too.
-    if (cell > 0) {
-      EXPECT_EQ(engine->GetAcquisitionQuantity(), paced + 1) << "one cycle a cell";
-    }
-  }
-  for (DWORD column = 0; column < 10; ++column) EXPECT_TRUE(filled(column)) << column;
-  // What the scan acquired: the C-scan records and the A-scans of the 10 cells.
-  const unsigned long cBytes = engine->GetCScanCycleByteQty(), aBytes = engine->GetAScanCycleByteQty();
-  ASSERT_GT(aBytes, 0u) << "the default setup stores A-scans";
+  Scanned scanned;
+  ASSERT_NO_FATAL_FAILURE(ScanThePatch(10, 5 * cellCounts, cellCounts, &scanned));
+  const unsigned long cBytes = scanned.cBytes, aBytes = scanned.aBytes;
+  const std::vector<BYTE>& records = scanned.records;
+  const std::vector<BYTE>& ascans = scanned.ascans;
   const BYTE* stored = engine->GetCScanDataPointer();
-  ASSERT_TRUE(stored);
-  const std::vector<BYTE> records(stored, stored + 10 * cBytes);
-  const std::vector<BYTE> ascans(stored + 10 * cBytes, stored + 10 * cBytes + 10 * aBytes);
 
   // The File menu's Save Data button writes the card's first data file of the default template.
   const CString saved = u"\\Storage Card\\User\\Data\\Data0001.tpd";

@@ -19,6 +19,8 @@
 #include "Application/Acqengine/CUTAcquisition.h"
 #include "Application/Instrument/CInstrumentContainerUltrasound.h"
 #include "Application/Remoteconsole/RemoteControlSettings.h"
+#include "Application/MainApp/View/Sonoviews/CMainViews.h"
+#include "Application/Signalworks/CCScanDataProcessorUltrasound.h"
 #include "Application/Remoteconsole/tests/RemoteconsoleTestSupport.h"
 #include "Application/Ultrasound/tests/UltrasoundAppOnHost.h"
 #include "Platform/Devices/Control.h"
@@ -76,6 +78,29 @@ class LiveApplicationOnHost : public UltrasoundAppOnHost {
     engine = app.GetUTAcquisition();
     ASSERT_NE(engine, nullptr);
     ASSERT_TRUE(engine->IsRunning());
+  }
+
+  // The setup describes the probe of the simulated board's scene, 16 elements 0.6 mm apart (the
+  // default setup's has 128 elements 1 mm apart), so that the laws aim where their angles say;
+  // the live display starts again on the laws made for it.
+  void DescribeTheScenesProbe() {
+    IHXTIFF50Ptr file = app.GetInstrumentContainerUltrasound()->GetInspectionFile();
+    IProbeUTPtr probe = file->GetGroupUTPointerValue(0)->GetProbeValue(eTxProbe);
+    ASSERT_EQ(probe->SetElementQty(16), S_OK);
+    ASSERT_EQ(probe->SetElementPitch(0.6e-3), S_OK);
+    engine->Stop();
+    ASSERT_TRUE(app.GetMainView()->GenerateLaw(file, 0));
+    ASSERT_TRUE(app.GetMainView()->StartLiveDisplay());
+    ASSERT_TRUE(engine->IsRunning());
+  }
+  // The context whose gate A holds the largest echo (511 full scale) of the cycles acquired now.
+  size_t LawWithTheLargestEchoInGateA(double* amplitude) {
+    const std::vector<double> inGate = GateAAmplitudes(10);
+    size_t law = 0;
+    for (size_t c = 1; c < inGate.size(); ++c)
+      if (inGate[c] > inGate[law]) law = c;
+    *amplitude = inGate.empty() ? 0 : inGate[law];
+    return law;
   }
 
   bool Connect() {
@@ -136,6 +161,48 @@ class LiveApplicationOnHost : public UltrasoundAppOnHost {
     }
     for (double& each : sum) each /= std::max(taken, 1u);
     return sum;
+  }
+
+  // What an encoder scan over the patch acquired: the C-scan records and the A-scans of its
+  // cells, in order, and the bytes of one cycle of each.
+  struct Scanned {
+    unsigned long cBytes = 0, aBytes = 0;
+    std::vector<BYTE> records, ascans;
+  };
+  // The probe moved by encoder 1 (io.encoder0) over the `cells` cells of the patch: `first` counts
+  // to the patch's start, then `cell` counts a cell; each move after the first paces one cycle
+  // into its cell (before the patch's start, each count paced a cycle too). Every cell has its
+  // cycle.
+  void ScanThePatch(int cells, int first, int cell, Scanned* scanned) {
+    if (!keys) keys = std::make_unique<sim::Control>();
+    ASSERT_TRUE(keys->Connected()) << keys->Error();
+    for (int move = 0; move < cells; ++move) {
+      SCOPED_TRACE(move);
+      const unsigned long paced = engine->GetAcquisitionQuantity();
+      ASSERT_TRUE(keys->Set("io.encoder0", std::to_string(move == 0 ? first : cell))) << keys->Error();
+      Pump([&] { return engine->GetAcquisitionQuantity() > paced; }, 5000);
+      if (move > 0) {
+        EXPECT_EQ(engine->GetAcquisitionQuantity(), paced + 1) << "one cycle a cell";
+      }
+    }
+    CCScanDataProcessorUltrasound* processor = app.GetInstrumentContainerUltrasound()->GetCScanDataProcessor();
+    for (DWORD column = 0; column < static_cast<DWORD>(cells); ++column) {
+      HDATA handle = 0;
+      processor->SetCurrentPosition(column, 0, 0, 0, handle);
+      CCScanDataProcessorUltrasound::ECScanDataState state = CCScanDataProcessorUltrasound::eNoData;
+      LONG amplitude = 0;
+      processor->GetAmplitude(handle, CCScanDataProcessorUltrasound::eGateA, state, amplitude);
+      processor->CloseHDATA(handle);
+      EXPECT_NE(state, CCScanDataProcessorUltrasound::eNoData) << "cell " << column;
+    }
+    scanned->cBytes = engine->GetCScanCycleByteQty();
+    scanned->aBytes = engine->GetAScanCycleByteQty();
+    ASSERT_GT(scanned->aBytes, 0u) << "the default setup stores A-scans";
+    const BYTE* stored = engine->GetCScanDataPointer();
+    ASSERT_TRUE(stored);
+    const size_t c = cells * scanned->cBytes, a = cells * scanned->aBytes;
+    scanned->records.assign(stored, stored + c);
+    scanned->ascans.assign(stored + c, stored + c + a);
   }
 
   // 6 dB more between `before` and `after`: gate A's echo in every context where it stands clear

@@ -1879,6 +1879,12 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   // The remote commands of the general gain ("SetGeneralGain" 2624, "GetGeneralGain" 2634): the
   // gain as the control shows it; the reply text lives until the next command.
   const CString* RemoteGeneralGain(UINT message, const CString& line);
+  // The remote commands of an inspection that the ultrasound view answers: a gate of the current
+  // group set and read ("SetUTGate" 2644, "GetUTGate" 2654), a reading field's text
+  // ("GetMainReading" 3514), a data file opened for analysis ("LoadData" 3339), an indication
+  // added and read ("AddEntry" 3345, "GetEntry" 3344) and the report built ("Print" 3342). Null
+  // for any other message; the reply text lives until the next command.
+  const CString* RemoteInspection(UINT message, WPARAM wParam);
 
   // A-scan start and range, in the group's display unit.
   virtual void SetStartControl(CVQDControl* control);
@@ -2975,6 +2981,7 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
 
   unsigned char m_gainIncrement = 0;
   CString m_gainReply;
+  CString m_inspectionReply;
   unsigned char m_startIncrement = 0;
   unsigned char m_rangeIncrement = 0;
   bool m_startChangePending = false;

@@ -110,6 +110,7 @@ LRESULT CVQDUTViewClass2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     const CString line = wParam ? CString(*reinterpret_cast<const CString*>(wParam)) : CString();
     return reinterpret_cast<LRESULT>(RemoteGeneralGain(message, line));
   }
+  if (const CString* reply = RemoteInspection(message, wParam)) return reinterpret_cast<LRESULT>(reply);
   return CVQDUTViewClass::WindowProc(message, wParam, lParam);
 }
 
