@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "Application/Control/Reading/CReadingControl.h"
 #include "Application/MainApp/View/Sonoviews/CMainViews.h"
 #include "Application/Ultrasound/tests/LiveApplicationOnHost.h"
+#include "Platform/Devices/KeyboardIoControl.h"
 #include "Platform/Kernel/Text.h"
 
 namespace {
@@ -82,6 +84,9 @@ class InspectionOnHost : public ultrasound_test::LiveApplicationOnHost {
   // keypad while one is shown until the press has returned (and closes them, failing, when the
   // keys do not).
   void PressClosingTheViewer(int position, bool* shown) {
+    PressClosingNewWindows([&] { Param(position); }, shown);
+  }
+  void PressClosingNewWindows(const std::function<void()>& press, bool* shown) {
     const DWORD thread = ::GetCurrentThreadId();
     const std::vector<HWND> before = ShownWindows(thread);
     auto newWindows = [&] {
@@ -108,7 +113,7 @@ class InspectionOnHost : public ultrasound_test::LiveApplicationOnHost {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
       }
     });
-    Param(position);
+    press();
     returned = true;
     closer.join();
     EXPECT_TRUE(closedByKeys) << "Escape did not close the window";
@@ -261,6 +266,22 @@ TEST_F(InspectionOnHost, ByTheKeysAlone) {
   EXPECT_TRUE(shown) << "no page viewer";
   EXPECT_NE(GetFileAttributes(next), INVALID_FILE_ATTRIBUTES) << "no report";
   EXPECT_TRUE(app.m_shown.empty()) << platform::ToUtf8(app.m_shown.empty() ? u"" : app.m_shown[0]);
+
+  // The power key: the instrument asks under which name to keep the changed setup, Escape keeps
+  // none, and the view starts the shutdown program beside the program with its own process's
+  // number, for the program to end before the board goes off. Here that program records how it
+  // was started and leaves the board on, as this process holds the board's drivers to the end.
+  const CString poweroff = app.FindExePath() + u"\\Poweroff.exe";
+  ASSERT_TRUE(CopyFile(u"\\Storage Card\\App\\Test\\ProcessChild.exe", poweroff, FALSE)) << GetLastError();
+  DeleteFile(u"\\Temp\\child.txt");
+  bool asked = false;
+  ASSERT_NO_FATAL_FAILURE(
+      PressClosingNewWindows([&] { Input("keyboard.key", "power", WM_KBD_SHUTDOWN_REQUEST); }, &asked));
+  EXPECT_TRUE(asked) << "no question for the changed setup";
+  CString started;
+  started.Format(u"%s|/P=%u", static_cast<LPCTSTR>(poweroff), static_cast<unsigned>(GetCurrentProcessId()));
+  EXPECT_TRUE(host_test::Eventually([] { return !host_test::ChildRecord().empty(); }, 30)) << "no shutdown program";
+  EXPECT_EQ(host_test::ChildRecord(), Text(started));
 }
 
 }  // namespace
