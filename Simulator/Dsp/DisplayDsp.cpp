@@ -47,9 +47,17 @@ enum Element {
   kGateB,
   kLastSchemeColour,
 };
-// B-scan definition: beam, a constant, the synchro source, compression validation.
+// B-scan definition: beam, a constant, the synchro source (1 on time), compression validation.
 constexpr size_t kBScanBeam = 0, kBScanSynchro = 2, kBScanCompression = 3;
-constexpr uint32_t kSynchroTime = 1, kSynchroEncoder1 = 2, kSynchroEncoder2 = 4;
+// 2: the scan axis on an encoder, the index axis not; 4: a raster, both axes on encoders. Either
+// way the lines follow the scan axis's encoder.
+constexpr uint32_t kSynchroScanEncoder = 2, kSynchroRaster = 4;
+bool OnEncoder(uint32_t synchro) { return synchro == kSynchroScanEncoder || synchro == kSynchroRaster; }
+// Encoder information (0x501): the scan axis's positioning less one (0 encoder 1, 1 encoder 2)
+// and the first encoder's resolution in steps per millimetre; the first encoder is the scan
+// axis's when that axis is on an encoder.
+constexpr size_t kEncoderScanPositioning = 3, kEncoderFirstScale = 6;
+constexpr double kMicrometresPerMm = 1000;
 constexpr uint64_t kBScanLinesPerSecond = 120;
 constexpr uint64_t kBScanLineUs = 1000000 / kBScanLinesPerSecond;
 // The combined A-scan of a group is asked for as 256 + group.
@@ -79,6 +87,7 @@ void DisplayDsp::Reset() {
   m_ports.clear();
   m_palettes.clear();
   m_laws.clear();
+  m_scanEncoder = {};
   m_vipHeight = 0;
   std::fill(m_frame.begin(), m_frame.end(), 0);
   ++m_geometry;
@@ -239,6 +248,10 @@ bool DisplayDsp::Take(uint32_t code, std::span<const uint32_t> payload) {
         }
       }
       return true;
+    case dspcode::kEncoderInfo:
+      m_scanEncoder.encoder = At(payload, kEncoderScanPositioning) == 1 ? 1 : 0;
+      m_scanEncoder.stepsPerMm = At(payload, kEncoderFirstScale);
+      return true;
     case dspcode::kDisplayErase:
       std::fill(m_frame.begin(), m_frame.end(), 0);
       return true;
@@ -275,10 +288,12 @@ std::optional<std::vector<uint32_t>> DisplayDsp::Answer(uint32_t code, std::span
     case dspcode::kRequestBScanPosition: {
       auto port = m_ports.find(At(payload, 0));
       if (port == m_ports.end() || !port->second.bscan) return std::nullopt;
+      // On an encoder the scan position of the last line in micrometres (the host reads metres
+      // x 1e6); on time the lines since the last clear, x 1e6 as well.
       const BScan& scan = *port->second.bscan;
-      int64_t position = At(scan.words, kBScanSynchro) == kSynchroTime ? static_cast<int64_t>(scan.image.Lines())
-                                                                        : int64_t{scan.lastEncoder};
-      position = std::clamp<int64_t>(position * 1000000, INT32_MIN, INT32_MAX);
+      double position = OnEncoder(At(scan.words, kBScanSynchro)) ? Micrometres(scan.lastEncoder)
+                                                                 : double(scan.image.Lines()) * 1e6;
+      position = std::clamp(std::round(position), double{INT32_MIN}, double{INT32_MAX});
       return std::vector<uint32_t>{static_cast<uint32_t>(static_cast<int32_t>(position))};
     }
     case dspcode::kRequestSScanDimension: {
@@ -318,7 +333,7 @@ std::optional<std::vector<uint32_t>> DisplayDsp::Answer(uint32_t code, std::span
 }
 
 void DisplayDsp::TakeCycle(std::span<const DspContextSetup> contexts, const uint8_t* ascan, const int32_t encoders[2],
-                           uint64_t milliseconds) {
+                           uint64_t milliseconds, std::span<const DspGateEdges> edges) {
   std::lock_guard guard(m_lock);
   if (m_beams.size() != contexts.size()) {
     m_beams.resize(contexts.size());
@@ -355,7 +370,9 @@ void DisplayDsp::TakeCycle(std::span<const DspContextSetup> contexts, const uint
       beam.startNs = (context.start + (step - 1) / 2) * 10;
       ++m_geometry;
     }
+    kept.startOnGateI = context.startOnGateI;
     beam.offset = offset;
+    beam.edges = i < edges.size() ? edges[i] : DspGateEdges();
     offset += context.AScanBytes();
   }
   if (ascan) {
@@ -370,8 +387,9 @@ void DisplayDsp::TakeCycle(std::span<const DspContextSetup> contexts, const uint
     uint32_t index = At(scan.words, kBScanBeam);
     if (index >= m_beams.size() || m_beams[index].levels.empty()) continue;
     uint32_t synchro = At(scan.words, kBScanSynchro);
-    if (synchro == kSynchroEncoder1 || synchro == kSynchroEncoder2) {
-      int32_t position = encoders[synchro == kSynchroEncoder1 ? 0 : 1];
+    const bool onEncoder = OnEncoder(synchro);
+    if (onEncoder) {
+      int32_t position = encoders[m_scanEncoder.encoder];
       if (scan.started && position == scan.lastEncoder) continue;
       scan.lastEncoder = position;
     } else {
@@ -389,11 +407,18 @@ void DisplayDsp::TakeCycle(std::span<const DspContextSetup> contexts, const uint
       first = double(scan.time.start) / beam.stepNs;
       span = double(scan.time.end - scan.time.start) / beam.stepNs;
     }
-    bool onTime = synchro != kSynchroEncoder1 && synchro != kSynchroEncoder2;
-    int64_t position = onTime ? static_cast<int64_t>(scan.image.Lines()) : int64_t{scan.lastEncoder};
+    // A line on an encoder stands for one step of scan travel, from its count's place on.
+    const double place = onEncoder ? Micrometres(scan.lastEncoder) : 0;
+    const double width = onEncoder ? Micrometres(scan.lastEncoder + int64_t{1}) - place : 0;
     scan.image.AddLine(beam.levels.data(), static_cast<uint32_t>(beam.levels.size()), first, span,
-                       At(scan.words, kBScanCompression) != 0, position);
+                       At(scan.words, kBScanCompression) != 0, place, width);
   }
+}
+
+double DisplayDsp::Micrometres(int64_t count) const {
+  // Without the encoders' information a step counts a millimetre.
+  const double stepsPerMm = m_scanEncoder.stepsPerMm > 0 ? m_scanEncoder.stepsPerMm : 1;
+  return double(count) * kMicrometresPerMm / stepsPerMm;
 }
 
 void DisplayDsp::Convert(Beam& beam) {
@@ -518,14 +543,22 @@ void DisplayDsp::DrawAScan(uint32_t id, Port& port, uint64_t milliseconds) {
   }
   if (scan.referenceShown && scan.reference.size() == count) picture.reference = scan.reference.data();
   picture.peak = At(scan.words, kPeakWord) == 1;
+  // Gate places are in 10 ns from the pulse, or from the detection of the gate they follow (none
+  // when that gate detected nothing, as the cycle then measures nothing); the A-scan's samples
+  // from the pulse, or from gate I's detection.
+  const DspGateEdges& edges = beam->edges;
+  const double ascanOrigin = beam->setup.startOnGateI && edges.detected[0] ? edges.edge[0] : 0;
   for (unsigned g = 0; g < 3; ++g) {
     const DspGateSetup& gate = beam->setup.gates[g];
     AScanPicture::Gate& out = picture.gates[g];
-    out.shown = At(scan.words, kGateWords + g) == 1 && gate.produced;
-    // Gate places are in 10 ns from the pulse. The level is the threshold the acquisition
-    // program compares with: 511 is full scale in 16-bit data, 255.5 in 8-bit data.
-    out.start = (gate.start * 10.0 - beam->startNs) / beam->stepNs;
-    out.end = ((gate.start + gate.width) * 10.0 - beam->startNs) / beam->stepNs;
+    const unsigned reference = gate.reference;
+    const bool placed = reference == 0 || (reference <= g && edges.detected[reference - 1]);
+    out.shown = At(scan.words, kGateWords + g) == 1 && gate.produced && placed;
+    const double origin = (reference && placed ? double(edges.edge[reference - 1]) : 0) - ascanOrigin;
+    // The level is the threshold the acquisition program compares with: 511 is full scale in
+    // 16-bit data, 255.5 in 8-bit data.
+    out.start = ((origin + gate.start) * 10.0 - beam->startNs) / beam->stepNs;
+    out.end = ((origin + gate.start + gate.width) * 10.0 - beam->startNs) / beam->stepNs;
     out.level = gate.level * 1000.0 / (beam->setup.wide ? 511.0 : 255.5);
     picture.gateColours[g] = colour(static_cast<Element>(kGateI + g));
   }
@@ -634,8 +667,11 @@ void DisplayDsp::DrawBScan(uint32_t id, Port& port) {
     FillArea(area, 0);
     return;
   }
+  // The scan-axis zoom is in millimetres of scan travel: on time the lines only scroll.
   const Zoom& scan = port.bscan->scan;
-  port.bscan->image.Paint(area, palette->pixels, scan.on, scan.start, scan.end);
+  const bool zoomed = scan.on && OnEncoder(At(port.bscan->words, kBScanSynchro));
+  port.bscan->image.Paint(area, palette->pixels, zoomed, double(scan.start) * kMicrometresPerMm,
+                          double(scan.end) * kMicrometresPerMm);
 }
 
 void DisplayDsp::CopyField(uint8_t* out, unsigned lines, unsigned lineBytes) const {

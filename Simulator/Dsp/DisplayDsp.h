@@ -16,14 +16,16 @@
 // across a true-depth sector and type 1 a part of its depth, in ns of sound path at half the
 // specimen's velocity from the sector's left and top; in linear rows type 2 shows beams start to
 // start + length - 1 of the firing sequence, types 1 and 3 ns of sound path from the first sample.
-// B-scan scan-axis zoom (0x20B): the columns show scan positions start to end in thousandths of
-// the B-scan's position (a line on time, an encoder count on an encoder), as the host divides its
-// millimetres of travel by its distance factor.
+// B-scan: on time (synchro source 1) at most 120 lines a second scroll in; on the scan axis's
+// encoder (2, and 4 for a raster) a line for each new count of that encoder, which the encoder
+// information (0x501) names with its steps per millimetre. The scan-axis zoom (0x20B) shows
+// millimetres of scan travel start to end across the width (on an encoder only).
 // Requests: 0x1001 (view port) - a true-depth S-scan picture's extents across and down, in ns of
 // sound path at half the specimen's velocity (start across, start down, end across, end down);
 // 0x1002 (view port, beam) - where the beam's first and last samples lie, in pixels of
-// the view port; 0x1005 (view port) - the B-scan's position (lines since its last clear, or the
-// encoder count of its last line) x 1e6; 0x1009 - how many view ports there are.
+// the view port; 0x1005 (view port) - the B-scan's position x 1e6: on an encoder the scan travel
+// of its last line in metres, on time the lines since its last clear; 0x1009 - how many view
+// ports there are.
 //
 // The DSP's pixel (x, y) is pixel (x, 4 + y) of its video frame of 720 x 480 (the frame as the
 // video input port captures it from its first line); the DSP's rows from the video-area height
@@ -89,9 +91,10 @@ class DisplayDsp {
   void Reset();
 
   // A cycle of the acquisition: its contexts and their A-scans, one after the other as the
-  // contexts' sizes say; the encoders' counts and the clock's milliseconds when it was taken.
+  // contexts' sizes say; the encoders' counts and the clock's milliseconds when it was taken;
+  // what each context's gates detected (none given: nothing detected).
   void TakeCycle(std::span<const DspContextSetup> contexts, const uint8_t* ascan, const int32_t encoders[2],
-                 uint64_t milliseconds);
+                 uint64_t milliseconds, std::span<const DspGateEdges> edges = {});
   // Draws when a refresh has fallen due since the last one (one per 30 ms of `milliseconds`).
   bool CatchUp(uint64_t milliseconds);
   // Draws every view port now.
@@ -117,6 +120,7 @@ class DisplayDsp {
     std::vector<uint8_t> levels;
     double startNs = 0, stepNs = 10;
     double exitElement = 0;  // centre of the receive aperture, in elements
+    DspGateEdges edges;      // of the newest cycle
     size_t offset = 0;       // of its bytes in the newest cycle
     uint64_t converted = 0;  // the cycle its values come from
   };
@@ -177,6 +181,8 @@ class DisplayDsp {
   void Convert(Beam& beam);
   void ConvertAll();
   void ClearScans();
+  // Micrometres of scan travel of a count of the scan axis's encoder.
+  double Micrometres(int64_t count) const;
 
   mutable std::mutex m_lock;
   std::map<uint32_t, Port> m_ports;
@@ -186,6 +192,10 @@ class DisplayDsp {
   };
   std::map<uint32_t, Law> m_laws;
   DisplayProbe m_probe;
+  struct ScanEncoder {
+    unsigned encoder = 0;   // 0 encoder 1, 1 encoder 2
+    double stepsPerMm = 0;  // 0: not told
+  } m_scanEncoder;
   uint64_t m_geometry = 0;  // grows whenever the beams' geometry may have changed
   std::vector<Beam> m_beams;
   std::vector<uint8_t> m_cycle;  // the newest cycle's A-scans

@@ -341,7 +341,7 @@ void DspAcquisition::CatchUp() {
     std::lock_guard observing(m_observerLock);
     if (m_observer) {
       for (const Slot& slot : slots)
-        m_observer(m_synth.Contexts(), slot.ascan ? slot.ascan.Data() : nullptr, encoders, now);
+        m_observer(m_synth.Contexts(), slot.ascan ? slot.ascan.Data() : nullptr, encoders, now, m_synth.Edges());
     }
   }
 

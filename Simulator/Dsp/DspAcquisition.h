@@ -101,11 +101,11 @@ class DspAcquisition {
   // The scene; null restores the built-in back wall. The source outlives its installation and
   // the catch-up running at the time.
   void SetEchoSource(EchoSource* source);
-  // Runs with the bus held after every cycle synthesised: its contexts, their A-scans (null when
-  // the storage has none) and the encoders. The display draws from it.
-  // Each cycle as it is taken, with the clock's milliseconds of the catch-up that took it.
-  using CycleObserver =
-      std::function<void(std::span<const DspContextSetup>, const uint8_t*, const int32_t*, uint64_t milliseconds)>;
+  // Runs after every cycle synthesised: its contexts, their A-scans (null when the storage has
+  // none), the encoders, the clock's milliseconds of the catch-up that took it and what the
+  // contexts' gates detected. The display draws from it.
+  using CycleObserver = std::function<void(std::span<const DspContextSetup>, const uint8_t*, const int32_t*,
+                                           uint64_t milliseconds, std::span<const DspGateEdges>)>;
   // Its calls come from the worker with the bus free; once this returns, the old one is not called.
   void SetCycleObserver(CycleObserver observer) {
     std::lock_guard guard(m_observerLock);

@@ -40,6 +40,14 @@ struct DspGateSetup {
   bool operator==(const DspGateSetup&) const = default;
 };
 
+// What a cycle's gates of one context detected: each gate's first threshold crossing, in 10 ns
+// units from the pulse. A gate synchronised on another, and an A-scan started on gate I, count
+// from these.
+struct DspGateEdges {
+  bool detected[kGatesPerContext] = {};
+  uint32_t edge[kGatesPerContext] = {};
+};
+
 struct DspContextSetup {
   uint32_t context = 0;        // hardware context index
   bool ascan = false;          // A-scan produced

@@ -65,6 +65,7 @@ void DspCycleSynthesizer::SetSource(EchoSource& source) {
 void DspCycleSynthesizer::SetContexts(std::vector<DspContextSetup> contexts) {
   m_contexts = std::move(contexts);
   m_cache.assign(m_contexts.size(), Context());
+  m_edges.assign(m_contexts.size(), DspGateEdges());
   m_ascanBytes = 0;
   for (const DspContextSetup& setup : m_contexts) m_ascanBytes += setup.AScanBytes();
 }
@@ -74,7 +75,8 @@ void DspCycleSynthesizer::SetAlarms(DspAlarmSetup alarms) {
   m_alarmsEmpty = m_alarms.Empty();
 }
 
-void DspCycleSynthesizer::Measure(const DspContextSetup& setup, Context& out, const int32_t encoders[2]) {
+void DspCycleSynthesizer::Measure(const DspContextSetup& setup, Context& out, DspGateEdges& detections,
+                                  const int32_t encoders[2]) {
   // How far from the pulse the receiver listens: the gates' and the A-scan's worst-case ends.
   uint64_t ends[kGatesPerContext] = {};
   for (uint32_t g = 0; g < kGatesPerContext; ++g) {
@@ -123,12 +125,13 @@ void DspCycleSynthesizer::Measure(const DspContextSetup& setup, Context& out, co
   float threshold_scale = setup.wide ? 1.0f : 2.0f;
   for (uint32_t g = 0; g < kGatesPerContext; ++g) {
     const DspGateSetup& gate = setup.gates[g];
-    out.detected[g] = false;
+    detections.detected[g] = false;
+    detections.edge[g] = 0;
     if (!gate.produced) continue;
     uint32_t origin = 0;
     if (gate.reference) {
       unsigned ref = gate.reference - 1;
-      if (!out.detected[ref]) continue;  // nothing to start from: no measurement
+      if (!detections.detected[ref]) continue;  // nothing to start from: no measurement
       origin = edges[ref];
     }
     uint32_t begin = origin + gate.start;
@@ -156,7 +159,8 @@ void DspCycleSynthesizer::Measure(const DspContextSetup& setup, Context& out, co
     block[1] = peakAt & 0xFFFFF;
     block[2] = (static_cast<uint32_t>(amplitude) & 0x3FF) | kDataPresent | (crossed ? kDetection : 0) |
                (peak >= 1.0f ? kSaturation : 0);
-    out.detected[g] = crossed;
+    detections.detected[g] = crossed;
+    if (crossed) detections.edge[g] = edgeAt;
     edges[g] = edgeAt;
   }
   out.record[0] |= (setup.context & 0xFF) << 24;
@@ -166,7 +170,7 @@ void DspCycleSynthesizer::Measure(const DspContextSetup& setup, Context& out, co
   uint32_t width = setup.wide ? 2 : 1;
   out.ascan.assign(static_cast<size_t>(points) * width, 0);
   if (points) {
-    int64_t first = int64_t{setup.start} + (setup.startOnGateI && out.detected[0] ? int64_t{edges[0]} : 0);
+    int64_t first = int64_t{setup.start} + (setup.startOnGateI && detections.detected[0] ? int64_t{edges[0]} : 0);
     double step = static_cast<double>(setup.range) / points;
     // One loop per detector, so that the per-sample work is a load and a compare; samples
     // outside the raw buffer are 0 and never beat one inside it. A whole number of samples per
@@ -217,11 +221,11 @@ void DspCycleSynthesizer::Measure(const DspContextSetup& setup, Context& out, co
   out.valid = true;
 }
 
-uint16_t DspCycleSynthesizer::AlarmOutputs(const DspContextSetup& setup, const Context& context) const {
+uint16_t DspCycleSynthesizer::AlarmOutputs(const DspContextSetup& setup, const DspGateEdges& edges) const {
   auto holds = [&](const DspAlarmCondition& condition) {
     int gate = GateOfCondition(condition.code);
     if (gate < 0 || setup.context < condition.firstContext || setup.context > condition.lastContext) return false;
-    return context.detected[gate] != condition.negated;
+    return edges.detected[gate] != condition.negated;
   };
   uint16_t outputs = 0;
   for (uint32_t output = 0; output < m_alarms.bindings.size(); ++output) {
@@ -246,14 +250,14 @@ uint16_t DspCycleSynthesizer::Synthesize(const int32_t encoders[2], uint8_t* asc
     const DspContextSetup& setup = m_contexts[i];
     Context& context = m_cache[i];
     if (!context.valid || context.encoders[0] != encoders[0] || context.encoders[1] != encoders[1])
-      Measure(setup, context, encoders);
+      Measure(setup, context, m_edges[i], encoders);
     if (ascan && !context.ascan.empty()) {
       std::memcpy(ascan, context.ascan.data(), context.ascan.size());
       ascan += context.ascan.size();
     }
     std::array<uint32_t, 9> record = context.record;
     if (!m_alarmsEmpty) {
-      uint16_t outputs = AlarmOutputs(setup, context);
+      uint16_t outputs = AlarmOutputs(setup, m_edges[i]);
       raised |= outputs;
       for (uint32_t n = 0; n < 16; ++n) {
         if (!(outputs & (1u << n))) continue;

@@ -34,6 +34,8 @@ class DspCycleSynthesizer {
   const std::vector<DspContextSetup>& Contexts() const { return m_contexts; }
   uint32_t AScanBytesPerCycle() const { return m_ascanBytes; }
   uint32_t CScanBytesPerCycle() const { return static_cast<uint32_t>(m_contexts.size()) * kCScanRecordBytes; }
+  // The gates' detections of the last cycle synthesised, one entry per context.
+  std::span<const DspGateEdges> Edges() const { return m_edges; }
 
   // Writes one cycle: the A-scans into `ascan` and the records into `cscan` (each skipped when
   // null). Answers the alarm outputs the cycle raised (bit n for output n).
@@ -45,14 +47,14 @@ class DspCycleSynthesizer {
     int32_t encoders[2] = {};
     std::vector<uint8_t> ascan;
     std::array<uint32_t, 9> record = {};
-    bool detected[kGatesPerContext] = {};
   };
-  void Measure(const DspContextSetup& setup, Context& out, const int32_t encoders[2]);
-  uint16_t AlarmOutputs(const DspContextSetup& setup, const Context& context) const;
+  void Measure(const DspContextSetup& setup, Context& out, DspGateEdges& edges, const int32_t encoders[2]);
+  uint16_t AlarmOutputs(const DspContextSetup& setup, const DspGateEdges& edges) const;
 
   EchoSource* m_source;
   std::vector<DspContextSetup> m_contexts;
   std::vector<Context> m_cache;
+  std::vector<DspGateEdges> m_edges;  // of each context, beside its cache entry
   DspAlarmSetup m_alarms;
   bool m_alarmsEmpty = true;
   uint32_t m_ascanBytes = 0;

@@ -91,7 +91,9 @@ DspProgram::DspProgram(LocalBoard& board, DspBridge& bridge)
   m_acquisition->SetEchoSource(m_scene.get());
   m_acquisition->SetCycleObserver(
       [this](std::span<const DspContextSetup> contexts, const uint8_t* ascan, const int32_t* encoders,
-             uint64_t milliseconds) { m_display->TakeCycle(contexts, ascan, encoders, milliseconds); });
+             uint64_t milliseconds, std::span<const DspGateEdges> edges) {
+        m_display->TakeCycle(contexts, ascan, encoders, milliseconds, edges);
+      });
   FollowScene();
   m_scene->RegisterControls(board.Controls(), [this] {
     m_acquisition->SetEchoSource(m_scene.get());
@@ -169,11 +171,6 @@ void DspProgram::SetSilentBoots(unsigned count) {
   m_silentBoots = m_boots + count;
 }
 
-void DspProgram::SetBScanPosition(int32_t millionths) {
-  std::lock_guard bus(m_board.Bus());
-  m_ut.bscanPosition = millionths;
-}
-
 void DspProgram::OnReset(bool held) {
   m_running.reset();
   m_acquisition->Halt();
@@ -195,9 +192,7 @@ void DspProgram::OnBootWord(uint16_t word) {
   m_running = m_boot.Program();
   m_acquisition->Halt();
   m_ecAcquisition->Halt();
-  int32_t position = m_ut.bscanPosition;
   m_ut = DspUtState();
-  m_ut.bscanPosition = position;
   m_ec = DspEcState();
   m_display->Reset();
   PutWord(kMailboxStatus, 0);
@@ -267,18 +262,13 @@ std::optional<std::vector<uint32_t>> DspProgram::Answer(uint32_t code, const std
   bool defined = port != m_ut.viewPorts.end();
   switch (code) {
     case dspcode::kRequestSScanDimension:
-      if (!defined) return std::vector<uint32_t>(4, 0);
-      return std::vector<uint32_t>{port->second.left, port->second.top, port->second.width, port->second.height};
-    case dspcode::kRequestSScanCursors: {
-      // The law's column of the S-scan, from its top to its bottom.
-      if (!defined || port->second.width == 0) return std::vector<uint32_t>(4, 0);
-      uint32_t x = port->second.left + At(payload, 1) % port->second.width;
-      return std::vector<uint32_t>{x, port->second.top, x, port->second.top + port->second.height - 1};
-    }
+    case dspcode::kRequestSScanCursors:
+    case dspcode::kRequestBScanPosition:
+      // The display answers these for the S-scan or B-scan it draws; of a view port without one
+      // the request is taken without an answer.
+      return std::nullopt;
     case dspcode::kRequestViewPortImage:
       return std::vector<uint32_t>{defined ? 1u : 0u};
-    case dspcode::kRequestBScanPosition:
-      return std::vector<uint32_t>{static_cast<uint32_t>(m_ut.bscanPosition)};
     case dspcode::kRequestAScanEnvelope:
       return std::vector<uint32_t>(kEnvelopeWords, 0);
     case dspcode::kRequestAcqRunning:

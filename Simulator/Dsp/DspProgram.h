@@ -85,7 +85,6 @@ struct DspUtState {
   std::map<uint32_t, Words> analogOutputs;     // 0x601 by output
   std::map<uint32_t, Words> other;             // last message of any other code
   uint32_t vipHeight = 0;
-  int32_t bscanPosition = 0;                   // millionths, for request 0x1005
   std::vector<std::pair<uint32_t, Words>> log;  // every message, requests too, in order (the latest kLogLimit)
 };
 
@@ -139,7 +138,6 @@ class DspProgram final : public DspCore {
   void SetEcProcessingTicks(const std::vector<uint32_t>& ticks);
   // The next `count` programs that boot stay silent.
   void SetSilentBoots(unsigned count);
-  void SetBScanPosition(int32_t millionths);
   // The acquisition cycles the program produces while started.
   DspAcquisition& Acquisition() { return *m_acquisition; }
   // What the program draws. Tests take the bus around it.

@@ -306,7 +306,8 @@ void BScanImage::Resize(unsigned width, unsigned height) {
   m_width = width;
   m_height = height;
   m_ring.assign(size_t{width} * height, kNoData);
-  m_positions.assign(width, 0);
+  m_places.assign(width, 0);
+  m_widths.assign(width, 0);
   m_next = 0;
   m_lines = 0;
 }
@@ -318,9 +319,10 @@ void BScanImage::Clear() {
 }
 
 void BScanImage::AddLine(const uint8_t* levels, uint32_t count, double first, double span, bool compress,
-                         int64_t position) {
+                         double place, double width) {
   if (m_width == 0 || m_height == 0) return;
-  m_positions[m_next] = position;
+  m_places[m_next] = place;
+  m_widths[m_next] = width;
   uint16_t* line = m_ring.data() + size_t{m_next} * m_height;
   double perRow = span / m_height;
   for (unsigned y = 0; y < m_height; ++y) {
@@ -346,7 +348,7 @@ void BScanImage::AddLine(const uint8_t* levels, uint32_t count, double first, do
   ++m_lines;
 }
 
-void BScanImage::Paint(const PixelArea& area, const uint16_t* palette, bool zoomed, int64_t from, int64_t to) const {
+void BScanImage::Paint(const PixelArea& area, const uint16_t* palette, bool zoomed, double from, double to) const {
   unsigned width = std::min(area.width, m_width), height = std::min(area.height, m_height);
   if (!zoomed || to <= from) {
     for (unsigned x = 0; x < width; ++x) {
@@ -361,12 +363,12 @@ void BScanImage::Paint(const PixelArea& area, const uint16_t* palette, bool zoom
     for (unsigned y = 0; y < height; ++y) area.At(x, y) = palette[kNoData];
   // Oldest first, so that a newer line at the same position covers an older one.
   uint64_t kept = std::min<uint64_t>(m_lines, m_width);
-  const double span = double(to - from);
+  const double span = to - from;
   for (uint64_t k = kept; k > 0; --k) {
     unsigned ring = static_cast<unsigned>((m_next + m_width - k) % m_width);
-    double position = double(m_positions[ring]) * 1000;
-    int64_t x0 = static_cast<int64_t>(std::ceil((position - double(from)) * width / span - 0.5));
-    int64_t x1 = static_cast<int64_t>(std::ceil((position + 1000 - double(from)) * width / span - 0.5));
+    const double place = m_places[ring];
+    int64_t x0 = static_cast<int64_t>(std::ceil((place - from) * width / span - 0.5));
+    int64_t x1 = static_cast<int64_t>(std::ceil((place + m_widths[ring] - from) * width / span - 0.5));
     x0 = std::max<int64_t>(x0, 0);
     x1 = std::min<int64_t>(x1, width);
     const uint16_t* line = m_ring.data() + size_t{ring} * m_height;

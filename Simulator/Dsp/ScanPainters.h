@@ -124,9 +124,9 @@ struct AScanPicture {
 void PaintAScan(const PixelArea& area, const AScanPicture& picture);
 
 // The B-scan: a ring of lines (one per cycle), the newest drawn at the right edge and the older
-// ones to its left; a line holds one level per row, or kNoData. Each line keeps its scan position
-// (a line number or an encoder count): a scan-axis zoom shows the lines from one position to
-// another across the width instead, each as wide as its share of them.
+// ones to its left; a line holds one level per row, or kNoData. Each line keeps its place and
+// width along the scan: a scan-axis zoom shows the lines from one place to another across the
+// width instead, each as wide as its share of them.
 class BScanImage {
  public:
   static constexpr uint16_t kNoData = 256;
@@ -136,17 +136,17 @@ class BScanImage {
   // Adds a line from a beam's levels: samples first .. first + span spread over the rows; with
   // compression each row takes the largest level of its samples, otherwise the nearest sample.
   void AddLine(const uint8_t* levels, uint32_t count, double first, double span, bool compress,
-               int64_t position = 0);
+               double place = 0, double width = 0);
   uint64_t Lines() const { return m_lines; }
   // `palette` as for the S-scan: 256 levels and the no-data pixel. With `zoomed`, the columns show
-  // positions `from` to `to` (thousandths of a position).
-  void Paint(const PixelArea& area, const uint16_t* palette, bool zoomed = false, int64_t from = 0,
-             int64_t to = 0) const;
+  // places `from` to `to` (in the lines' units).
+  void Paint(const PixelArea& area, const uint16_t* palette, bool zoomed = false, double from = 0,
+             double to = 0) const;
 
  private:
   unsigned m_width = 0, m_height = 0;
   std::vector<uint16_t> m_ring;  // m_width lines of m_height
-  std::vector<int64_t> m_positions;  // of each line of the ring
+  std::vector<double> m_places, m_widths;  // of each line of the ring
   unsigned m_next = 0;           // the line written next
   uint64_t m_lines = 0;
 };

@@ -118,7 +118,8 @@ class ServerOnBoard : public ::testing::Test {
     ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
     platform::SetMessageBoxAnswerer(AnswerEveryBox, nullptr);
     board.Model().Dsp().Acquisition().SetCycleObserver(
-        [this](std::span<const sim::DspContextSetup> contexts, const uint8_t* ascan, const int32_t*, uint64_t) {
+        [this](std::span<const sim::DspContextSetup> contexts, const uint8_t* ascan, const int32_t*, uint64_t,
+               std::span<const sim::DspGateEdges>) {
           acquired.Take(contexts, ascan);
         });
   }

@@ -20,6 +20,7 @@
 #include "Platform/Gdi/SurfacePng.h"
 #include "Simulator/Dsp/DisplayDsp.h"
 #include "Simulator/Dsp/DspCycleSetup.h"
+#include "Simulator/Dsp/DspCycleSynthesizer.h"
 #include "Simulator/Dsp/ScanPainters.h"
 #include "Simulator/Scene/AcousticScene.h"
 #include "Simulator/Scene/SceneFile.h"
@@ -103,6 +104,14 @@ std::vector<uint8_t> Echoes(unsigned beams, uint32_t points, bool rectified = tr
 }
 
 constexpr uint32_t kPort = 3;
+
+// The encoder information (0x501) as the driver lays it out: flags, two zeros, the scan axis's
+// positioning less one, both positions, each encoder's steps per millimetre and increment, the
+// scan's steps, the patch limits, the directions.
+WordList EncoderInfo(uint32_t scanPositioning, uint32_t stepsPerMm, uint32_t indexStepsPerMm = 0) {
+  return {scanPositioning == 1 ? 1u : 2u, 0, 0, scanPositioning - 1, 0, 0, stepsPerMm, 1000, indexStepsPerMm, 1000,
+          100, 0, 0, 0, 0, 1, 1};
+}
 
 // Eight beams from -35 to 35 degrees in steps of 10, without delays, drawn as a true-depth sector.
 void DefineSector(DisplayDsp& dsp) {
@@ -234,11 +243,13 @@ TEST_F(DisplayDspTest, CommandsDrawTheirGoldenPictures) {
          d.Take(dspcode::kSScanZoom, WordList{kPort, kPort, 1, 2, 2, 4, 1, 1, 200, 500});
        }},
       {"bscan", [](DisplayDsp& d) { d.Take(dspcode::kBScanDefine, WordList{kPort, kPort, 4, 3, 1, 1}); }},
-      // Lines 2 to 5 of the ten across the width, 16 columns each.
+      // On encoder 1 at a step a millimetre, one step a cycle: the lines of 2 to 6 mm (the 3rd to
+      // the 6th of the ten) across the width, 16 columns each.
       {"bscan-scan-zoom",
        [](DisplayDsp& d) {
-         d.Take(dspcode::kBScanDefine, WordList{kPort, kPort, 4, 3, 1, 1});
-         d.Take(dspcode::kBScanScanAxisZoom, WordList{kPort, kPort, 1, 2000, 6000});
+         d.Take(dspcode::kEncoderInfo, EncoderInfo(1, 1));
+         d.Take(dspcode::kBScanDefine, WordList{kPort, kPort, 4, 3, 2, 1});
+         d.Take(dspcode::kBScanScanAxisZoom, WordList{kPort, kPort, 1, 2, 6});
        }},
       {"bscan-time-zoom",
        [](DisplayDsp& d) {
@@ -253,8 +264,9 @@ TEST_F(DisplayDspTest, CommandsDrawTheirGoldenPictures) {
     bool ascan = std::string(c.name).starts_with("ascan");
     dsp.Take(dspcode::kPaletteDefine, ascan ? AScanPalette(kPort) : RampPalette(kPort));
     c.setUp(dsp);
-    // A few cycles, each echo one sample later, so that the B-scan shows its scrolling.
-    for (int i = 0; i < 10; ++i) Cycle(8, points, c.rectified, i);
+    // A few cycles, each echo one sample later and the encoder a step on, so that the B-scan
+    // shows its scrolling.
+    for (int i = 0; i < 10; ++i) Cycle(8, points, c.rectified, i, i);
     dsp.Refresh(0);
     ExpectGolden(c.name);
   }
@@ -412,6 +424,63 @@ TEST_F(DisplayDspTest, AGateIsDrawnAtItsThreshold) {
   }
 }
 
+// An interface echo, then nothing: five samples at 80 % of full scale from `at` (10 ns units).
+class InterfaceEcho final : public sim::EchoSource {
+ public:
+  int32_t at = 0;
+  void Fill(const sim::EchoRequest& request, std::span<float> out) override {
+    for (uint32_t k = 0; k < request.samples; ++k) {
+      int64_t t = request.startNs / 10 + k;
+      out[k] = t >= at && t < at + 5 ? 0.8f : 0.0f;
+    }
+  }
+};
+
+// Gate A synchronised on gate I stands where the cycle measures it, from gate I's detection of
+// the interface echo, and moves with that echo; a gate following a gate that detected nothing
+// is not drawn.
+TEST_F(DisplayDspTest, AGateSynchronisedOnGateIFollowsTheInterfaceEcho) {
+  const WordList palette = AScanPalette(kPort);
+  const uint16_t gateA = DspColorWordToPixel(palette[3 + 9]);
+  Define();
+  dsp.Take(dspcode::kPaletteDefine, palette);
+  WordList words = AScanDefinition(kPort, 0);
+  words[2 + offsetof(TDspAScanDefine, gateShown) / 4 + 1] = 1;
+  dsp.Take(dspcode::kAScanDefine, words);
+  // 100 samples of 10 ns from the pulse across the 64 columns; gate I over samples 10 to 70,
+  // gate A 5 to 15 samples after gate I's detection.
+  contexts = Contexts(1, 100);
+  contexts[0].gates[0] = {true, 10, 60, 150, 0};
+  contexts[0].gates[1] = {true, 5, 10, 100, 1};
+  InterfaceEcho echo;
+  sim::DspCycleSynthesizer synthesizer(echo);
+  synthesizer.SetContexts(contexts);
+  auto columnsWithGateA = [&](int32_t interface) {
+    echo.at = interface;
+    synthesizer.SetSource(echo);
+    std::vector<uint8_t> bytes(synthesizer.AScanBytesPerCycle());
+    int32_t encoders[2] = {};
+    synthesizer.Synthesize(encoders, bytes.data(), nullptr);
+    dsp.TakeCycle(contexts, bytes.data(), encoders, cycleMilliseconds += 10, synthesizer.Edges());
+    dsp.Refresh(cycleMilliseconds);
+    std::vector<bool> columns(kWidth, false);
+    for (uint32_t x = 0; x < kWidth; ++x)
+      for (uint32_t y = 0; y < kHeight; ++y) columns[x] = columns[x] || dsp.Pixel(kLeft + x, kTop + y) == gateA;
+    return columns;
+  };
+  // Echo at sample 20: gate A over samples 25 to 35, columns 16 to 22.
+  std::vector<bool> columns = columnsWithGateA(20);
+  for (uint32_t x : {17u, 19u, 21u}) EXPECT_TRUE(columns[x]) << x;
+  for (uint32_t x : {10u, 14u, 24u, 28u, 31u}) EXPECT_FALSE(columns[x]) << x;
+  // Echo at sample 35: gate A over samples 40 to 50, columns 26 to 32.
+  columns = columnsWithGateA(35);
+  for (uint32_t x : {27u, 29u, 31u}) EXPECT_TRUE(columns[x]) << x;
+  for (uint32_t x : {17u, 19u, 21u, 24u, 34u}) EXPECT_FALSE(columns[x]) << x;
+  // Echo outside gate I: no detection, no gate A.
+  columns = columnsWithGateA(80);
+  EXPECT_EQ(std::count(columns.begin(), columns.end(), true), 0);
+}
+
 TEST_F(DisplayDspTest, EraseClearAndRemoveBlankThePicture) {
   Define();
   dsp.Take(dspcode::kPaletteDefine, RampPalette(kPort));
@@ -491,7 +560,8 @@ TEST_F(DisplayDspTest, BScanScrollsOneLinePerCycleOrEncoderStep) {
   dsp.CatchUp(now += 30);
   EXPECT_EQ(filled(), 7u);
 
-  dsp.Take(dspcode::kBScanDefine, WordList{kPort, kPort, 0, 3, 2, 0});  // on encoder 1
+  dsp.Take(dspcode::kEncoderInfo, EncoderInfo(1, 4));  // the scan axis on encoder 1, 4 steps a mm
+  dsp.Take(dspcode::kBScanDefine, WordList{kPort, kPort, 0, 3, 2, 0});
   int32_t encoder = 100;
   Cycle(1, 100, true, 25, encoder);
   Cycle(1, 100, true, 25, encoder);
@@ -503,7 +573,74 @@ TEST_F(DisplayDspTest, BScanScrollsOneLinePerCycleOrEncoderStep) {
     dsp.CatchUp(now += 30);
     EXPECT_EQ(filled(), 1u + step);
   }
-  EXPECT_EQ(*dsp.Answer(dspcode::kRequestBScanPosition, WordList{kPort}), WordList{103 * 1000000});
+  // Count 103 at 4 steps a millimetre: 25.75 mm, in micrometres.
+  EXPECT_EQ(*dsp.Answer(dspcode::kRequestBScanPosition, WordList{kPort}), WordList{25750});
+}
+
+// Synchro source 2 follows the scan axis's encoder, whichever it is, and 4 (a raster) the scan
+// axis's encoder alone: an index step draws no line. The position and the scan zoom are in
+// metres and millimetres of scan travel, from the encoder's steps per millimetre.
+TEST_F(DisplayDspTest, BScanFollowsTheScanAxisEncoderInItsUnits) {
+  const uint16_t none = DspColorWordToPixel(ColourWord(0xFF0000));
+  auto filled = [&] {
+    unsigned columns = 0;
+    for (uint32_t x = 0; x < kWidth; ++x) columns += dsp.Pixel(kLeft + x, kTop + kHeight / 2) != none;
+    return columns;
+  };
+  contexts = Contexts(1, 100);
+  const std::vector<uint8_t> bytes = Echoes(1, 100);
+  uint64_t now = 0;
+  auto cycle = [&](int32_t first, int32_t second) {
+    int32_t encoders[2] = {first, second};
+    dsp.TakeCycle(contexts, bytes.data(), encoders, now += 10);
+  };
+  struct Case {
+    const char* name;
+    uint32_t synchro, scanPositioning;
+    unsigned scanEncoder;
+  } cases[] = {{"scan axis on encoder 2", 2, 2, 1}, {"scan axis on encoder 1", 2, 1, 0}, {"raster", 4, 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dsp.Reset();
+    Define();
+    dsp.Take(dspcode::kPaletteDefine, RampPalette(kPort));
+    dsp.Take(dspcode::kEncoderInfo, EncoderInfo(c.scanPositioning, 20, 5));
+    dsp.Take(dspcode::kBScanDefine, WordList{kPort, kPort, 0, 3, c.synchro, 0});
+    int32_t counts[2] = {0, 0};
+    cycle(counts[0], counts[1]);
+    for (int step = 1; step <= 4; ++step) {
+      ++counts[1 - c.scanEncoder];  // the other encoder (the index axis of a raster) moves alone
+      cycle(counts[0], counts[1]);
+    }
+    dsp.Refresh(now);
+    EXPECT_EQ(filled(), 1u) << "the other encoder draws no line";
+    for (int step = 1; step <= 3; ++step) {
+      ++counts[c.scanEncoder];
+      cycle(counts[0], counts[1]);
+    }
+    dsp.Refresh(now);
+    EXPECT_EQ(filled(), 4u);
+    // 1,234 steps at 20 a millimetre: 61.7 mm, 0.0617 m; 100,000 steps: 5 m.
+    counts[c.scanEncoder] = 1234;
+    cycle(counts[0], counts[1]);
+    EXPECT_EQ(*dsp.Answer(dspcode::kRequestBScanPosition, WordList{kPort}), WordList{61700});
+    counts[c.scanEncoder] = 100000;
+    cycle(counts[0], counts[1]);
+    EXPECT_EQ(*dsp.Answer(dspcode::kRequestBScanPosition, WordList{kPort}), WordList{5000000});
+  }
+
+  // A zoom of 2 to 6 mm at 2 steps a millimetre: counts 0 to 7 (0 to 4 mm) fill its left half.
+  dsp.Reset();
+  Define();
+  dsp.Take(dspcode::kPaletteDefine, RampPalette(kPort));
+  dsp.Take(dspcode::kEncoderInfo, EncoderInfo(1, 2));
+  dsp.Take(dspcode::kBScanDefine, WordList{kPort, kPort, 0, 3, 2, 0});
+  dsp.Take(dspcode::kBScanScanAxisZoom, WordList{kPort, kPort, 1, 2, 6});
+  for (int32_t count = 0; count < 8; ++count) cycle(count, 0);
+  dsp.Refresh(now);
+  for (uint32_t x = 0; x < kWidth; ++x) {
+    EXPECT_EQ(dsp.Pixel(kLeft + x, kTop + kHeight / 2) != none, x < kWidth / 2) << "column " << x;
+  }
 }
 
 // On time the B-scan takes at most 120 lines a second, whatever the PRF, so that a ruler of time

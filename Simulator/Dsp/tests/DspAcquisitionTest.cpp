@@ -811,10 +811,12 @@ TEST_F(DspAcquisitionTest, TheBScanTakes120LinesASecondOnTimeAndALinePerStepOnTh
   ClearCount(0);
   ClearCount(1);
 
-  define(2);  // scan encoder 1
+  define(2);  // the scan axis on an encoder
   {
     std::lock_guard bus(board->Bus());
     display.Take(0x303, std::vector<uint32_t>{});
+    // The encoder information: the scan axis on encoder 1, 2 steps a millimetre.
+    display.Take(0x501, std::vector<uint32_t>{1, 0, 0, 0, 0, 0, 2, 1000, 2, 1000, 100, 0, 0, 0, 0, 1, 1});
   }
   ASSERT_TRUE(Start(Storage(layout)));
   Step(5);  // the first cycle gives a line, the still probe no more
@@ -825,7 +827,7 @@ TEST_F(DspAcquisitionTest, TheBScanTakes120LinesASecondOnTimeAndALinePerStepOnTh
   }
   Step(5);
   EXPECT_EQ(linesShown(), 8u) << "one line for each of the seven steps";
-  EXPECT_EQ(position(), 7000000) << "the encoder's count";
+  EXPECT_EQ(position(), 3500) << "7 steps at 2 a millimetre: 3.5 mm, in micrometres";
   Stop();
 }
 

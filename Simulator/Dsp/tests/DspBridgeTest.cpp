@@ -143,9 +143,10 @@ TEST_F(DspBridgeTest, TheMailboxAnswersVersionsAndKeepsCommands) {
   EXPECT_EQ(RamWord(sim::DspProgram::kMailboxBuffer + 8), 0xC1030700u);
   HostWrite(sim::DspProgram::kMailboxStatus, {0});
   EXPECT_EQ(Send({32, 0x101, 2, 10, 20, 300, 200, 1}), 0u);
-  EXPECT_EQ(Send({12, 0x1001, 2}), 0x80000018u);
-  EXPECT_EQ(RamWord(sim::DspProgram::kMailboxBuffer + 8), 10u);
-  EXPECT_EQ(RamWord(sim::DspProgram::kMailboxBuffer + 20), 200u);
+  // The view port holds no S-scan: its extents are taken without an answer.
+  EXPECT_EQ(Send({12, 0x1001, 2}), 0u);
+  EXPECT_EQ(Send({12, 0x1009}), 0x8000000Cu);
+  EXPECT_EQ(RamWord(sim::DspProgram::kMailboxBuffer + 8), 1u);
   HostWrite(sim::DspProgram::kMailboxStatus, {0});
   EXPECT_EQ(Send({8, 0x5}), 0u);
   EXPECT_EQ(Send({8, 0x1007}), 0x8000000Cu);
@@ -160,6 +161,7 @@ TEST_F(DspBridgeTest, TheMailboxAnswersVersionsAndKeepsCommands) {
   EXPECT_EQ(state.log, (std::vector<Logged>{{0x1003, {}},
                                             {0x101, {2, 10, 20, 300, 200, 1}},
                                             {0x1001, {2}},
+                                            {0x1009, {}},
                                             {0x5, {}},
                                             {0x1007, {}}}));
   EXPECT_EQ(board->Controls().Get("dsp.program"), "ut C1030700");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Platform/Kernel/Clock.h"
+#include "Simulator/Dsp/DisplayDsp.h"
 #include "Simulator/Dsp/DspProgram.h"
 #include "System/Boardio/Boardio.h"
 #include "System/Dspmailbox/DspUtCommands.h"
@@ -171,20 +172,45 @@ TEST_F(DspUtCommands, StructuredAlarmOutputAsksTheBoardForItsMasks) {
   EXPECT_EQ(audio.volume, 1000u);
 }
 
+// One acquired cycle of `beams` contexts of 100 rectified 8-bit points, on the display.
+void DisplayCycle(DspLink& link, unsigned beams, int32_t scanCount) {
+  std::vector<sim::DspContextSetup> contexts(beams);
+  for (unsigned i = 0; i < beams; ++i) {
+    contexts[i].context = i;
+    contexts[i].ascan = true;
+    contexts[i].rectification = 2;
+    contexts[i].range = 100;
+    contexts[i].receive = {{static_cast<uint16_t>(i), 0}};
+  }
+  const std::vector<uint8_t> samples(size_t{beams} * 100, 0);
+  const int32_t encoders[2] = {scanCount, 0};
+  link.Dsp().Display().TakeCycle(contexts, samples.data(), encoders, 0);
+}
+
 TEST_F(DspUtCommands, RequestsAnswerFromWhatTheDspWasTold) {
+  // A true-depth sector of eight beams from -35 to 35 degrees: it reaches left of element 0.
   ASSERT_TRUE(DspUtViewPortDefine(2, RECT{10, 20, 330, 220}, 0));
+  for (WORD law = 0; law < 8; ++law) DspUtLawDefine(law, (-35.0 + 10.0 * law) * kPi / 180, 0, 0);
+  DspUtSScanDefine(2, 2, 0, 7, 1, 0);
+  DisplayCycle(link, 8, 0);
+  const Words extents = *link.Dsp().Display().Answer(0x1001, Words{2});
   LONG a = 0, b = 0;
   DWORD c = 0, d = 0;
   EXPECT_EQ(DspUtRequestSScanDimension(2, &a, &b, &c, &d), 1);
+  EXPECT_LT(a, 0) << "signed";
   EXPECT_EQ((std::vector<LONG>{a, b, static_cast<LONG>(c), static_cast<LONG>(d)}),
-            (std::vector<LONG>{10, 20, 320, 200}));
+            (std::vector<LONG>{static_cast<LONG>(extents[0]), static_cast<LONG>(extents[1]),
+                               static_cast<LONG>(extents[2]), static_cast<LONG>(extents[3])}));
   EXPECT_EQ(DspUtRequestSScanDimension(2, nullptr, nullptr, nullptr, nullptr), 1);
   POINT top[3] = {}, bottom[3] = {};
   unsigned before = Taken();
   EXPECT_EQ(DspUtRequestSScanCursors(2, 3, 5, top, bottom), 1);
   EXPECT_EQ(Taken() - before, 3u);
-  EXPECT_EQ(top[2].x, 15);
-  EXPECT_EQ(bottom[2].y, 219);
+  const Words line = *link.Dsp().Display().Answer(0x1002, Words{2, 5});
+  EXPECT_EQ((std::vector<LONG>{top[2].x, top[2].y, bottom[2].x, bottom[2].y}),
+            (std::vector<LONG>{static_cast<LONG>(line[0]), static_cast<LONG>(line[1]), static_cast<LONG>(line[2]),
+                               static_cast<LONG>(line[3])}));
+  EXPECT_LT(top[2].y, bottom[2].y) << "the beam runs down";
   EXPECT_EQ(DspUtRequestViewPortQuantity(), 1);
   EXPECT_EQ(DspRequestViewPortImage(2, 0), 1);
   EXPECT_EQ(DspRequestViewPortImage(9, 0), 0);
@@ -199,10 +225,21 @@ TEST_F(DspUtCommands, RequestsAnswerFromWhatTheDspWasTold) {
   // The points of all contexts together: the acquisition module's budget of 0x28000.
   EXPECT_EQ(caps[0], 163840u);
 
-  link.Dsp().SetBScanPosition(-2500000);
+  // A B-scan on encoder 1 at 4 steps a millimetre, its line at count -10,000: 2.5 m back.
+  ASSERT_TRUE(DspUtViewPortDefine(5, RECT{0, 300, 100, 350}, 0));
+  const TDspBScanDefine bscan{{0, 3, 2, 0}};
+  DspUtBScanDefine(5, 5, &bscan);
+  DspEncoderInfo(0, 1, 1, 0, 0, 4, 1000, 1, 4, 1000, 1, 0, 100000, 0, 8000);
+  DisplayCycle(link, 1, -10000);
   BOOL answered = FALSE;
-  EXPECT_DOUBLE_EQ(DspUtRequestBScanPosition(2, &answered), -2.5);
+  EXPECT_DOUBLE_EQ(DspUtRequestBScanPosition(5, &answered), -2.5);
   EXPECT_TRUE(answered);
+  // Of a view port without such a scan the DSP gives no answer.
+  EXPECT_EQ(DspUtRequestBScanPosition(2, &answered), 0.0);
+  EXPECT_FALSE(answered);
+  EXPECT_EQ(DspUtRequestSScanDimension(5, &a, &b, &c, &d), 0);
+  EXPECT_EQ(DspUtRequestSScanCursors(5, 0, 0, top, bottom), 0);
+  EXPECT_EQ(DspUtRequestSScanDimension(9, nullptr, nullptr, nullptr, nullptr), 0);
 
   TAlarmPxDefine alarm{};
   for (DWORD i = 0; i < 14; ++i) alarm.words[i] = i == 0 ? 4 : 1000 + i;

@@ -12,6 +12,7 @@
 #include "Application/Plotcore/Sonoplot/tests/ViewScansUTTestSupport.h"
 #include "Application/Plotcore/ZoomManager.h"
 #include "Application/Plotcore/tests/ScanTestSupport.h"
+#include "Simulator/Dsp/DisplayDsp.h"
 #include "Simulator/Dsp/DspProgram.h"
 #include "Application/Foundation/Drawlayer/CCompatiblePen.h"
 #include "System/Boardservices/tests/PoweredBoard.h"
@@ -79,9 +80,21 @@ TEST_F(GViewScansUTBoardTest, ALiveZoomedBScanFollowsTheLineTheDspDraws) {
   ASSERT_GE(m_view->GetZoomManagerPtr()->SetZoomOnAxis(scan, 0, eZoomStartRange, 0, 10.0, 20.0, true, true), 0);
   TakeDspMessages();
 
-  // The DSP's line is 12.25 of its units, 2 mm of travel each: the zoom starts at 24.5 mm,
-  // a cell boundary (cells of 1 mm from -0.5).
-  Dsp().SetBScanPosition(12250000);
+  // The DSP draws the B-scan of view port 3 on encoder 1 at 4 steps a millimetre; its last line
+  // is at count 49,000, 12.25 m of travel. At 2 units a metre the zoom starts at 24.5, a cell
+  // boundary (cells of 1 mm from -0.5).
+  ASSERT_TRUE(DspUtViewPortDefine(3, RECT{0, 0, 100, 50}, 0));
+  const TDspBScanDefine define{{0, 3, 2, 0}};
+  DspUtBScanDefine(3, 3, &define);
+  DspEncoderInfo(0, 1, 1, 0, 0, 4, 1000, 1, 4, 1000, 1, 0, 100000, 0, 8000);
+  std::vector<sim::DspContextSetup> contexts(1);
+  contexts[0].ascan = true;
+  contexts[0].rectification = 2;
+  contexts[0].range = 100;
+  const std::vector<uint8_t> samples(100, 0);
+  const int32_t encoders[2] = {49000, 0};
+  Dsp().Display().TakeCycle(contexts, samples.data(), encoders, 0);
+  TakeDspMessages();
   ASSERT_EQ(m_view->SetCoderScanPosition(30), 0);
   EXPECT_EQ(TakeDspMessages(), (std::vector<Message>{{0x1005, {3}}}));
   EXPECT_DOUBLE_EQ(Ruler(3008, false), 24.5);
