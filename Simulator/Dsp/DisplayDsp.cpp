@@ -23,7 +23,12 @@ constexpr int16_t kFullScale = 32767;
 // (255 x 128) is the full scale of rectified data, and of either sign of bipolar data.
 constexpr double kAmplitudeWordFullScale = 32640;
 // Words of the A-scan definition.
-constexpr size_t kBeamWord = offsetof(TDspAScanDefine, beam) / 4,
+constexpr size_t kSourceModeWord = offsetof(TDspAScanDefine, sourceMode) / 4,
+                 kAppearanceWord = offsetof(TDspAScanDefine, appearance) / 4,
+                 kSubModeWord = offsetof(TDspAScanDefine, sourceSubMode) / 4,
+                 kFamilyWord = offsetof(TDspAScanDefine, allLawsFamily) / 4,
+                 kProjectionWord = offsetof(TDspAScanDefine, projection) / 4,
+                 kBeamWord = offsetof(TDspAScanDefine, beam) / 4,
                  kEnvelopeWord = offsetof(TDspAScanDefine, envelopeOn) / 4,
                  kHoldWord = offsetof(TDspAScanDefine, envelopeHold) / 4,
                  kElementWords = offsetof(TDspAScanDefine, elements) / 4,
@@ -62,6 +67,13 @@ constexpr uint64_t kBScanLinesPerSecond = 120;
 constexpr uint64_t kBScanLineUs = 1000000 / kBScanLinesPerSecond;
 // The combined A-scan of a group is asked for as 256 + group.
 constexpr uint32_t kCombinedBeam = 256;
+// Source modes: 1 the beam itself, 2 one law of the beam's group picked by the sub-mode (0 the
+// highest amplitude, 2 the thinnest), 8 the group's combined A-scan.
+constexpr uint32_t kModeOfGroup = 2, kModeCombined = 8;
+constexpr uint32_t kSubModeHighest = 0, kSubModeThinnest = 2;
+constexpr uint32_t kNoFormation = 0xFFFFFFFF;  // a group without formation: every beam
+// Appearance bits: 1 hollow, 2 filled, 4 hollow in two colours, 8 filled in two colours.
+constexpr uint32_t kFilled = 2, kHollowTwoColours = 4, kFilledTwoColours = 8;
 
 uint32_t At(std::span<const uint32_t> words, size_t index) { return index < words.size() ? words[index] : 0; }
 
@@ -87,6 +99,7 @@ void DisplayDsp::Reset() {
   m_ports.clear();
   m_palettes.clear();
   m_laws.clear();
+  m_formations.clear();
   m_scanEncoder = {};
   m_vipHeight = 0;
   std::fill(m_frame.begin(), m_frame.end(), 0);
@@ -246,6 +259,18 @@ bool DisplayDsp::Take(uint32_t code, std::span<const uint32_t> payload) {
         } else {
           scan.amplitude = zoom(true);
         }
+      }
+      return true;
+    case dspcode::kLawFormationDefine:
+    case dspcode::kLawFormationTrackingDefine:
+      // A formation's laws: the first and last of them (first, second value of 0x4).
+      m_formations[first] = {At(payload, 1), At(payload, 2)};
+      return true;
+    case dspcode::kLawFormationRemove:
+      if (first == 0xFFFFFFFF) {
+        m_formations.clear();
+      } else {
+        m_formations.erase(first);
       }
       return true;
     case dspcode::kEncoderInfo:
@@ -464,31 +489,71 @@ void DisplayDsp::RefreshLocked(uint64_t milliseconds) {
   }
 }
 
+uint32_t DisplayDsp::GroupOf(uint32_t beam) const {
+  for (const auto& [formation, laws] : m_formations)
+    if (beam >= std::min(laws.first, laws.second) && beam <= std::max(laws.first, laws.second)) return formation;
+  return kNoFormation;
+}
+
+std::pair<uint32_t, uint32_t> DisplayDsp::GroupBeams(uint32_t group) const {
+  auto formation = m_formations.find(group);
+  const uint32_t count = static_cast<uint32_t>(m_beams.size());
+  if (formation == m_formations.end() || count == 0) return {0, count ? count - 1 : 0};
+  const auto [first, last] = formation->second;
+  return {std::min(first, last), std::min(std::max(first, last), count - 1)};
+}
+
 const int16_t* DisplayDsp::AScanValues(AScan& scan, uint32_t beam, const Beam*& setup) {
   setup = nullptr;
-  if (beam < kCombinedBeam) {
-    if (beam >= m_beams.size() || m_beams[beam].values.empty()) return nullptr;
-    setup = &m_beams[beam];
-    return m_beams[beam].values.data();
+  const uint32_t mode = At(scan.words, kSourceModeWord);
+  if (beam >= kCombinedBeam || mode == kModeCombined) {
+    // The group's combined A-scan: the largest excursion of the group's beams laid out like the
+    // first of them.
+    const auto [first, last] = GroupBeams(beam >= kCombinedBeam ? beam - kCombinedBeam : GroupOf(beam));
+    const Beam* base = nullptr;
+    for (uint32_t b = first; b <= last && b < m_beams.size() && !base; ++b)
+      if (!m_beams[b].values.empty()) base = &m_beams[b];
+    if (!base) return nullptr;
+    setup = base;
+    scan.combined.assign(base->values.size(), 0);
+    for (uint32_t b = first; b <= last && b < m_beams.size(); ++b) {
+      const std::vector<int16_t>& values = m_beams[b].values;
+      if (values.size() != base->values.size()) continue;
+      for (size_t i = 0; i < values.size(); ++i)
+        if (std::abs(int{values[i]}) > std::abs(int{scan.combined[i]})) scan.combined[i] = values[i];
+    }
+    return scan.combined.data();
   }
-  // The group's combined A-scan: the largest excursion of every beam laid out like the first.
-  const Beam* base = nullptr;
-  for (const Beam& b : m_beams) {
-    if (!b.values.empty()) {
-      base = &b;
-      break;
+  if (mode == kModeOfGroup && At(scan.words, kFamilyWord) == 1) {
+    // One law of the beam's group: the one whose A-scan rises highest, or the thinnest, whose
+    // gate A detects soonest after its origin.
+    const uint32_t subMode = At(scan.words, kSubModeWord);
+    const auto [first, last] = GroupBeams(GroupOf(beam));
+    int64_t best = -1;
+    for (uint32_t b = first; b <= last && b < m_beams.size(); ++b) {
+      const Beam& candidate = m_beams[b];
+      if (candidate.values.empty()) continue;
+      int64_t score = -1;
+      if (subMode == kSubModeHighest) {
+        for (int16_t v : candidate.values) score = std::max<int64_t>(score, std::abs(int{v}));
+      } else if (subMode == kSubModeThinnest) {
+        const DspGateEdges& edges = candidate.edges;
+        const unsigned reference = candidate.setup.gates[1].reference;
+        if (!edges.detected[1]) continue;
+        const int64_t origin = reference && reference < 2 && edges.detected[reference - 1] ? edges.edge[reference - 1] : 0;
+        score = INT64_MAX - (int64_t{edges.edge[1]} - origin);
+      } else {
+        continue;
+      }
+      if (score > best) {
+        best = score;
+        beam = b;
+      }
     }
   }
-  if (!base) return nullptr;
-  setup = base;
-  scan.combined.resize(base->values.size());
-  std::fill(scan.combined.begin(), scan.combined.end(), int16_t{0});
-  for (const Beam& b : m_beams) {
-    if (b.values.size() != base->values.size()) continue;
-    for (size_t i = 0; i < b.values.size(); ++i)
-      if (std::abs(int{b.values[i]}) > std::abs(int{scan.combined[i]})) scan.combined[i] = b.values[i];
-  }
-  return scan.combined.data();
+  if (beam >= m_beams.size() || m_beams[beam].values.empty()) return nullptr;
+  setup = &m_beams[beam];
+  return m_beams[beam].values.data();
 }
 
 void DisplayDsp::DrawAScan(uint32_t id, Port& port, uint64_t milliseconds) {
@@ -516,8 +581,14 @@ void DisplayDsp::DrawAScan(uint32_t id, Port& port, uint64_t milliseconds) {
   picture.first = 0;
   picture.span = double(count);
   if (scan.time.on && scan.time.end > scan.time.start) {
-    picture.first = double(scan.time.start) / beam->stepNs;
-    picture.span = double(scan.time.end - scan.time.start) / beam->stepNs;
+    // A projected A-scan counts its zoom along the normal: each sample's time times cos(angle).
+    double stepNs = beam->stepNs;
+    if (At(scan.words, kProjectionWord) == 1) {
+      auto law = m_laws.find(static_cast<uint32_t>(beam - m_beams.data()));
+      if (law != m_laws.end()) stepNs *= std::cos(std::atan(law->second.tangent2048 / 2048.0));
+    }
+    picture.first = double(scan.time.start) / stepNs;
+    picture.span = double(scan.time.end - scan.time.start) / stepNs;
   }
   picture.low = picture.bipolar ? -1000 : 0;
   picture.high = 1000;
@@ -563,6 +634,11 @@ void DisplayDsp::DrawAScan(uint32_t id, Port& port, uint64_t milliseconds) {
     picture.gateColours[g] = colour(static_cast<Element>(kGateI + g));
   }
   picture.signal = colour(kSignal);
+  const uint32_t appearance = At(scan.words, kAppearanceWord);
+  picture.filled = (appearance & (kFilled | kFilledTwoColours)) != 0;
+  picture.fillColour = appearance & kFilledTwoColours ? colour(kSecondCurve) : picture.signal;
+  picture.twoColours = (appearance & kHollowTwoColours) != 0;
+  picture.belowColour = colour(kSecondCurve);
   picture.envelope = colour(kEnvelope);
   picture.peakColour = colour(kPeak);
   picture.referenceColour = colour(kReference);
@@ -613,12 +689,12 @@ SScanZoom DisplayDsp::PainterZoom(const SScan& sscan, const SampleWindow& window
           if (words[1] != kZoomDepth) break;
           zoom.down = true, zoom.downStart = start * mmPerNs, zoom.downLength = length * mmPerNs;
         } else if (window.stepNs > 0) {
-          zoom.down = true, zoom.downStart = start / window.stepNs, zoom.downLength = length / window.stepNs;
+          zoom.across = true, zoom.acrossStart = start / window.stepNs, zoom.acrossLength = length / window.stepNs;
         }
         break;
       case kZoomBeams:
         if (sscan.trueDepth) break;
-        zoom.across = true, zoom.acrossStart = start - sscan.first, zoom.acrossLength = length;
+        zoom.down = true, zoom.downStart = start - sscan.first, zoom.downLength = length;
         break;
       default:
         break;

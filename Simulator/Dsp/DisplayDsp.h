@@ -14,12 +14,15 @@
 //   0x301 erase the display, 0x302 height of the video area, 0x303 clear every scan image
 // S-scan zoom (0x208): per axis (X then Y) zoomed, zoom type, start, length. Type 0 shows a part
 // across a true-depth sector and type 1 a part of its depth, in ns of sound path at half the
-// specimen's velocity from the sector's left and top; in linear rows type 2 shows beams start to
-// start + length - 1 of the firing sequence, types 1 and 3 ns of sound path from the first sample.
-// B-scan: on time (synchro source 1) at most 120 lines a second scroll in; on the scan axis's
+// specimen's velocity from the sector's left and top. Any other sound path draws a beam a row and
+// its sound path across (as the host's ultrasound axis runs along X and its beam axis along Y):
+// type 2 shows beams start to start + length - 1 of the firing sequence down, types 1 and 3 ns of
+// sound path from the first sample across.
+// B-scan: a line a row, the ultrasound path across, the newest line at the bottom and the older
+// ones above it. On time (synchro source 1) at most 120 lines a second scroll in; on the scan axis's
 // encoder (2, and 4 for a raster) a line for each new count of that encoder, which the encoder
 // information (0x501) names with its steps per millimetre. The scan-axis zoom (0x20B) shows
-// millimetres of scan travel start to end across the width (on an encoder only).
+// millimetres of scan travel start to end down the height (on an encoder only).
 // Requests: 0x1001 (view port) - a true-depth S-scan picture's extents across and down, in ns of
 // sound path at half the specimen's velocity (start across, start down, end across, end down);
 // 0x1002 (view port, beam) - where the beam's first and last samples lie, in pixels of
@@ -36,6 +39,14 @@
 // A-scan colours: entries of the view port's 12-entry palette picked by the definition's words
 // 5 to 16 for, in order, the background, envelope, a second curve, erased places, a fixed colour,
 // reference, peak, signal, gate I, gate A, gate B and the scheme's last colour.
+// A-scan source (words 0, 1, 17, 18): mode 1 the beam of word 1; mode 2 with the group's laws
+// (word 18 set) the law of the beam's group with the highest A-scan (sub-mode 0) or the thinnest,
+// whose gate A detects soonest (sub-mode 2); mode 8 or beam 256 + group the group's combined
+// A-scan, the largest excursion over its beams. A group's beams are its law formation's (0x4,
+// 0xC), every beam without one. Appearance (word 3): bit 1 the curve, 2 the curve filled down to
+// the zero line, 4 the curve with its part below the zero line in the second curve's colour,
+// 8 the curve filled in the second curve's colour. Projection (word 20): the ultrasound zoom
+// (0x20C) is in ns of the beam's sound path projected on the normal, cos(angle) of its law.
 #pragma once
 
 #include <cstdint>
@@ -172,7 +183,12 @@ class DisplayDsp {
   void DrawBScan(uint32_t id, Port& port);
   // Lays the S-scan out again when its beams, their samples or the view port changed.
   void LayOut(Port& port, SScan& sscan);
+  // The values the A-scan shows, as its source mode picks them, and the beam they come from.
   const int16_t* AScanValues(AScan& scan, uint32_t beam, const Beam*& setup);
+  // A group's beams: those of its law formation, every beam without one; the formation holding
+  // a beam.
+  std::pair<uint32_t, uint32_t> GroupBeams(uint32_t group) const;
+  uint32_t GroupOf(uint32_t beam) const;
   std::vector<SScanBeam> Geometry(const SScan& sscan) const;
   // The 0x208 words in the painter's terms, for a picture of beams `first` on from `window`.
   SScanZoom PainterZoom(const SScan& sscan, const SampleWindow& window) const;
@@ -191,6 +207,7 @@ class DisplayDsp {
     int32_t tangent2048 = 0, delayNs = 0;
   };
   std::map<uint32_t, Law> m_laws;
+  std::map<uint32_t, std::pair<uint32_t, uint32_t>> m_formations;  // first and last law
   DisplayProbe m_probe;
   struct ScanEncoder {
     unsigned encoder = 0;   // 0 encoder 1, 1 encoder 2

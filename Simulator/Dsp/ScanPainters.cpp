@@ -38,23 +38,23 @@ void SScanPainter::Layout(unsigned width, unsigned height, bool trueDepth, doubl
   auto fixed = [](double sample) { return static_cast<uint32_t>(std::lround(sample * 256)); };
 
   if (!trueDepth) {
-    // The beams and samples shown: all, or the zoom's part of them.
+    // The beams and samples shown: all, or the zoom's part of them; samples across, beams down.
     double b0 = 0, bn = double(n), s0 = 0, sn = double(window.count);
-    if (zoom.across && zoom.acrossLength > 0) b0 = zoom.acrossStart, bn = zoom.acrossLength;
-    if (zoom.down && zoom.downLength > 0) s0 = zoom.downStart, sn = zoom.downLength;
+    if (zoom.down && zoom.downLength > 0) b0 = zoom.downStart, bn = zoom.downLength;
+    if (zoom.across && zoom.acrossLength > 0) s0 = zoom.acrossStart, sn = zoom.acrossLength;
     for (size_t i = 0; i < n; ++i) {
       // Clamped into the picture, as the sector's are.
-      int32_t x = Floor((double(i) + 0.5 - b0) * width / bn, static_cast<int32_t>(width));
-      m_starts[i] = {x, Floor(-s0 * height / sn, static_cast<int32_t>(height))};
-      m_ends[i] = {x, Floor(std::ceil((window.count - s0) * height / sn) - 1, static_cast<int32_t>(height))};
+      int32_t y = Floor((double(i) + 0.5 - b0) * height / bn, static_cast<int32_t>(height));
+      m_starts[i] = {Floor(-s0 * width / sn, static_cast<int32_t>(width)), y};
+      m_ends[i] = {Floor(std::ceil((window.count - s0) * width / sn) - 1, static_cast<int32_t>(width)), y};
     }
     for (unsigned py = 0; py < height; ++py) {
-      double sample = s0 + (py + 0.5) * sn / height - 0.5;
-      bool inside = sample >= -0.5 && sample <= last + 0.5;
-      sample = std::clamp(sample, 0.0, last);
+      double at = b0 + (py + 0.5) * bn / height - 0.5;
+      if (at < -0.5 || at > double(n) - 0.5) continue;
       for (unsigned px = 0; px < width; ++px) {
-        double at = b0 + (px + 0.5) * bn / width - 0.5;
-        if (!inside || at < -0.5 || at > double(n) - 0.5) continue;
+        double sample = s0 + (px + 0.5) * sn / width - 0.5;
+        if (sample < -0.5 || sample > last + 0.5) continue;
+        sample = std::clamp(sample, 0.0, last);
         double f = std::clamp(at, 0.0, double(n - 1));
         size_t b = std::min(static_cast<size_t>(f), n > 1 ? n - 2 : 0);
         double w = n > 1 ? f - double(b) : 0;
@@ -239,9 +239,11 @@ void PaintAScan(const PixelArea& area, const AScanPicture& picture) {
     last = std::min(last, lastSample);
     return true;
   };
+  const int zero = level(0);
   // A curve through every time pixel, each column spanning its samples' extremes and joined to
-  // the column before.
-  auto curve = [&](const int16_t* high, const int16_t* low, uint16_t colour) {
+  // the column before; its part below the zero line in `below`, and filled down to the zero
+  // line first when `fill` says so.
+  auto curve = [&](const int16_t* high, const int16_t* low, uint16_t colour, uint16_t below, const uint16_t* fill) {
     bool joined = false;
     int before = 0;
     for (unsigned t = 0; t < plot.timeLength; ++t) {
@@ -260,16 +262,26 @@ void PaintAScan(const PixelArea& area, const AScanPicture& picture) {
         a0 = std::min(a0, before);
         a1 = std::max(a1, before);
       }
-      plot.Span(int(t), a0, a1, colour);
+      if (fill) plot.Span(int(t), std::min(a0, zero), std::max(a1, zero), *fill);
+      if (below == colour || a0 >= zero) {
+        plot.Span(int(t), a0, a1, colour);
+      } else {
+        plot.Span(int(t), a0, std::min(a1, zero - 1), below);
+        if (a1 >= zero) plot.Span(int(t), zero, a1, colour);
+      }
       before = ofValue(high[last]);
       joined = true;
     }
   };
 
-  if (picture.reference) curve(picture.reference, picture.reference, picture.referenceColour);
+  if (picture.reference) {
+    curve(picture.reference, picture.reference, picture.referenceColour, picture.referenceColour, nullptr);
+  }
   if (picture.envelopeHigh) {
-    curve(picture.envelopeHigh, picture.envelopeHigh, picture.envelope);
-    if (picture.bipolar && picture.envelopeLow) curve(picture.envelopeLow, picture.envelopeLow, picture.envelope);
+    curve(picture.envelopeHigh, picture.envelopeHigh, picture.envelope, picture.envelope, nullptr);
+    if (picture.bipolar && picture.envelopeLow) {
+      curve(picture.envelopeLow, picture.envelopeLow, picture.envelope, picture.envelope, nullptr);
+    }
   }
   for (unsigned g = 0; g < 3; ++g) {
     const AScanPicture::Gate& gate = picture.gates[g];
@@ -279,7 +291,8 @@ void PaintAScan(const PixelArea& area, const AScanPicture& picture) {
     int a = level(gate.level);
     for (int t = std::max(t0, 0); t <= std::min(t1, int(plot.timeLength) - 1); ++t) plot.Put(t, a, picture.gateColours[g]);
   }
-  curve(picture.values, picture.values, picture.signal);
+  curve(picture.values, picture.values, picture.signal, picture.twoColours ? picture.belowColour : picture.signal,
+        picture.filled ? &picture.fillColour : nullptr);
   if (picture.peak) {
     int64_t first = std::max<int64_t>(0, static_cast<int64_t>(std::ceil(picture.first)));
     int64_t last = std::min(lastSample, static_cast<int64_t>(std::floor(picture.first + picture.span)));
@@ -306,8 +319,8 @@ void BScanImage::Resize(unsigned width, unsigned height) {
   m_width = width;
   m_height = height;
   m_ring.assign(size_t{width} * height, kNoData);
-  m_places.assign(width, 0);
-  m_widths.assign(width, 0);
+  m_places.assign(height, 0);
+  m_widths.assign(height, 0);
   m_next = 0;
   m_lines = 0;
 }
@@ -323,10 +336,10 @@ void BScanImage::AddLine(const uint8_t* levels, uint32_t count, double first, do
   if (m_width == 0 || m_height == 0) return;
   m_places[m_next] = place;
   m_widths[m_next] = width;
-  uint16_t* line = m_ring.data() + size_t{m_next} * m_height;
-  double perRow = span / m_height;
-  for (unsigned y = 0; y < m_height; ++y) {
-    double s0 = first + y * perRow, s1 = s0 + perRow;
+  uint16_t* line = m_ring.data() + size_t{m_next} * m_width;
+  double perColumn = span / m_width;
+  for (unsigned x = 0; x < m_width; ++x) {
+    double s0 = first + x * perColumn, s1 = s0 + perColumn;
     int64_t a, b;
     if (compress) {
       a = static_cast<int64_t>(std::floor(s0));
@@ -337,43 +350,41 @@ void BScanImage::AddLine(const uint8_t* levels, uint32_t count, double first, do
     a = std::max<int64_t>(a, 0);
     b = std::min<int64_t>(b, int64_t{count} - 1);
     if (a > b) {
-      line[y] = kNoData;
+      line[x] = kNoData;
       continue;
     }
     uint8_t best = levels[a];
-    for (int64_t s = a + 1; s <= b; ++s) best = std::max(best, levels[s]);
-    line[y] = best;
+    for (int64_t k = a + 1; k <= b; ++k) best = std::max(best, levels[k]);
+    line[x] = best;
   }
-  m_next = (m_next + 1) % m_width;
+  m_next = (m_next + 1) % m_height;
   ++m_lines;
 }
 
 void BScanImage::Paint(const PixelArea& area, const uint16_t* palette, bool zoomed, double from, double to) const {
   unsigned width = std::min(area.width, m_width), height = std::min(area.height, m_height);
+  auto row = [&](unsigned y, unsigned ring) {
+    const uint16_t* line = m_ring.data() + size_t{ring} * m_width;
+    for (unsigned x = 0; x < width; ++x) area.At(x, y) = palette[line[x]];
+  };
   if (!zoomed || to <= from) {
-    for (unsigned x = 0; x < width; ++x) {
-      // Column x shows the line written (width - x) lines ago.
-      unsigned ring = (m_next + x) % m_width;
-      const uint16_t* line = m_ring.data() + size_t{ring} * m_height;
-      for (unsigned y = 0; y < height; ++y) area.At(x, y) = palette[line[y]];
-    }
+    // Row y shows the line written (height - y) lines ago.
+    for (unsigned y = 0; y < height; ++y) row(y, (m_next + y) % m_height);
     return;
   }
-  for (unsigned x = 0; x < width; ++x)
-    for (unsigned y = 0; y < height; ++y) area.At(x, y) = palette[kNoData];
+  for (unsigned y = 0; y < height; ++y)
+    for (unsigned x = 0; x < width; ++x) area.At(x, y) = palette[kNoData];
   // Oldest first, so that a newer line at the same position covers an older one.
-  uint64_t kept = std::min<uint64_t>(m_lines, m_width);
+  uint64_t kept = std::min<uint64_t>(m_lines, m_height);
   const double span = to - from;
   for (uint64_t k = kept; k > 0; --k) {
-    unsigned ring = static_cast<unsigned>((m_next + m_width - k) % m_width);
+    unsigned ring = static_cast<unsigned>((m_next + m_height - k) % m_height);
     const double place = m_places[ring];
-    int64_t x0 = static_cast<int64_t>(std::ceil((place - from) * width / span - 0.5));
-    int64_t x1 = static_cast<int64_t>(std::ceil((place + m_widths[ring] - from) * width / span - 0.5));
-    x0 = std::max<int64_t>(x0, 0);
-    x1 = std::min<int64_t>(x1, width);
-    const uint16_t* line = m_ring.data() + size_t{ring} * m_height;
-    for (int64_t x = x0; x < x1; ++x)
-      for (unsigned y = 0; y < height; ++y) area.At(static_cast<unsigned>(x), y) = palette[line[y]];
+    int64_t y0 = static_cast<int64_t>(std::ceil((place - from) * height / span - 0.5));
+    int64_t y1 = static_cast<int64_t>(std::ceil((place + m_widths[ring] - from) * height / span - 0.5));
+    y0 = std::max<int64_t>(y0, 0);
+    y1 = std::min<int64_t>(y1, height);
+    for (int64_t y = y0; y < y1; ++y) row(static_cast<unsigned>(y), ring);
   }
 }
 

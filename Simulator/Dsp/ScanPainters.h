@@ -1,11 +1,11 @@
 // The pictures the display DSP draws into its view ports, each into a rectangle of 5:6:5 pixels:
 //
 //  - the S-scan: a sector in true depth, from each beam's refracted angle and exit point, or one
-//    column per beam (linear); bilinear interpolation between beams and samples, or the nearest
+//    row per beam with time across (any other sound path); bilinear interpolation between beams and samples, or the nearest
 //    of each. The layout (which beam and sample every pixel shows) is worked out once per
 //    geometry, so that a refresh is a look-up per pixel;
 //  - the A-scan: the signal rectified or bipolar, its held envelope, the peak, a reference, gates;
-//  - the B-scan: one line of amplitudes per cycle, scrolling.
+//  - the B-scan: one row of amplitudes per line, the ultrasound path across, scrolling up.
 //
 // Samples reach the painters as amplitude levels: 0 to 255 of full screen height.
 #pragma once
@@ -47,8 +47,8 @@ struct SampleWindow {
 };
 
 // The part of an S-scan a zoom shows, in the picture's own terms: in true depth millimetres
-// across from the sector's left and down from its top; in linear rows beams (counted in the
-// picture) across and samples down. An axis not zoomed shows everything.
+// across from the sector's left and down from its top; in beam rows samples across and beams
+// (counted in the picture) down. An axis not zoomed shows everything.
 struct SScanZoom {
   bool across = false, down = false;
   double acrossStart = 0, acrossLength = 0;
@@ -60,8 +60,8 @@ class SScanPainter {
  public:
   // Works out which beam and sample every pixel of a width x height picture shows. In true depth
   // the sector's bounding box (the first and last sample of every beam) is fitted with one scale
-  // on both axes, centred across and from the top; otherwise beam i fills the columns from
-  // i x width / n to (i + 1) x width / n and the samples run down the rows.
+  // on both axes, centred across and from the top; otherwise beam i fills the rows from
+  // i x height / n to (i + 1) x height / n and the samples run across the columns.
   // A zoom fits its part of the picture to the width and height instead.
   void Layout(unsigned width, unsigned height, bool trueDepth, double velocityMmPerUs,
               std::span<const SScanBeam> beams, const SampleWindow& window, const SScanZoom& zoom = {});
@@ -116,6 +116,10 @@ struct AScanPicture {
     double start = 0, end = 0;  // samples
     double level = 0;           // thousandths of full screen height
   } gates[3];
+  // The signal filled down to the zero line (in `fillColour`, under the curve); with `twoColours`
+  // the part of the curve below the zero line in `belowColour`.
+  bool filled = false, twoColours = false;
+  uint16_t fillColour = 0, belowColour = 0;
   // Pixels: background, signal, envelope, peak, reference, gates 0 to 2.
   uint16_t background = 0, signal = 0, envelope = 0, peakColour = 0, referenceColour = 0;
   uint16_t gateColours[3] = {};
@@ -123,18 +127,18 @@ struct AScanPicture {
 
 void PaintAScan(const PixelArea& area, const AScanPicture& picture);
 
-// The B-scan: a ring of lines (one per cycle), the newest drawn at the right edge and the older
-// ones to its left; a line holds one level per row, or kNoData. Each line keeps its place and
-// width along the scan: a scan-axis zoom shows the lines from one place to another across the
-// width instead, each as wide as its share of them.
+// The B-scan: a ring of lines, each a row of one level per column (the ultrasound path across),
+// or kNoData; the newest is drawn in the bottom row and the older ones above it. Each line keeps
+// its place and width along the scan: a scan-axis zoom shows the lines from one place (top) to
+// another (bottom) instead, each as high as its share of them.
 class BScanImage {
  public:
   static constexpr uint16_t kNoData = 256;
 
   void Resize(unsigned width, unsigned height);
   void Clear();
-  // Adds a line from a beam's levels: samples first .. first + span spread over the rows; with
-  // compression each row takes the largest level of its samples, otherwise the nearest sample.
+  // Adds a line from a beam's levels: samples first .. first + span spread over the columns; with
+  // compression each column takes the largest level of its samples, otherwise the nearest one.
   void AddLine(const uint8_t* levels, uint32_t count, double first, double span, bool compress,
                double place = 0, double width = 0);
   uint64_t Lines() const { return m_lines; }
@@ -145,7 +149,7 @@ class BScanImage {
 
  private:
   unsigned m_width = 0, m_height = 0;
-  std::vector<uint16_t> m_ring;  // m_width lines of m_height
+  std::vector<uint16_t> m_ring;  // m_height lines of m_width
   std::vector<double> m_places, m_widths;  // of each line of the ring
   unsigned m_next = 0;           // the line written next
   uint64_t m_lines = 0;

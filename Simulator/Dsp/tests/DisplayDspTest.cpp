@@ -236,15 +236,16 @@ TEST_F(DisplayDspTest, CommandsDrawTheirGoldenPictures) {
          DefineSector(d);
          d.Take(dspcode::kSScanZoom, WordList{kPort, kPort, 1, 0, 851, 851, 1, 1, 495, 495});
        }},
-      // Beams 2 to 5 across, samples 20 to 69 down.
+      // As the host sends it off true depth: X the sound path (samples 20 to 69 across), Y the
+      // beams (2 to 5 down).
       {"sscan-linear-zoom",
        [](DisplayDsp& d) {
          d.Take(dspcode::kSScanDefine, WordList{kPort, kPort, 0, 7, 0, 1});
-         d.Take(dspcode::kSScanZoom, WordList{kPort, kPort, 1, 2, 2, 4, 1, 1, 200, 500});
+         d.Take(dspcode::kSScanZoom, WordList{kPort, kPort, 1, 3, 200, 500, 1, 2, 2, 4});
        }},
       {"bscan", [](DisplayDsp& d) { d.Take(dspcode::kBScanDefine, WordList{kPort, kPort, 4, 3, 1, 1}); }},
       // On encoder 1 at a step a millimetre, one step a cycle: the lines of 2 to 6 mm (the 3rd to
-      // the 6th of the ten) across the width, 16 columns each.
+      // the 6th of the ten) down the height, 12 rows each.
       {"bscan-scan-zoom",
        [](DisplayDsp& d) {
          d.Take(dspcode::kEncoderInfo, EncoderInfo(1, 1));
@@ -424,6 +425,130 @@ TEST_F(DisplayDspTest, AGateIsDrawnAtItsThreshold) {
   }
 }
 
+// The appearance word: the curve alone; filled down to the zero line in the signal's colour;
+// its part below the zero line in the second curve's colour; filled in the second curve's
+// colour under the signal's outline. A bipolar A-scan of one beam: +50 % over samples 20 to 39,
+// -50 % over samples 60 to 79, zero elsewhere; 100 samples over 64 columns, the zero line in the
+// middle of the 48 rows.
+TEST_F(DisplayDspTest, TheAppearanceWordFillsAndColoursTheSignal) {
+  const WordList palette = AScanPalette(kPort);
+  const uint16_t background = DspColorWordToPixel(palette[3 + 0]), signal = DspColorWordToPixel(palette[3 + 1]),
+                 second = DspColorWordToPixel(palette[3 + 2]);
+  contexts = Contexts(1, 100, false);
+  std::vector<uint8_t> bytes(100, 0);
+  for (uint32_t p = 20; p < 40; ++p) bytes[p] = 64;
+  for (uint32_t p = 60; p < 80; ++p) bytes[p] = static_cast<uint8_t>(-64);
+  struct Case {
+    uint32_t appearance;
+    uint16_t insideUp, insideDown, topUp, bottomDown;
+  } cases[] = {
+      {1, background, background, signal, signal},
+      {2, signal, signal, signal, signal},
+      {4, background, background, signal, second},
+      {8, second, second, signal, signal},
+  };
+  // Columns 19 (sample 30) and 44 (sample 70). Full scale up and down over the 48 rows: 64 of
+  // 127 (+50.4 %) lies on row 12 and -64 on row 35, the zero line on row 23; rows 18 and 29 lie
+  // between.
+  const uint32_t up = 19, down = 44, top = 12, bottom = 35;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.appearance);
+    dsp.Reset();
+    Define();
+    dsp.Take(dspcode::kPaletteDefine, palette);
+    WordList words = AScanDefinition(kPort, 0);
+    words[2 + offsetof(TDspAScanDefine, appearance) / 4] = c.appearance;
+    dsp.Take(dspcode::kAScanDefine, words);
+    int32_t encoders[2] = {};
+    dsp.TakeCycle(contexts, bytes.data(), encoders, cycleMilliseconds += 10);
+    dsp.Refresh(0);
+    EXPECT_EQ(dsp.Pixel(kLeft + up, kTop + top), c.topUp);
+    EXPECT_EQ(dsp.Pixel(kLeft + down, kTop + bottom), c.bottomDown);
+    EXPECT_EQ(dsp.Pixel(kLeft + up, kTop + 18), c.insideUp);
+    EXPECT_EQ(dsp.Pixel(kLeft + down, kTop + 29), c.insideDown);
+    EXPECT_EQ(dsp.Pixel(kLeft + up, kTop + 2), background) << "above the signal";
+  }
+}
+
+// The highest row the signal's colour reaches in a column, kHeight when none.
+uint32_t SignalTop(const DisplayDsp& dsp, uint32_t x, uint16_t signal) {
+  for (uint32_t y = 0; y < kHeight; ++y)
+    if (dsp.Pixel(kLeft + x, kTop + y) == signal) return y;
+  return kHeight;
+}
+
+// A group's combined A-scan (256 + group, source mode 8) is the largest excursion over the
+// group's beams, those of its law formation; the highest law of the group (mode 2, sub-mode 0)
+// is the group's beam whose A-scan rises highest. Eight beams, an echo each at sample
+// 25 + 6.25 b rising 120 + 12.5 b (see Echoes); formation 0 holds beams 0-3, 1 beams 4-7.
+TEST_F(DisplayDspTest, TheGroupSourcesTakeTheGroupsBeams) {
+  const WordList palette = AScanPalette(kPort);
+  const uint16_t signal = DspColorWordToPixel(palette[3 + 1]);
+  auto draw = [&](WordList words) {
+    dsp.Take(dspcode::kAScanDefine, words);
+    Cycle(8, 100);
+    dsp.Refresh(0);
+  };
+  Define();
+  dsp.Take(dspcode::kPaletteDefine, palette);
+  dsp.Take(dspcode::kLawFormationDefine, WordList{0, 0, 3});
+  dsp.Take(dspcode::kLawFormationTrackingDefine, WordList{1, 4, 7, 0, 0});
+  // Beam 1's echo at sample 31.25 (column 20), beam 7's at 68.75 (column 44); neither reaches
+  // the other's place.
+  const uint32_t beam1 = 20, beam7 = 44, baseline = kHeight - 4;
+  WordList combined = AScanDefinition(kPort, 256 + 0);
+  combined[2] = 8;
+  draw(combined);
+  EXPECT_LT(SignalTop(dsp, beam1, signal), kHeight / 2) << "beam 1 of group 0";
+  EXPECT_GE(SignalTop(dsp, beam7, signal), baseline) << "beam 7 is not of group 0";
+  combined[3] = 256 + 1;
+  draw(combined);
+  EXPECT_GE(SignalTop(dsp, beam1, signal), baseline) << "beam 1 is not of group 1";
+  EXPECT_LT(SignalTop(dsp, beam7, signal), kHeight / 2) << "beam 7 of group 1";
+
+  // The highest of group 1, asked for with its beam 5: beam 7.
+  WordList highest = AScanDefinition(kPort, 5);
+  highest[2] = 2;
+  highest[2 + offsetof(TDspAScanDefine, sourceSubMode) / 4] = 0;
+  highest[2 + offsetof(TDspAScanDefine, allLawsFamily) / 4] = 1;
+  draw(highest);
+  const uint32_t beam5 = 36;  // beam 5's echo at sample 56.25
+  EXPECT_LT(SignalTop(dsp, beam7, signal), SignalTop(dsp, beam5, signal));
+
+  // Without formations every beam is of the group.
+  dsp.Take(dspcode::kLawFormationRemove, WordList{0xFFFFFFFF});
+  combined[3] = 256 + 0;
+  draw(combined);
+  EXPECT_LT(SignalTop(dsp, beam1, signal), kHeight / 2);
+  EXPECT_LT(SignalTop(dsp, beam7, signal), kHeight / 2);
+}
+
+// With its projection on, the A-scan's ultrasound zoom counts along the normal: on a 60-degree
+// law (cos 60 = 0.5) a zoom of 0 to 500 ns shows the 1000 ns of the whole A-scan; without it,
+// the first half.
+TEST_F(DisplayDspTest, AProjectedAScanZoomsAlongTheNormal) {
+  dsp.SetLaw(2, static_cast<int32_t>(std::tan(60 * std::numbers::pi / 180) * 2048), 0);
+  auto picture = [&](bool projected, bool zoomed) {
+    dsp.Reset();
+    dsp.SetLaw(2, static_cast<int32_t>(std::tan(60 * std::numbers::pi / 180) * 2048), 0);
+    Define();
+    dsp.Take(dspcode::kPaletteDefine, AScanPalette(kPort));
+    WordList words = AScanDefinition(kPort, 2);
+    words[2 + offsetof(TDspAScanDefine, projection) / 4] = projected ? 1 : 0;
+    dsp.Take(dspcode::kAScanDefine, words);
+    if (zoomed) dsp.Take(dspcode::kAScanUtAxisZoom, WordList{kPort, kPort, 1, 0, 500});
+    Cycle(8, 100);
+    dsp.Refresh(0);
+    std::vector<uint16_t> pixels;
+    for (uint32_t y = 0; y < kHeight; ++y)
+      for (uint32_t x = 0; x < kWidth; ++x) pixels.push_back(dsp.Pixel(kLeft + x, kTop + y));
+    return pixels;
+  };
+  const std::vector<uint16_t> whole = picture(false, false);
+  EXPECT_EQ(picture(true, true), whole);
+  EXPECT_NE(picture(false, true), whole);
+}
+
 // An interface echo, then nothing: five samples at 80 % of full scale from `at` (10 ns units).
 class InterfaceEcho final : public sim::EchoSource {
  public:
@@ -539,10 +664,12 @@ TEST_F(DisplayDspTest, RefreshFollowsThirtyMillisecondsOfTheClock) {
 // One line per cycle on time; one per encoder step on the encoder, none while it stands.
 TEST_F(DisplayDspTest, BScanScrollsOneLinePerCycleOrEncoderStep) {
   const uint16_t none = DspColorWordToPixel(ColourWord(0xFF0000));
+  // Rows that show a line: a line a row, the newest at the bottom.
   auto filled = [&] {
-    unsigned columns = 0;
-    for (uint32_t x = 0; x < kWidth; ++x) columns += dsp.Pixel(kLeft + x, kTop + kHeight / 2) != none;
-    return columns;
+    unsigned rows = 0;
+    for (uint32_t y = 0; y < kHeight; ++y) rows += dsp.Pixel(kLeft + kWidth / 2, kTop + y) != none;
+    EXPECT_TRUE(rows == 0 || dsp.Pixel(kLeft + kWidth / 2, kTop + kHeight - 1) != none) << "from the bottom up";
+    return rows;
   };
   Define();
   dsp.Take(dspcode::kPaletteDefine, RampPalette(kPort));
@@ -583,9 +710,9 @@ TEST_F(DisplayDspTest, BScanScrollsOneLinePerCycleOrEncoderStep) {
 TEST_F(DisplayDspTest, BScanFollowsTheScanAxisEncoderInItsUnits) {
   const uint16_t none = DspColorWordToPixel(ColourWord(0xFF0000));
   auto filled = [&] {
-    unsigned columns = 0;
-    for (uint32_t x = 0; x < kWidth; ++x) columns += dsp.Pixel(kLeft + x, kTop + kHeight / 2) != none;
-    return columns;
+    unsigned rows = 0;
+    for (uint32_t y = 0; y < kHeight; ++y) rows += dsp.Pixel(kLeft + kWidth / 2, kTop + y) != none;
+    return rows;
   };
   contexts = Contexts(1, 100);
   const std::vector<uint8_t> bytes = Echoes(1, 100);
@@ -629,7 +756,7 @@ TEST_F(DisplayDspTest, BScanFollowsTheScanAxisEncoderInItsUnits) {
     EXPECT_EQ(*dsp.Answer(dspcode::kRequestBScanPosition, WordList{kPort}), WordList{5000000});
   }
 
-  // A zoom of 2 to 6 mm at 2 steps a millimetre: counts 0 to 7 (0 to 4 mm) fill its left half.
+  // A zoom of 2 to 6 mm at 2 steps a millimetre: counts 0 to 7 (0 to 4 mm) fill its upper half.
   dsp.Reset();
   Define();
   dsp.Take(dspcode::kPaletteDefine, RampPalette(kPort));
@@ -638,8 +765,8 @@ TEST_F(DisplayDspTest, BScanFollowsTheScanAxisEncoderInItsUnits) {
   dsp.Take(dspcode::kBScanScanAxisZoom, WordList{kPort, kPort, 1, 2, 6});
   for (int32_t count = 0; count < 8; ++count) cycle(count, 0);
   dsp.Refresh(now);
-  for (uint32_t x = 0; x < kWidth; ++x) {
-    EXPECT_EQ(dsp.Pixel(kLeft + x, kTop + kHeight / 2) != none, x < kWidth / 2) << "column " << x;
+  for (uint32_t y = 0; y < kHeight; ++y) {
+    EXPECT_EQ(dsp.Pixel(kLeft + kWidth / 2, kTop + y) != none, y < kHeight / 2) << "row " << y;
   }
 }
 
@@ -735,11 +862,14 @@ TEST_F(DisplayDspTest, SectorBeamLinesLieAlongTheirAngles) {
   EXPECT_FALSE(dsp.Answer(dspcode::kRequestSScanDimension, WordList{7})) << "no S-scan there";
 }
 
-TEST_F(DisplayDspTest, LinearBeamLinesAreColumns) {
+// Off true depth the host's ultrasound axis runs across and its beam axis down: four beams over
+// 80 rows lie in the middles of rows 0-19, 20-39, 40-59 and 60-79, their 100 samples across the
+// 100 columns.
+TEST_F(DisplayDspTest, LinearBeamLinesAreRows) {
   dsp.Take(dspcode::kViewPortDefine, WordList{2, 0, 0, 100, 80, 0});
   dsp.Take(dspcode::kSScanDefine, WordList{2, 2, 3, 6, 0, 1});
   Cycle(8, 100);
-  const WordList expected[] = {{12, 0, 12, 79}, {37, 0, 37, 79}, {62, 0, 62, 79}, {87, 0, 87, 79}};
+  const WordList expected[] = {{0, 10, 99, 10}, {0, 30, 99, 30}, {0, 50, 99, 50}, {0, 70, 99, 70}};
   for (uint32_t beam = 3; beam <= 6; ++beam) EXPECT_EQ(*dsp.Answer(dspcode::kRequestSScanCursors, WordList{2, beam}), expected[beam - 3]);
   EXPECT_FALSE(dsp.Answer(dspcode::kRequestSScanCursors, WordList{7, 3})) << "no S-scan there";
   EXPECT_EQ(*dsp.Answer(dspcode::kRequestSScanDimension, WordList{2}), WordList(4, 0)) << "beam rows have no extents in mm";
@@ -774,16 +904,17 @@ TEST_F(DisplayDspTest, ZoomsFitTheirPartToTheViewPort) {
     EXPECT_EQ(*dsp.Answer(dspcode::kRequestSScanCursors, WordList{kPort, beam}), expected) << "beam " << beam;
   }
 
-  // Linear rows: beams 2 to 5 across the 64 columns (16 each), samples 20 to 69 down the 48 rows,
-  // so that the first sample lies above the picture and the last below it.
+  // Beam rows, the zoom as the host sends it: X the sound path, samples 20 to 69 across the 64
+  // columns, so that the first sample lies left of the picture and the last right of it; Y the
+  // beams, 2 to 5 down the 48 rows (12 each).
   dsp.Take(dspcode::kSScanDefine, WordList{kPort, kPort, 0, 7, 0, 1});
-  dsp.Take(dspcode::kSScanZoom, WordList{kPort, kPort, 1, 2, 2, 4, 1, 1, 200, 500});
+  dsp.Take(dspcode::kSScanZoom, WordList{kPort, kPort, 1, 3, 200, 500, 1, 2, 2, 4});
   Cycle(8, 100);
-  EXPECT_EQ(*dsp.Answer(dspcode::kRequestSScanCursors, WordList{kPort, 3}), (WordList{24, 0, 24, kHeight - 1}));
-  EXPECT_EQ(*dsp.Answer(dspcode::kRequestSScanCursors, WordList{kPort, 5}), (WordList{56, 0, 56, kHeight - 1}));
-  // Zoomed out again: the eight beams share the width.
-  dsp.Take(dspcode::kSScanZoom, WordList{kPort, kPort, 0, 2, 0, 0, 0, 1, 0, 0});
-  EXPECT_EQ(*dsp.Answer(dspcode::kRequestSScanCursors, WordList{kPort, 3}), (WordList{28, 0, 28, kHeight - 1}));
+  EXPECT_EQ(*dsp.Answer(dspcode::kRequestSScanCursors, WordList{kPort, 3}), (WordList{0, 18, kWidth - 1, 18}));
+  EXPECT_EQ(*dsp.Answer(dspcode::kRequestSScanCursors, WordList{kPort, 5}), (WordList{0, 42, kWidth - 1, 42}));
+  // Zoomed out again: the eight beams share the height.
+  dsp.Take(dspcode::kSScanZoom, WordList{kPort, kPort, 0, 3, 0, 0, 0, 2, 0, 0});
+  EXPECT_EQ(*dsp.Answer(dspcode::kRequestSScanCursors, WordList{kPort, 3}), (WordList{0, 21, kWidth - 1, 21}));
 }
 
 // A scene seen through focal laws built here from the ray geometry: each beam steered to a

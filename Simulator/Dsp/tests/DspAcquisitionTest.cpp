@@ -789,13 +789,13 @@ TEST_F(DspAcquisitionTest, TheBScanTakes120LinesASecondOnTimeAndALinePerStepOnTh
     std::lock_guard bus(board->Bus());
     return static_cast<int32_t>(display.Answer(0x1005, std::vector<uint32_t>{kPort}).value().at(0));
   };
-  // Columns that show a line, counted from the right edge.
+  // Rows that show a line, from the bottom up.
   auto linesShown = [&] {
     std::lock_guard bus(board->Bus());
     display.Refresh(0);
     const uint16_t none = DspColorWordToPixel(0x00F8);
     uint32_t lines = 0;
-    for (uint32_t x = 0; x < kWidth; ++x) lines += display.Pixel(x, kHeight / 2) != none;
+    for (uint32_t y = 0; y < kHeight; ++y) lines += display.Pixel(kWidth / 2, y) != none;
     return lines;
   };
 

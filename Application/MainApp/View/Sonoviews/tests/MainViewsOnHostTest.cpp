@@ -134,13 +134,14 @@ TEST_F(UTMainViewOnHost, StartsWithItsMenusAndTheDefaultSetup) {
   EXPECT_TRUE(view->reports.empty()) << platform::ToUtf8(std::u16string(static_cast<LPCTSTR>(view->reports[0])));
   EXPECT_TRUE(fatal.empty()) << platform::ToUtf8(fatal[0]);
   ASSERT_EQ(run->engine.Pause(), 1);
-  // The B-scan's lines run in from the right edge of its data area (x 130 to 767) as cycles come,
-  // as many as the host's clock gave: the picture is compared left of them, and the newest line,
-  // at the edge, is drawn (the level-0 colour of the palette, not the black of no line).
+  // The B-scan's lines, a row each with the ultrasound path across as the host's axes run, come
+  // up from the bottom of its data area (y 248 to 500) as cycles come, as many as the host's
+  // clock gave: the picture is compared above them, and the newest line, in the bottom row, is
+  // drawn (the level-0 colour of the palette, not the colour of no line at the area's top).
   platform::SurfacePtr shown = Screen();
   ASSERT_TRUE(shown);
-  EXPECT_NE(shown->ColorOf(shown->Value(766, 300)), RGB(0, 0, 0));
-  menuframetest::ExpectScreenPartMatchesGolden(*shown, RECT{0, 81, 700, 600}, SONOVIEWS_GOLDEN_DIR,
+  EXPECT_NE(shown->ColorOf(shown->Value(400, 500)), shown->ColorOf(shown->Value(400, 248)));
+  menuframetest::ExpectScreenPartMatchesGolden(*shown, RECT{0, 81, 700, 380}, SONOVIEWS_GOLDEN_DIR,
                                                "SONOVIEWS_UPDATE_GOLDEN", "ut-main-view-first-screen.png");
 }
 
