@@ -357,15 +357,16 @@ std::optional<std::vector<uint32_t>> DisplayDsp::Answer(uint32_t code, std::span
   }
 }
 
-void DisplayDsp::TakeCycle(std::span<const DspContextSetup> contexts, const uint8_t* ascan, const int32_t encoders[2],
-                           uint64_t milliseconds, std::span<const DspGateEdges> edges) {
+void DisplayDsp::TakeContexts(std::span<const DspContextSetup> contexts) {
   std::lock_guard guard(m_lock);
+  TakeBeams(contexts, {});
+}
+
+size_t DisplayDsp::TakeBeams(std::span<const DspContextSetup> contexts, std::span<const DspGateEdges> edges) {
   if (m_beams.size() != contexts.size()) {
     m_beams.resize(contexts.size());
     ++m_geometry;
   }
-  m_encoders[0] = encoders[0];
-  m_encoders[1] = encoders[1];
   size_t offset = 0;
   for (size_t i = 0; i < contexts.size(); ++i) {
     const DspContextSetup& context = contexts[i];
@@ -400,6 +401,15 @@ void DisplayDsp::TakeCycle(std::span<const DspContextSetup> contexts, const uint
     beam.edges = i < edges.size() ? edges[i] : DspGateEdges();
     offset += context.AScanBytes();
   }
+  return offset;
+}
+
+void DisplayDsp::TakeCycle(std::span<const DspContextSetup> contexts, const uint8_t* ascan, const int32_t encoders[2],
+                           uint64_t milliseconds, std::span<const DspGateEdges> edges) {
+  std::lock_guard guard(m_lock);
+  m_encoders[0] = encoders[0];
+  m_encoders[1] = encoders[1];
+  const size_t offset = TakeBeams(contexts, edges);
   if (ascan) {
     m_cycle.resize(offset);
     std::memcpy(m_cycle.data(), ascan, offset);

@@ -106,6 +106,9 @@ class DisplayDsp {
   // what each context's gates detected (none given: nothing detected).
   void TakeCycle(std::span<const DspContextSetup> contexts, const uint8_t* ascan, const int32_t encoders[2],
                  uint64_t milliseconds, std::span<const DspGateEdges> edges = {});
+  // The contexts an acquisition starts with: the beams' layout, known before their first cycle,
+  // so that the S-scan's extents and beam lines can be answered from the start.
+  void TakeContexts(std::span<const DspContextSetup> contexts);
   // Draws when a refresh has fallen due since the last one (one per 30 ms of `milliseconds`).
   bool CatchUp(uint64_t milliseconds);
   // Draws every view port now.
@@ -135,6 +138,8 @@ class DisplayDsp {
     size_t offset = 0;       // of its bytes in the newest cycle
     uint64_t converted = 0;  // the cycle its values come from
   };
+  // Lays the beams out as the contexts say; gives the bytes their A-scans take in a cycle.
+  size_t TakeBeams(std::span<const DspContextSetup> contexts, std::span<const DspGateEdges> edges);
   struct Zoom {
     bool on = false;
     int64_t start = 0, end = 0;

@@ -90,6 +90,8 @@ class DspAcquisition {
   void Halt();
 
   bool Running() const { return m_running; }
+  // The contexts the last start read from the module (under the bus lock).
+  const std::vector<DspContextSetup>& Contexts() const { return m_contexts; }
   // Produces what the pace has asked for up to now (the worker does it every millisecond).
   void CatchUp();
   bool Running();

@@ -307,7 +307,9 @@ void DspProgram::Take(uint32_t code, const std::vector<uint32_t>& payload) {
       // A live acquisition ends a playback of stored data.
       ut.running = true;
       ut.playback = false;
-      m_acquisition->Start(ut);  // a storage it cannot use leaves it started but silent
+      // A storage it cannot use leaves it started but silent. The display knows its beams from
+      // here on, before their first cycle.
+      if (m_acquisition->Start(ut)) m_display->TakeContexts(m_acquisition->Contexts());
       break;
     case dspcode::kStartPlayback: ut.playback = true; break;
     case dspcode::kPlayback:

@@ -795,7 +795,8 @@ TEST_F(DisplayDspTest, BScanOnTimeTakesAtMost120LinesASecond) {
 
 // Beam lines of a sector: every beam from the exit point along its angle, the first and last
 // sample's path from the A-scan's window; the box of them all fitted with one scale, centred
-// across, from the top.
+// across, from the top. They are known from the contexts the acquisition starts with, before
+// the first cycle, as the host asks for them while it lays its scans out.
 TEST_F(DisplayDspTest, SectorBeamLinesLieAlongTheirAngles) {
   const double velocity = 5.92;
   const unsigned width = 210, height = 150;
@@ -814,9 +815,7 @@ TEST_F(DisplayDspTest, SectorBeamLinesLieAlongTheirAngles) {
     contexts[i].receive = {{static_cast<uint16_t>(4 + i), 0}, {static_cast<uint16_t>(6 + i), 0}};  // centre 5 + i
     dsp.SetLaw(i, static_cast<int32_t>(std::tan(degrees[i] * std::numbers::pi / 180) * 2048), delays[i]);
   }
-  std::vector<uint8_t> bytes(5 * points, 0);
-  int32_t encoders[2] = {};
-  dsp.TakeCycle(contexts, bytes.data(), encoders, 0);
+  dsp.TakeContexts(contexts);
 
   struct Point {
     double x, z;
@@ -858,8 +857,18 @@ TEST_F(DisplayDspTest, SectorBeamLinesLieAlongTheirAngles) {
   const auto ns = [&](double mm) { return static_cast<uint32_t>(std::lround(mm * 2000 / velocity)); };
   std::optional<WordList> dimensions = dsp.Answer(dspcode::kRequestSScanDimension, WordList{1});
   ASSERT_TRUE(dimensions);
-  EXPECT_EQ(*dimensions, (WordList{ns(left), ns(zmin), ns(left + width * scale), ns(zmin + height * scale)}));
+  const WordList extents{ns(left), ns(zmin), ns(left + width * scale), ns(zmin + height * scale)};
+  EXPECT_EQ(*dimensions, extents);
   EXPECT_FALSE(dsp.Answer(dspcode::kRequestSScanDimension, WordList{7})) << "no S-scan there";
+
+  // The first cycle of those contexts moves nothing.
+  std::vector<uint8_t> bytes(5 * points, 0);
+  int32_t encoders[2] = {};
+  dsp.TakeCycle(contexts, bytes.data(), encoders, 0);
+  EXPECT_EQ(*dsp.Answer(dspcode::kRequestSScanDimension, WordList{1}), extents);
+  WordList line = pixel(starts[4]), end = pixel(ends[4]);
+  line.insert(line.end(), end.begin(), end.end());
+  EXPECT_EQ(*dsp.Answer(dspcode::kRequestSScanCursors, WordList{1, 4}), line);
 }
 
 // Off true depth the host's ultrasound axis runs across and its beam axis down: four beams over
