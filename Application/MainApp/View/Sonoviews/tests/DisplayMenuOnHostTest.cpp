@@ -26,9 +26,6 @@ struct LayoutCase {
   bool aScan, bScan, sScan;
   const char* golden;
   bool reported = false;
-  // A part of the screen left out of the comparison (painted black), where the picture depends
-  // on the order in which the scans reached the DSP.
-  RECT unchecked{};
 };
 
 template <class View, Module kModule>
@@ -78,16 +75,7 @@ class DisplaySelectionOnHost : public MainViewOnHost<View, kModule> {
       EXPECT_EQ(this->view->GetScanGraphics().IsShown('A'), c.aScan);
       EXPECT_EQ(this->view->GetScanGraphics().IsShown('B'), c.bScan);
       EXPECT_EQ(this->view->GetScanGraphics().IsShown('S'), c.sScan);
-      if (c.unchecked.right > c.unchecked.left) {
-        platform::SurfacePtr shown = this->Screen();
-        ASSERT_TRUE(shown);
-        for (int y = c.unchecked.top; y < c.unchecked.bottom; ++y)
-          for (int x = c.unchecked.left; x < c.unchecked.right; ++x) shown->SetValue(x, y, 0);
-        menuframetest::ExpectScreenPartMatchesGolden(*shown, RECT{0, 81, 800, 600}, SONOVIEWS_GOLDEN_DIR,
-                                                     "SONOVIEWS_UPDATE_GOLDEN", c.golden);
-      } else {
-        this->ExpectGolden(RECT{0, 81, 800, 600}, c.golden);
-      }
+      this->ExpectGolden(RECT{0, 81, 800, 600}, c.golden);
       this->run->engine.Resume();
     }
     EXPECT_TRUE(this->view->reports.empty());
@@ -115,12 +103,8 @@ TEST_F(PADisplaySelectionOnHost, EveryLayoutOfTheListIsShown) {
       {Layouts::eGUILayout_A_B_C, eLayoutID_A_B_C_Scan, true, true, false, "pa-layout-a-b-c.png"},
       {Layouts::eGUILayout_A_B_C_D, eLayoutID_A_B_C_D_Scan, true, true, false, "pa-layout-a-b-c-d.png"},
       // The array component places a view port outside the screen on the way into A-B-S and
-      // reports it (a fault of the scans, left open); the layout is shown all the same. On the
-      // way the S-scan asks the DSP for the beam lines of view ports that do not hold it, which
-      // the DSP does not answer: where its beam cursor's label stands depends on which request
-      // was answered last, and is left out.
-      {Layouts::eGUILayout_A_B_S, eLayoutID_A_B_S_Scan, true, true, true, "pa-layout-a-b-s.png", true,
-       RECT{120, 100, 290, 185}},
+      // reports it (a fault of the scans, left open); the layout is shown all the same.
+      {Layouts::eGUILayout_A_B_S, eLayoutID_A_B_S_Scan, true, true, true, "pa-layout-a-b-s.png", true},
       {Layouts::eGUILayout_A_C_OptionalC, eLayoutID_A_C_Scan, true, false, false, "pa-layout-a-c.png"},
       {Layouts::eGUILayout_A_S, eLayoutID_A_S_Scan, true, false, true, "pa-layout-a-s.png"},
       {Layouts::eGUILayout_A_S_OptionalC, eLayoutID_A_S_C_Scan, true, false, true, "pa-layout-a-s-c.png"},
