@@ -284,6 +284,7 @@ bool DisplayDsp::Take(uint32_t code, std::span<const uint32_t> payload) {
       m_vipHeight = std::min(first, kHeight);
       return true;
     case dspcode::kClearAllScans:
+    case dspcode::kResetScans:
       ClearScans();
       return true;
     default:

@@ -11,7 +11,8 @@
 //   0x207 / 0x209 take / show the A-scan's reference
 //   0x208 S-scan zoom, 0x20A / 0x20B B-scan ultrasound (ns) / scan (mm) zoom,
 //   0x20C / 0x20D A-scan ultrasound (ns) / amplitude zoom (amplitude words: 32640 full scale)
-//   0x301 erase the display, 0x302 height of the video area, 0x303 clear every scan image
+//   0x301 erase the display, 0x302 height of the video area, 0x303 clear every scan image,
+//   0x304 the views' reset of their scans: cleared as well
 // S-scan zoom (0x208): per axis (X then Y) zoomed, zoom type, start, length. Type 0 shows a part
 // across a true-depth sector and type 1 a part of its depth, in ns of sound path at half the
 // specimen's velocity from the sector's left and top. Any other sound path draws a beam a row and

@@ -150,8 +150,15 @@ void DspAcquisition::Publish(const Posting& posting) {
   if (half.words[1]) StoreWords(half.words[1], posting.cycles * cscanBytes / 4);
 }
 
-bool DspAcquisition::Start(const DspUtState& state) {
+void DspAcquisition::NewRun() {
   ++m_run;
+  // A copy for the display under way ends first; the cycles of the old run after it are dropped.
+  std::lock_guard observing(m_observerLock);
+  m_observedRun = m_run;
+}
+
+bool DspAcquisition::Start(const DspUtState& state) {
+  NewRun();
   m_running = false;
   m_half = 0;
   m_filled = 0;
@@ -230,7 +237,7 @@ void DspAcquisition::FollowSettings() {
 
 void DspAcquisition::Stop() {
   // A half not yet posted is dropped: the host clears both counts before the next start.
-  ++m_run;
+  NewRun();
   m_running = false;
   m_filled = 0;
 }
@@ -337,9 +344,11 @@ void DspAcquisition::CatchUp() {
   uint16_t raised = 0;
   for (const Slot& slot : slots) raised |= m_synth.Synthesize(encoders, slot.ascan.Data(), slot.cscan.Data());
   {
-    // The display copies each cycle with the bus free, before the halves are posted to the host.
+    // The display copies each cycle with the bus free, before the halves are posted to the host;
+    // what a stop or a start meanwhile dropped never reaches it (the host may have redefined or
+    // cleared its scans since).
     std::lock_guard observing(m_observerLock);
-    if (m_observer) {
+    if (m_observer && run == m_observedRun) {
       for (const Slot& slot : slots)
         m_observer(m_synth.Contexts(), slot.ascan ? slot.ascan.Data() : nullptr, encoders, now, m_synth.Edges());
     }

@@ -141,6 +141,8 @@ class DspAcquisition {
   void DriveAlarms();
   std::vector<DspContextSetup> ReadContexts() const;
   void FollowSettings();
+  // A start or a stop: a catch-up across it posts nothing and shows the display nothing.
+  void NewRun();
 
   LocalBoard& m_board;
   AcquisitionIo* m_mainboard = nullptr;
@@ -176,6 +178,7 @@ class DspAcquisition {
   DspPlayedCycle m_played;
   std::mutex m_observerLock;  // after the bus, never before it
   CycleObserver m_observer;
+  uint64_t m_observedRun = 0;  // m_run, under the observer's lock
   uint16_t m_alarmOutputs = 0;
   uint32_t m_alarmLeds[16] = {}, m_alarmTtl[16] = {};
 

@@ -621,6 +621,15 @@ TEST_F(DisplayDspTest, EraseClearAndRemoveBlankThePicture) {
   dsp.Take(dspcode::kClearAllScans, WordList{});
   dsp.Refresh(60);
   ExpectGolden("bscan-cleared");
+  // The views' reset of their scans (0x304) clears them the same way.
+  Cycle(8, 100, true, 0);
+  dsp.Refresh(70);
+  const platform::SurfaceDifference drawn =
+      platform::CompareSurfaces(*platform::LoadPng("golden/bscan-cleared.png"), *Picture());
+  ASSERT_GT(drawn.pixels, 0) << "a line after the clear";
+  dsp.Take(0x304, WordList{});
+  dsp.Refresh(80);
+  ExpectGolden("bscan-cleared");
   // Removing the scan (0x203) and the view port (0x102) leaves black.
   dsp.Take(dspcode::kScanRemove, WordList{kPort});
   dsp.Refresh(90);

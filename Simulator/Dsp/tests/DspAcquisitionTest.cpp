@@ -706,26 +706,41 @@ TEST_F(DspAcquisitionTest, PlaybackTakesTheOneCycleTheHostLeft) {
   EXPECT_EQ(Acquisition().Counters().playbacks, 1u);
 }
 
+// A source in front of a scene that, once armed, holds the first echo it draws until another
+// thread says it has done what it had to while the cycle was being drawn.
+struct HeldSource : sim::EchoSource {
+  explicit HeldSource(sim::EchoSource& scene) : scene(scene) {}
+  void Fill(const sim::EchoRequest& request, std::span<float> out) override {
+    scene.Fill(request, out);
+    std::unique_lock lock(mutex);
+    if (!armed) return;
+    armed = false;
+    held = true;
+    changed.notify_all();
+    answered = changed.wait_for(lock, std::chrono::seconds(10), [&] { return read; });
+  }
+  // On another thread: waits until an echo is held, runs `meanwhile` and lets the echo go.
+  std::thread WhileHeld(std::function<void()> meanwhile) {
+    return std::thread([this, meanwhile = std::move(meanwhile)] {
+      std::unique_lock lock(mutex);
+      if (!changed.wait_for(lock, std::chrono::seconds(10), [&] { return held; })) return;
+      lock.unlock();
+      meanwhile();
+      lock.lock();
+      read = true;
+      changed.notify_all();
+    });
+  }
+  sim::EchoSource& scene;
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool armed = false, held = false, read = false, answered = false;
+};
+
 // The echoes are drawn with the bus free. A scene whose probe rides encoder 1, behind a source
 // that holds the first echo of a cycle until another thread has read a module register: drawn
 // under the bus, the read could not be answered and the source would give up waiting.
 TEST_F(DspAcquisitionTest, RegistersAnswerWhileANewProbePositionIsDrawn) {
-  struct HeldSource : sim::EchoSource {
-    explicit HeldSource(sim::EchoSource& scene) : scene(scene) {}
-    void Fill(const sim::EchoRequest& request, std::span<float> out) override {
-      scene.Fill(request, out);
-      std::unique_lock lock(mutex);
-      if (!armed) return;
-      armed = false;
-      held = true;
-      changed.notify_all();
-      answered = changed.wait_for(lock, std::chrono::seconds(10), [&] { return read; });
-    }
-    sim::EchoSource& scene;
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool armed = false, held = false, read = false, answered = false;
-  };
   sim::SceneDescription description = sim::SceneDescription::Default();
   description.encoder = 1;
   sim::AcousticScene scene(description);
@@ -743,15 +758,7 @@ TEST_F(DspAcquisitionTest, RegistersAnswerWhileANewProbePositionIsDrawn) {
     source.armed = true;
   }
   uint32_t count = 0;
-  std::thread reader([&] {
-    std::unique_lock lock(source.mutex);
-    if (!source.changed.wait_for(lock, std::chrono::seconds(10), [&] { return source.held; })) return;
-    lock.unlock();
-    count = ModuleWord(CountOffset());
-    lock.lock();
-    source.read = true;
-    source.changed.notify_all();
-  });
+  std::thread reader = source.WhileHeld([&] { count = ModuleWord(CountOffset()); });
   Step(1);
   reader.join();
   EXPECT_TRUE(source.held) << "a new probe position draws the echoes again";
@@ -763,6 +770,60 @@ TEST_F(DspAcquisitionTest, RegistersAnswerWhileANewProbePositionIsDrawn) {
   // Nothing draws from the source once it is gone: the stop, then a catch-up that waits for
   // the worker's.
   Stop();
+  Acquisition().SetEchoSource(nullptr);
+  Acquisition().CatchUp();
+}
+
+// The host stops the acquisition and clears its scans while a cycle is being drawn (the probe
+// has just moved a step): the cycle belongs to the stopped run and never shows in the scans.
+TEST_F(DspAcquisitionTest, ACycleDrawnAcrossAStopNeverReachesTheScans) {
+  constexpr uint32_t kPort = 0, kWidth = 16, kHeight = 8;
+  sim::SceneDescription description = sim::SceneDescription::Default();
+  description.encoder = 1;
+  sim::AcousticScene scene(description);
+  HeldSource source(scene);
+  Acquisition().SetEchoSource(&source);
+  WriteContexts({ContextSpec{true, false, true, 1, 64}});
+  Layout layout = Prepare(true, 8);
+  sim::DisplayDsp& display = mainboard->Dsp().Display();
+  {
+    // A B-scan on the scan axis's encoder (encoder 1, a step a millimetre), its levels black and
+    // red where a row holds no line.
+    std::lock_guard bus(board->Bus());
+    display.Take(0x101, std::vector<uint32_t>{kPort, 0, 0, kWidth, kHeight, 0});
+    std::vector<uint32_t> palette = {kPort, 0x00F8, 256};
+    palette.resize(3 + 256, 0);
+    display.Take(0x103, palette);
+    display.Take(0x206, std::vector<uint32_t>{kPort, kPort, 0, 3, 2, 0});
+    display.Take(0x501, std::vector<uint32_t>{1, 0, 0, 0, 0, 0, 1, 1000, 1, 1000, 100, 0, 0, 0, 0, 1, 1});
+  }
+  auto linesShown = [&] {
+    std::lock_guard bus(board->Bus());
+    display.Refresh(0);
+    uint32_t lines = 0;
+    for (uint32_t y = 0; y < kHeight; ++y) lines += display.Pixel(kWidth / 2, y) != DspColorWordToPixel(0x00F8);
+    return lines;
+  };
+  Pace(1000, 1);
+  ASSERT_TRUE(Start(Storage(layout)));
+  Step(3);
+  ASSERT_EQ(linesShown(), 1u) << "the first cycle gives a line";
+
+  {
+    std::lock_guard lock(source.mutex);
+    source.armed = true;
+  }
+  mainboard->MoveEncoder(0, 1);
+  std::thread host = source.WhileHeld([&] {
+    std::lock_guard bus(board->Bus());
+    Acquisition().Stop();
+    display.Take(0x303, std::vector<uint32_t>{});
+  });
+  Step(1);
+  host.join();
+  ASSERT_TRUE(source.held) << "the step draws the echoes again";
+  EXPECT_TRUE(source.answered);
+  EXPECT_EQ(linesShown(), 0u) << "a line of the stopped run";
   Acquisition().SetEchoSource(nullptr);
   Acquisition().CatchUp();
 }
