@@ -209,6 +209,31 @@ TEST_F(SScanBoardTest, AZoomOfTheDepthRulerIsSentAndTheBeamLinesAskedAgain) {
   EXPECT_FALSE(reports.Reports().empty());
 }
 
+// Off true depth (a half-path sound path) the processor draws the beams as rows, the sound path
+// across: the window asks for the beam lines of its view port and gets each beam as a line
+// across the whole width in its own eighth of the height, the first at the top.
+TEST_F(SScanBoardTest, OffTrueDepthTheBeamLinesAreRowsOfTheViewPort) {
+  DspUtSScanDefine(kPort, kPort, 0, kBeams - 1, 0, 0);
+  ASSERT_FALSE(PlotcoreFailed(scan->SetMode(CGSScan::eBeamRows)));
+  TakeDspMessages();
+  ASSERT_EQ(scan->SetContextNamesAndQuantity(nullptr, kBeams), kPlotcoreDone);
+  const std::vector<Message> asked = TakeDspMessages();
+  ASSERT_EQ(asked.size(), kBeams);
+  for (uint32_t beam = 0; beam < kBeams; ++beam) EXPECT_EQ(asked[beam], (Message{0x1002, {kPort, beam}})) << beam;
+  const RECT data = scan->GetClientDataRect();
+  const LONG width = data.right - data.left, height = data.bottom - data.top;
+  for (uint16_t beam = 0; beam < kBeams; ++beam) {
+    SCOPED_TRACE(beam);
+    const POINT start = scan->GetBeamStarts()[beam], end = scan->GetBeamEnds()[beam];
+    EXPECT_EQ(start.x, 0);
+    EXPECT_EQ(end.x, width - 1);
+    EXPECT_EQ(start.y, end.y);
+    EXPECT_GE(start.y, beam * height / kBeams);
+    EXPECT_LT(start.y, (beam + 1) * height / kBeams + 1);
+  }
+  EXPECT_TRUE(reports.Reports().empty());
+}
+
 // The overlays on the processor's beam lines: the sector of beams 1 to 4, the beam cursor on
 // beam 2 (-15 degrees) and the probe's centre line.
 TEST_F(SScanBoardTest, TheOverlaysStandOnTheBeamLinesTheProcessorReports) {
