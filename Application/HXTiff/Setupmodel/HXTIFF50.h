@@ -114,6 +114,19 @@ class CoHXTIFF50Base : public platform::ComObjectRoot,
   // The preview's eddy-current group, for the groups that mirror values into it.
   STDMETHODIMP GetPreviewECTGroup(IPreviewECT** _ppIPreviewECT) override;
 
+  // The root's state lies in its own piece, as a generated class's does: every call of the
+  // document's users starts at the root, and a state kept apart is found in a locked table.
+  static void* operator new(size_t size) { return NewGroupPiece(size, kSchema); }
+  static void* operator new(size_t size, const std::nothrow_t&) noexcept {
+    try {
+      return NewGroupPiece(size, kSchema);
+    } catch (...) {
+      return nullptr;
+    }
+  }
+  static void operator delete(void* piece) noexcept { DeleteGroupPiece(piece); }
+  static void operator delete(void* piece, const std::nothrow_t&) noexcept { DeleteGroupPiece(piece); }
+
  protected:
   CoHXTIFF50Base();
   ~CoHXTIFF50Base();

@@ -120,11 +120,18 @@ CString CVQDUTViewClass::GetString(const unsigned int& id) {
   return text.IsEmpty() ? CVQDViewClass::GetString(id) : text;
 }
 
+// The readings ask for their group many times a refresh: the setup group is found once, and asked
+// what the document's own look-up asks it (the count, then the group).
 IGroupUTPtr CVQDUTViewClass::Group(unsigned long group) {
   const IHXTIFF50Ptr& file = GetInspectionFile();
-  if (!file || group >= GetGroupQty()) return nullptr;
+  if (!file) return nullptr;
   try {
-    return file->GetGroupUTPointerValue(group);
+    ISetupPtr setup = file->GetSetupGroupValue();
+    if (!setup) return nullptr;
+    if (group >= std::min<unsigned long>(setup->GetGroupUTQtyValue(), m_maxGroupQty)) return nullptr;
+    ULONG groups = 0;
+    if (FAILED(setup->GetGroupQty(&groups))) return nullptr;
+    return setup->GetGroupUTValue(group);
   } catch (const _com_error&) {
     return nullptr;
   }
@@ -162,8 +169,15 @@ unsigned char CVQDUTViewClass::GetCurrentGroupIndex() {
   const IHXTIFF50Ptr& file = GetInspectionFile();
   if (!file) return 0;
   try {
-    const unsigned char current = file->GetSetupGroupValue()->GetCurrentGroupValue();
-    return current < GetGroupQty() ? current : 0;
+    ISetupPtr setup = file->GetSetupGroupValue();
+    const unsigned char current = setup->GetCurrentGroupValue();
+    unsigned long quantity = 0;
+    try {
+      quantity = std::min<unsigned long>(setup->GetGroupUTQtyValue(), m_maxGroupQty);
+    } catch (const _com_error&) {
+      quantity = 0;
+    }
+    return current < quantity ? current : 0;
   } catch (const _com_error&) {
     return 0;
   }

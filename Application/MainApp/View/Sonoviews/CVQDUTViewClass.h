@@ -862,6 +862,8 @@ class CVQDUTViewClass : public CVQDViewClass {
   // For each gate (I, A, B) of the group's context: whether it is synchronised on another gate,
   // on which, and that gate's measurement mode.
   void GetAllGateReference(const unsigned long& group, const unsigned long& context, SReferenceSource references[3]);
+  // The same from the context itself, for a caller that holds it.
+  void GetAllGateReference(IVqdUT_Context* context, SReferenceSource references[3]);
   bool GetGatePositionInDisplayedUnit(const HDATA& request, const EReading& reading, const EGate& gate,
                                       const SReferenceSource* references, const ePathID& path,
                                       const unsigned long& group, IVqdUT_Beam* beam,

@@ -261,7 +261,11 @@ CSpecimenManagerUltrasound* CVQDUTViewClass::SpecimenManager() {
 
 void CVQDUTViewClass::GetAllGateReference(const unsigned long& group, const unsigned long& context,
                                           SReferenceSource references[3]) {
-  IVqdUT_ContextPtr c = Required(Required(Group(group))->GetContextValue(static_cast<ULONG>(context)));
+  GetAllGateReference(Required(Required(Group(group))->GetContextValue(static_cast<ULONG>(context))), references);
+}
+
+void CVQDUTViewClass::GetAllGateReference(IVqdUT_Context* context, SReferenceSource references[3]) {
+  IVqdUT_ContextPtr c = Required(IVqdUT_ContextPtr(context));
   for (int gate = eGate_I; gate <= eGate_B; ++gate) {
     SReferenceSource& reference = references[gate];
     reference = {0, CScan::eNoGate, CScan::eNoMeasurement};

@@ -44,14 +44,32 @@ bool IsCursor(const ePlotcore_Axis_Base_Pos_Index& index) {
 
 void CVQDUTViewClass::FormatReadingValue(const double& value, const EReading& reading, CString* text) {
   static const CUTReadingUtil util;
+  // The current group, its context and beam are looked up once for all the settings below: each
+  // look-up walks the document from its root again.
   const unsigned char current = GetCurrentGroupIndex();
-  const uint16_t context = GetCurrentContextIndex(current, true);
   IGroupUTPtr group = Required(Group(current));
-  IVqdUT_BeamPtr beam = Required(Required(GetInspectionFile())->GetUTBeamPointerValue(current, context));
+  uint16_t context = 0;
+  if (IsSmartAllActivated(current)) {
+    context = m_smartAllContext[current];
+  } else {
+    try {
+      context = group->GetCurrentContextValue();
+    } catch (const _com_error&) {
+      context = 0;
+    }
+  }
+  IVqdUT_ContextPtr inContext = Required(group->GetContextValue(context));
+  IVqdUT_BeamPtr beam = Required(inContext->GetBeamGroupValue());
   SReferenceSource references[3];
-  GetAllGateReference(current, context, references);
+  GetAllGateReference(inContext, references);
+  double delay = 0;
+  try {
+    delay = GetBeamAndWedgeDelayFromBeam(group, beam);
+  } catch (const _com_error&) {
+    delay = 0;
+  }
   const bool twoGates = group->GetThicknessGate1Value() != group->GetThicknessGate2Value();
-  util.FormatValueForDisplay(value, reading, IsInchDisplay(), GetDistanceFactor(), GetBeamAndWedgeDelay(current, context),
+  util.FormatValueForDisplay(value, reading, IsInchDisplay(), GetDistanceFactor(), delay,
                              group->GetMaterialVelocityValue(), beam->GetRefractedAngleValue(), twoGates,
                              group->GetSoundPathValue(), references, group->GetAWSD_WeldTypeValue(),
                              GetSpecimenThicknessInMeter(), *text);

@@ -423,6 +423,41 @@ TEST_F(ReadingDispatch, TextTable) {
   }
 }
 
+// The texts follow the law of the group's current context: its beam's delay in the wedge sets
+// where the material starts, its refracted angle the depth of a thickness.
+TEST_F(ReadingDispatch, TextsFollowTheLawOfTheCurrentContext) {
+  IGroupUTPtr group = document.Group(0);
+  IVqdUT_ContextPtr second = group->AddContextValue();
+  ASSERT_TRUE(second);
+  for (EGate gate : {eGate_I, eGate_A, eGate_B})
+    ASSERT_EQ(second->GetGateValue(gate)->SetSynchronisation(eGate_Invalid), S_OK);
+  IVqdUT_BeamPtr beam = second->GetBeamGroupValue();
+  ASSERT_EQ(beam->SetDelayInWedge(4e-6), S_OK);  // 5 us with the wedge's 1 us
+  ASSERT_EQ(beam->SetRefractedAngle(60.0), S_OK);
+  struct Case {
+    const char* name;
+    ULONG context;
+    EReading reading;
+    const char16_t* text;
+  };
+  const std::vector<Case> cases = {
+      // 20 us less 3 us at 1620 mm of half path per millisecond: 27.54 mm.
+      {"A position, first law", 0, eReading_APosition, u"27.54"},
+      // 20 us less 5 us: 24.30 mm.
+      {"A position, second law", 1, eReading_APosition, u"24.30"},
+      // B - A = 10 us, 16.2 mm of half path: 11.32 mm at 45.67 degrees, 8.10 mm at 60.
+      {"thickness, first law", 0, eReading_Thickness, u"11.32"},
+      {"thickness, second law", 1, eReading_Thickness, u"8.10"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(group->SetCurrentContext(c.context), S_OK);
+    CString text;
+    view.GetFormatedReadingValue(c.reading, request, &text);
+    EXPECT_EQ(text, CString(c.text));
+  }
+}
+
 TEST_F(ReadingDispatch, TextPlaceholders) {
   CString text;
   view.GetFormatedReadingValue_R(eReading_PA, request, &text);
