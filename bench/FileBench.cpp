@@ -1,9 +1,10 @@
 // Path resolution of the instrument's file system: every file call pays it once. A name that
 // does not exist yet is looked for in every case in its folder, here also in one of 10,000 files
 // beside a plain stat, within the cycle of repeated saves into that folder, 0.3 s and 2 s after a
-// save there, and as the first look-up of that folder in a process.
+// save there, and as the first look-up of that folder in a process beside a plain read of the folder.
 #include <benchmark/benchmark.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -146,6 +147,9 @@ void AfterEachChange(benchmark::State& state, LookUp lookUp,
   const std::string folder = SettledFolder(root, state.range(0));
   const std::string temporary = folder + "/Setup 2.cfg.tmp", setup = folder + "/Setup 2.cfg";
   const std::string absent = folder + "/Setup.tmp";
+  // The save before these: a program saving again has looked in the folder already. The first
+  // look-up of a folder in a process is timed on its own (BM_FirstResolveInFolder).
+  lookUp(absent);
   for (auto _ : state) {
     state.PauseTiming();
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -246,6 +250,20 @@ void BM_FirstStatInFolder(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_FirstStatInFolder)->ArgName("files")->Arg(10000)->Iterations(5);
+
+// Every name of the same folder read once with readdir(3), as the first look-up must to rule out
+// another case of a new name: the floor of that look-up.
+void BM_FirstReadOfFolder(benchmark::State& state) {
+  FirstLookUpOfFolder(state, [&](const std::string&, const std::string& absent) {
+    DIR* dir = ::opendir(absent.substr(0, absent.rfind('/')).c_str());
+    if (!dir) return state.SkipWithError("no folder");
+    size_t names = 0;
+    while (::readdir(dir)) ++names;
+    ::closedir(dir);
+    benchmark::DoNotOptimize(names);
+  });
+}
+BENCHMARK(BM_FirstReadOfFolder)->ArgName("files")->Arg(10000)->Iterations(5);
 
 // 16 bytes per call into a file of \User, through WriteFile and through write(2) on the same
 // file system: the file goes back to its start every megabyte.
