@@ -15,6 +15,7 @@
 #include "Application/Foundation/Drawlayer/CViewportManager.h"
 #include "Application/MainApp/View/Menuframe/CStorageInformation.h"
 #include "Application/Plotcore/AxisContainer.h"
+#include "Application/Plotcore/GScan.h"
 #include "Application/Plotcore/PlotcoreTypes.h"
 #include "Hxtiff.h"
 #include "Platform/Com/ComError.h"
@@ -855,9 +856,46 @@ class CVQDViewClass : public CView {
   virtual void UpdateDspEncoderInfo() {}
   virtual void ChangeScanSpeed(double) {}
   virtual void ValidAndAdjustPartAndPosition(int32_t) {}
-  virtual void UpdateZoomSubMenuFromGDIEvent(uint32_t) {}
-  virtual void InitScanInfosFromZoomManager() {}
-  virtual void UninitScanInfosFromZoomManager() {}
+  // The zoom submenu: P1 the scans that can be zoomed and "Off", P2 the zoom types, P3 and P4
+  // the two values of the X axis, P5 and P6 those of the Y axis, each in the meaning its zoom
+  // type gives them.
+  virtual void UpdateMenuDisplaySubMenu3(const bool& rebuild);
+  virtual void OnMenuDisplaySubMenu3SelectionChange(const unsigned char& kind);
+  virtual long OnMenuDisplaySubMenu3TextChange(const unsigned char& kind);
+  virtual void UpdateZoomSubMenuFromGDIEvent(uint32_t);
+  virtual void InitScanInfosFromZoomManager();
+  virtual void UninitScanInfosFromZoomManager();
+  virtual unsigned long GetMaximumDisplayZoomListLength();
+  virtual int IsZoomTypeSupported(const eZoomType& type);
+  virtual COLORREF GetZoomTypeStringColor(const eZoomType& type);
+  // Describes zoom parameter `index` (0 and 1 X, 2 and 3 Y) for the selected scan; false when
+  // there is none or its axis cannot be zoomed.
+  virtual bool InitZoomParam(const unsigned char& index, CVQDControl* control);
+  // The steps of a zoom parameter: `stepQty` decades from the resolution, none wider than the
+  // span from `minimum` to `maximum`; with `applyIndex` the increment index too. The number of
+  // steps given, 0 without a control.
+  virtual int UpdateParamZoomIncrements(CVQDControl* control, const bool& applyIndex, const double& resolution,
+                                        const double& minimum, const double& maximum, unsigned long stepQty,
+                                        unsigned char incrementIndex);
+  // The first or second value of the zoom of a graphical axis of the scan; true when its ruler
+  // moved.
+  virtual bool OnZoom1Event(const CGScan::eGraphicalAxisIndex& axis, const double& value, const uint32_t& scanId);
+  virtual bool OnZoom2Event(const CGScan::eGraphicalAxisIndex& axis, const double& value, const uint32_t& scanId);
+  void UpdateParamZoomValue(const unsigned char& index, CVQDControl* control);
+  bool ApplyZoomValue(CGScan::eGraphicalAxisIndex axis, double value, uint32_t scanId, bool second);
+  CString GetZoomTypeString(const eZoomType& type);
+  // The list index of a supported zoom type, -1 for one not offered.
+  int ZoomTypeToZoomTypeListIndex(const eZoomType& type);
+  // Display list positions of the zoomable scans; the position after the last is "Off".
+  unsigned long ZoomScanTypeIDToZoomScanIndex(const uint32_t& typeId);
+  unsigned long ZoomScanIDToZoomScanIndex(const uint32_t& scanId);
+  uint32_t ZoomScanIndexToZoomScanIID(const unsigned long& index);
+  unsigned long GetCurrentZoomScanIndex();
+  bool IsZoomScanSelected();
+  void ZoomScanSourceChange(const unsigned long& index);
+  void SetZoomOffToAll();
+  // The scans of the zoom manager that are shown now, in its order.
+  void UpdateZoomManagerScanID();
   virtual void UpdateReadingSoftwareVersion();
   virtual void CheckForHighTemperature();
   // What the file menu of the derived view knows: saving a setup under a name, the name proposed
@@ -1003,6 +1041,8 @@ class CVQDViewClass : public CView {
   double m_savedResolution = 0.0;
   unsigned char m_zoomIncrements[4] = {1, 1, 1, 1};
   std::vector<CString> m_zoomTypeNames;
+  std::vector<uint32_t> m_zoomScanIds;
+  std::vector<CString> m_zoomScanNames;
   bool m_displayCustomAlarms = false;
   bool m_remoteControl = false;
   double m_maximumTemperature = -1.0;

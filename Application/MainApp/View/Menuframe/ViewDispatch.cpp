@@ -365,10 +365,12 @@ void CVQDViewClass::SelectionChange(unsigned char kind) {
     SetColorScheme(SelectionOf(3), false);
     UpdateParam(true);
   }
+  if (m_menu == eMenu_Display && m_subMenu == 2) OnMenuDisplaySubMenu3SelectionChange(kind);
 }
 
 long CVQDViewClass::TextChange(unsigned char kind) {
   if (m_menu == eMenu_GateAlarm) return OnMenuAlarmTextChange(kind);
+  if (m_menu == eMenu_Display && m_subMenu == 2) return OnMenuDisplaySubMenu3TextChange(kind);
   return 1;
 }
 
@@ -467,6 +469,8 @@ long CVQDViewClass::OnZoomComplete(WPARAM first, LPARAM second) {
   if (!a && !b) return 0;
   const unsigned char group = b ? b->group : a->group;
   OnUpdateFreezedDisplay(group, group, 1, a ? a->value : 0, b ? b->value : 0);
+  // A zoom made on the scans (mouse, wheel, another page) shows on the zoom page too.
+  UpdateZoomSubMenuFromGDIEvent(0);
   return 0;
 }
 

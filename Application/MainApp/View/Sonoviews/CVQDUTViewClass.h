@@ -2651,8 +2651,21 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   void DisplayCursor(const bool& on);
   void ShowGate(const unsigned char& group, const CCScanDataProcessorUltrasound::eGate& gate, const bool& show);
   // The zoom types the ultrasound view offers beside the framework's, and the gate types' colours.
-  virtual int IsZoomTypeSupported(const eZoomType& type);
-  virtual COLORREF GetZoomTypeStringColor(const eZoomType& type);
+  int IsZoomTypeSupported(const eZoomType& type) override;
+  COLORREF GetZoomTypeStringColor(const eZoomType& type) override;
+  // The ultrasound view's part of the zoom submenu: gate zooms locked while their gate follows
+  // another gate, zoom values fixed by an encoder read-only, amplitude axes zoomed in coarse
+  // steps, and the TOFD ruler following a zoom of the ultrasound axis.
+  void UpdateMenuDisplaySubMenu3(const bool& rebuild) override;
+  bool InitZoomParam(const unsigned char& index, CVQDControl* control) override;
+  int UpdateParamZoomIncrements(CVQDControl* control, const bool& applyIndex, const double& resolution,
+                                const double& minimum, const double& maximum, unsigned long stepQty,
+                                unsigned char incrementIndex) override;
+  bool OnZoom1Event(const CGScan::eGraphicalAxisIndex& axis, const double& value, const uint32_t& scanId) override;
+  bool OnZoom2Event(const CGScan::eGraphicalAxisIndex& axis, const double& value, const uint32_t& scanId) override;
+  long OnMenuDisplaySubMenu3TextChange(const unsigned char& kind) override;
+  // After a zoom of the current TOFD-calibrated group's ultrasound axis, its TOFD axis and ruler.
+  void FollowZoomWithTOFDRuler(CGScan::eGraphicalAxisIndex axis);
 
   void UpdateMenuDisplaySubMenu4(const bool& rebuild);
   void OnMenuDisplaySubMenu4SelectionChange(const unsigned char& kind);

@@ -62,10 +62,7 @@ void CVQDUTViewClass2::UpdateMenuDisplay(const bool& describe) {
     case 1: return UpdateMenuDisplaySubMenu2(describe);
     case 3: return UpdateMenuDisplaySubMenu4(describe);
     case 4: return UpdateMenuDisplaySubMenu5(describe);
-    default:
-      // The Zoom submenu is the view framework's, which has none yet.
-      for (int i = 0; i < kParams; ++i) SetEmptyParam(GetParamControl(i));
-      return;
+    default: return UpdateMenuDisplaySubMenu3(describe);
   }
 }
 
@@ -75,7 +72,7 @@ void CVQDUTViewClass2::OnMenuDisplaySelectionChange(const unsigned char& kind) {
     case 1: return OnMenuDisplaySubMenu2SelectionChange(kind);
     case 3: return OnMenuDisplaySubMenu4SelectionChange(kind);
     case 4: return OnMenuDisplaySubMenu5SelectionChange(kind);
-    default: return ReportNotBuilt(u"The zoom page");
+    default: return OnMenuDisplaySubMenu3SelectionChange(kind);
   }
 }
 
@@ -85,7 +82,7 @@ bool CVQDUTViewClass2::OnMenuDisplayTextChange(const unsigned char& kind) {
     case 3: OnMenuDisplaySubMenu4TextChange(kind); return true;
     case 4: return OnMenuDisplaySubMenu5TextChange(kind);
     case 1: return true;
-    default: ReportNotBuilt(u"The zoom page"); return false;
+    default: return OnMenuDisplaySubMenu3TextChange(kind) != 0;
   }
 }
 
@@ -94,8 +91,7 @@ void CVQDUTViewClass2::OnMenuDisplayToggleChange() {
     case 0: return OnMenuDisplaySubMenu1ToggleChange();
     case 1: return OnMenuDisplaySubMenu2ToggleChange();
     case 4: return OnMenuDisplaySubMenu5ToggleChange();
-    case 3: return;
-    default: return ReportNotBuilt(u"The zoom page");
+    default: return;
   }
 }
 

@@ -320,5 +320,5 @@ COLORREF CVQDUTViewClass2::GetZoomTypeStringColor(const eZoomType& type) {
   const bool second = GetColorSchemeIndex() == 1;
   if (type == 4) return second ? 0x1515C5 : 0x0000FF;
   if (type == 5) return second ? 0x0FCB1C : 0x00FF00;
-  return GetColorSchemeIndex() == 1 ? 0xFFFFFF : 0x000000;
+  return CVQDViewClass::GetZoomTypeStringColor(type);
 }

@@ -291,9 +291,8 @@ TEST_F(PAMainViewOnHost, FocalLawsOfAGroupTheSetupHasNotAreAFatalError) {
   EXPECT_EQ(fatal.size(), 2u) << "the setup's one group is sent";
 }
 
-// A page whose feature is not built yet stays empty, and its events say so and change nothing.
-TEST_F(PAMainViewOnHost, PagesOfFeaturesNotBuiltSaySoAndChangeNothing) {
-  // The Zoom submenu is the view framework's, which has none yet.
+// The Zoom submenu with no scan chosen: its events change nothing and report nothing.
+TEST_F(PAMainViewOnHost, TheZoomPageWithNoScanChosenChangesNothing) {
   view->OnHotKey(eMenu_Display, eSubMenu_3, eParam_1, false);
   driver->PumpUntilIdle();
   EXPECT_EQ(view->GetCurrentMenu(), eMenu_Display);
@@ -301,9 +300,8 @@ TEST_F(PAMainViewOnHost, PagesOfFeaturesNotBuiltSaySoAndChangeNothing) {
   view->SelectionChange(CVQDViewClass::kEventAccept);
   EXPECT_EQ(view->TextChange(CVQDViewClass::kEventAccept), 0);
   view->ToggleChange();
-  EXPECT_EQ(view->GetNotBuiltCount(), 3u);
-  ASSERT_EQ(view->reports.size(), 3u);
-  EXPECT_NE(std::u16string(static_cast<LPCTSTR>(view->reports[0])).find(u"not available"), std::u16string::npos);
+  EXPECT_EQ(view->GetNotBuiltCount(), 0u);
+  EXPECT_TRUE(view->reports.empty());
   EXPECT_EQ(document->GetGroupUTPointerValue(0)->GetGainValue(), gain);
   // The Wizard menu names its buttons; the Gate/Alarm menu is the base's and not refused.
   view->OnHotKey(eMenu_Wizard, eSubMenu_1, eParam_2, false);
