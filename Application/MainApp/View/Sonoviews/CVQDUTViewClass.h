@@ -165,6 +165,8 @@ class CVQDUTViewClass : public CVQDViewClass {
   static void ConvertHXTIFFFrom0x09To0x0A(IHXTIFF50* document);
   static void ConvertHXTIFFFrom0x3FTo0x40(IHXTIFF50* document);
   static void UpgradeOldSetup(IHXTIFF50* document, unsigned long version);
+  // After a load has been shown: the connected probe read again into the groups that kept it.
+  void ApplyProbesAfterLoad(bool keptConnectedProbe, bool storedDataShown);
   // How the module's boards share their channels between firing and listening (0, 1 or 4), as
   // `IsPitchAndCatchSupported` reads it.
   virtual unsigned long GetBoardElementMode();

@@ -10,9 +10,11 @@
 #include "Application/Acqengine/CAcquisition.h"
 #include "Application/Acqengine/CUTAcquisition.h"
 #include "Application/Foundation/Basekit/CFilenameUtil.h"
+#include "Application/Foundation/ThreadStatus/ThreadStatus.h"
 #include "Application/Instrument/CInstrumentContainer.h"
 #include "Application/MainApp/View/Menuframe/CStorageInformation.h"
 #include "Application/MainApp/View/Sonoviews/CVQDUTViewClass.h"
+#include "Application/MainApp/View/Sonoviews/WaitBox.h"
 #include "Application/Setupcheck/Sonosetupcheck/CSonosetupcheck.h"
 #include "System/Dspmailbox/DspUtCommands.h"
 #include "System/Interface/Setuplinks/CUTDrvLink.h"
@@ -22,6 +24,9 @@ namespace {
 constexpr WCHAR kSource[] = u"SetupLoading.cpp";
 constexpr UINT kNotAValidFile = 5365;
 constexpr UINT kUnsupportedVersion = 5474;
+constexpr UINT kLoadingText = 5595;
+// The phases the progress box counts through.
+constexpr long kLoadPhases = 22;
 // Data files older than this kept their data kinds in setup files by mistake.
 constexpr ULONG kFirstCleanSetupVersion = 0x1070001;
 
@@ -68,6 +73,18 @@ class CAcquisitionStop {
   bool m_restart = true;
 };
 
+// The view's thread is busy for the heartbeat while the load runs, and ready again however it ends.
+class CBusyThread {
+ public:
+  explicit CBusyThread(CVQDViewClass& view) : m_view(view) { m_view.SetHeartbeatThreadStatus(CStatus::eBusy); }
+  ~CBusyThread() { m_view.SetHeartbeatThreadStatus(CStatus::eReady); }
+  CBusyThread(const CBusyThread&) = delete;
+  CBusyThread& operator=(const CBusyThread&) = delete;
+
+ private:
+  CVQDViewClass& m_view;
+};
+
 bool IsUnsupportedVersion(ULONG version, ULONG instrument) {
   return version == 8 || version == 9 || version == 10 || version > instrument;
 }
@@ -90,10 +107,13 @@ int CVQDUTViewClass::OpenFile(CString name, const bool& validationFlag, const bo
   CInstrumentContainer* instrument = GetInstrumentContainer();
   if (!instrument) return 0;
 
-  // Undone in reverse on every way out: parameters, then timers, then the acquisition.
+  // Undone in reverse on every way out: the progress box to its end, parameters, timers, the
+  // acquisition, and the thread ready again.
+  CBusyThread busy(*this);
   CAcquisitionStop acquisition(GetAcquisition());
   CTimerSuspension timers(*this);
   CParamUpdateSuspension params(*this);
+  sonoviews::CProgressBox progress(kLoadingText, kLoadPhases);
 
   if (name.IsEmpty()) {
     message(kNotAValidFile, GetString(kNotAValidFile));
@@ -102,6 +122,7 @@ int CVQDUTViewClass::OpenFile(CString name, const bool& validationFlag, const bo
   }
 
   bool dataFile = false;
+  bool keptConnectedProbe = false;
   ULONG dataSize = 0;
   try {
     IHXTIFF50Ptr loaded;
@@ -119,6 +140,7 @@ int CVQDUTViewClass::OpenFile(CString name, const bool& validationFlag, const bo
       m_openFileStatus = EOpenFileStatus::eCannotOpen;
       return 0;
     }
+    progress.Step();
     IHXTIFF50Ptr candidate;
     ULONG version = 0;
     {
@@ -144,6 +166,7 @@ int CVQDUTViewClass::OpenFile(CString name, const bool& validationFlag, const bo
       Put(loaded->Transfert(candidate, 0));
     }
 
+    progress.Step();
     dataFile = candidate->IsADataFileValue() != 0;
     const CString extension = CFilenameUtil::GetFileExtension(name);
     if (dataFile && version < kFirstCleanSetupVersion &&
@@ -169,6 +192,7 @@ int CVQDUTViewClass::OpenFile(CString name, const bool& validationFlag, const bo
     }
     if (setup->GetCurrentGroupValue() >= setup->GetGroupUTQtyValue()) Put(setup->SetCurrentGroup(0));
 
+    progress.Step();
     CStorageInformation* storage = GetStorageInformation();
     CSonosetupcheck check(storage ? storage->GetUserReportTemplatePath(CStorageInformation::eCurrentStorageDevice) : CString(),
                           storage ? storage->GetProvidedReportTemplatePath() : CString());
@@ -178,6 +202,7 @@ int CVQDUTViewClass::OpenFile(CString name, const bool& validationFlag, const bo
       return 0;
     }
 
+    progress.Step();
     const IHXTIFF50Ptr& live = GetInspectionFile();
     if (!live) _com_issue_error(E_POINTER);
     const ULONG groups = setup->GetGroupUTQtyValue();
@@ -208,9 +233,11 @@ int CVQDUTViewClass::OpenFile(CString name, const bool& validationFlag, const bo
         return 0;
       }
       // The probe in use stays, with its wedge when the probe says which it is.
-      if (keepConnectedProbe)
+      if (keepConnectedProbe) {
         KeepProbeAndWedgeDefinitions(live, keptGroups == groups ? g : 0, candidate, g,
                                      m_probeIdentity.m_byProbeIdentified != 0);
+        keptConnectedProbe = true;
+      }
     }
 
     // Accepted: the open setup takes the file's content, in place, so that every holder of the
@@ -220,12 +247,22 @@ int CVQDUTViewClass::OpenFile(CString name, const bool& validationFlag, const bo
     Put(candidate->Transfert(live, 0));
     instrument->SetInspectionFilePathAndFilename(name);
     Put(live->ResetModifiedFlag());
+    // A setup says whether the probes are looked for.
+    if (!dataFile) {
+      const bool detect = live->GetTessivorPointerValue()->GetAutoDetectProbeValue() != 0;
+      if (detect && !IsProbeDetectionRunning() && IsProbeDetectionAvailable()) {
+        EnableProbeDetection(true);
+      } else if (!detect && IsProbeDetectionRunning()) {
+        EnableProbeDetection(false);
+      }
+    }
   } catch (const _com_error& error) {
     ReportComError(kSource, __LINE__, error);
     m_openFileStatus = EOpenFileStatus::eError;
     return 0;
   }
 
+  progress.Step();
   if (!StartLiveDisplay()) {
     m_openFileStatus = EOpenFileStatus::eNotShown;
     return 0;
@@ -246,6 +283,8 @@ int CVQDUTViewClass::OpenFile(CString name, const bool& validationFlag, const bo
     }
   }
   if (!m_storedDataPlayback && ultrasound && ultrasound->IsInAnalysisMode()) ChangeAcquisitionMode();
+  progress.Step();
+  ApplyProbesAfterLoad(keptConnectedProbe, m_storedDataPlayback);
   try {
     // The file's data-cursor links reach the scans.
     for (unsigned char g = 0; g < GetGroupQty(); ++g) SendDataCursorLinkStateToGDI(g);
@@ -319,4 +358,12 @@ bool CVQDUTViewClass::ReadPitchAndCatchElements(IHXTIFF50* document, unsigned lo
   } catch (const _com_error&) {
     return false;
   }
+}
+
+
+void CVQDUTViewClass::ApplyProbesAfterLoad(bool keptConnectedProbe, bool storedDataShown) {
+  // The groups that kept the connected probe take its whole identification again; stored data
+  // keep the probes they were acquired with.
+  if (!keptConnectedProbe || storedDataShown || !IsProbeDetectionAvailable()) return;
+  for (unsigned char g = 0; g < GetGroupQty(); ++g) ReadAndApplyProbeID(0, g);
 }

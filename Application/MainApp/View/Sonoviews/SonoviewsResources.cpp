@@ -109,6 +109,7 @@ const platform::StringTableEntry kStrings[] = {
     {5375, u"Skew of group %d has changed.\nTOFD only supports parallel and nonparallel scans."},
     {5401, u"Reference gain is required by the DAC. If you want to disable it, disable the DAC first."},
     {5444, u"Scale Factor,1"},
+    {5595, u"Loading..."},
     {5474, u"The file has been created with a version that is not supported. \n\nYou cannot load this file version (%0x) on this application (%0x)."},
     {5491, u"Voltage (V),2"},
     {5518, u"Beam Delay,1"},

@@ -218,6 +218,34 @@ TEST_F(SetupLoadingOnHost, ARefusedFileLeavesTheOpenSetupByteIdentical) {
   EXPECT_TRUE(before == Bytes(Host(u"\\Temp\\After.pas")));
 }
 
+// A setup says whether the probes are looked for: the detection starts or stops with it; a
+// refused file leaves it as it was.
+TEST_F(SetupLoadingOnHost, TheLoadedSetupStartsOrStopsTheProbeDetection) {
+  ASSERT_TRUE(view->IsProbeDetectionAvailable());
+  ASSERT_FALSE(view->IsProbeDetectionRunning());
+  const struct {
+    const char* what;
+    long autoDetect;
+    ULONG version;  // 0: the instrument's own
+    bool runningAfter;
+  } loads[] = {
+      {"asks for it", 1, 0, true},
+      {"asks again", 1, 0, true},
+      {"refused, asking not", 0, 9, true},
+      {"asks not", 0, 0, false},
+      {"refused, asking", 1, 9, false},
+  };
+  for (const auto& l : loads) {
+    SCOPED_TRACE(l.what);
+    IHXTIFF50Ptr file = SetupOf(1, 0);
+    ASSERT_EQ(file->GetTessivorPointerValue()->SetAutoDetectProbe(l.autoDetect), S_OK);
+    ASSERT_NO_FATAL_FAILURE(Write(file, l.version ? l.version : instrument->GetAppFileVersion(), u"\\Temp\\Detect.pas"));
+    view->OpenFile(u"\\Temp\\Detect.pas", false, false);
+    EXPECT_EQ(view->IsProbeDetectionRunning(), l.runningAfter);
+  }
+  view->EnableProbeDetection(false);
+}
+
 TEST_F(SetupLoadingOnHost, ATOFDSkewLoadsAsOneOfTheTwoTOFDSkews) {
   const struct {
     double saved, loaded;
