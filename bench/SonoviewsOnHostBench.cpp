@@ -474,6 +474,9 @@ void OpenFileOfTheDefaultSetup(benchmark::State& state) {
   }
   host.instrument->SetHxtiffFileVersion();
   const CString path = u"\\Temp\\Default.tps";
+  // Saved as the instrument saves it, naming its module: a file of no module would stop every
+  // load on the compatibility message.
+  host.view->SetHXTIFFDeviceModel();
   if (!host.view->OnSaveHxtiff(path, false)) {
     state.SkipWithError("the default setup could not be saved");
     host.Stop();
