@@ -1845,6 +1845,13 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   virtual void UpdateReadingsUnit() {}
   // The depth ruler beside the time axis of the group's scans, once TOFD-calibrated.
   virtual void ComputeTOFDRuler(const unsigned char& group);
+  // The TOFD depth axis of a TOFD group: its limits are the depths at the ends of the ultrasound
+  // axis, its reference and measure cursors the depths of the ultrasound cursors.
+  void ComputeTOFDAxis(const unsigned char& group) override;
+  // An ultrasound cursor of a TOFD group moved (position index 2 or 3): the depth cursor follows.
+  void FollowTOFDCursor(const unsigned char& group, const uint32_t& index);
+  // The arcs of the group's B-scan from its TOFD settings; `full` works them out anew.
+  void UpdateGDITOFDHyperbolicCursors(const unsigned char& group, const bool& full) override;
 
   // The Beam submenu: offsets (display length unit), angle and the skew shown only. The offsets
   // reach every context of a MultiGain or MultiGate link, the angle of any link, in the

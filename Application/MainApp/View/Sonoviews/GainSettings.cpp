@@ -15,6 +15,8 @@ const double kGainSteps[] = {1.0, 2.0, 6.0, 0.1, 0.5};
 // Gate B carries the backwall echo's attenuation.
 constexpr BYTE kBackwallGate = 2;
 constexpr UINT kSetGeneralGainMessage = 2624, kGetGeneralGainMessage = 2634;
+// The ultrasound axis the scans name in their cursor messages.
+constexpr WPARAM kUSoundAxisMessageId = 3010;
 
 }  // namespace
 
@@ -111,6 +113,12 @@ LRESULT CVQDUTViewClass2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return reinterpret_cast<LRESULT>(RemoteGeneralGain(message, line));
   }
   if (const CString* reply = RemoteInspection(message, wParam)) return reinterpret_cast<LRESULT>(reply);
+  // The scans tell of a moved reference or measure cursor by its axis: on the ultrasound axis of
+  // a TOFD group the depth cursor follows.
+  if ((message == plotcore_msg::kOwnerReferenceCursors || message == plotcore_msg::kOwnerMeasureCursors) &&
+      wParam == kUSoundAxisMessageId) {
+    FollowTOFDCursor(static_cast<unsigned char>(lParam), message == plotcore_msg::kOwnerReferenceCursors ? 2u : 3u);
+  }
   return CVQDUTViewClass::WindowProc(message, wParam, lParam);
 }
 

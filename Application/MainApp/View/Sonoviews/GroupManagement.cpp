@@ -793,8 +793,13 @@ void CVQDUTViewClass2::ValidateAllGroupsAperture() {
     const IHXTIFF50Ptr& file = GetInspectionFile();
     if (!file || file->GetUTPackagePointerValue()->GetAutoProgramValue() == 0) return;
     for (unsigned char g = 0; g < GetGroupQty(); ++g) {
-      if (IsAPhasedArrayGroup(g) && ValidateAperture(g, 1) && !GenerateLaw(file, g))
+      if (!IsAPhasedArrayGroup(g) || !ValidateAperture(g, 1)) continue;
+      if (!GenerateLaw(file, g)) {
         ShowFatalError(kSource, __LINE__, nullptr);
+        continue;
+      }
+      // The group's calibrations were made on the laws the corrected aperture replaced.
+      LostAllCalibrations(g);
     }
   } catch (const _com_error&) {
     ShowFatalError(kSource, __LINE__, nullptr);

@@ -1,27 +1,127 @@
-// The depth ruler of a TOFD group: worked out from the group's TOFD geometry (velocity, the delay
-// of the current context, the probes' separation and the distance of their chord below the
-// surface) for every ruler the scans show beside its time axis.
+// The depth ruler, the depth axis and the arcs of a TOFD group: worked out from the group's TOFD
+// geometry (velocity, the delay of the current context, the probes' separation and the distance
+// of their chord below the surface) for every ruler the scans show beside its time axis.
+#include <algorithm>
+#include <optional>
+
 #include "Application/Foundation/Dialogkit/ShowFatalError.h"
 #include "Application/MainApp/View/Sonoviews/CVQDUTViewClass.h"
+#include "Application/MainApp/View/Sonoviews/ProbePartRules.h"
 #include "Application/MainApp/View/Sonoviews/TOFDRulerScans.h"
+#include "Application/Plotcore/GViewScans.h"
 #include "Application/TOFD/CTOFDComputeDepth.h"
 #include "Application/TOFD/CTOFDManager.h"
 
 namespace {
 
 constexpr WCHAR kSource[] = u"UTViewTOFDRuler";
+constexpr uint32_t kUSoundAxisId = 3010, kTOFDDepthAxisId = 3012;
+constexpr uint32_t kReferenceCursor = 2, kMeasureCursor = 3;
+constexpr double kSame = 5e-10;
+
+// The group's depth law for the times of its ultrasound axis, or none when its geometry gives no
+// depth (no velocity or no chord). The axis counts its times from the end of the beam and wedge
+// delay: they are flights through the part alone.
+std::optional<CTOFDComputeDepth> DepthLaw(CTOFDManager& tofd, unsigned char group) {
+  const double velocity = tofd.GetVelocity(group);
+  const double chord = tofd.GetPCSFlat(group);
+  if (!(velocity > 0) || !(chord > 0)) return std::nullopt;
+  return CTOFDComputeDepth(velocity, 0.0, chord, tofd.GetDistanceBetweenSurfaceAndPCSFlat(group));
+}
+
+// Before the lateral wave no tip can answer: the depth is the surface's there.
+double DepthAt(const CTOFDComputeDepth& law, double seconds) {
+  bool valid = false;
+  const double metres = law.Compute(seconds, valid);
+  return valid ? metres : 0.0;
+}
+
+void Checked(PLOTCORE_STATUS status, unsigned long line) {
+  if (PlotcoreFailed(status)) ShowFatalError(kSource, line, nullptr);
+}
 
 }  // namespace
 
 void CVQDUTViewClass2::ComputeTOFDRuler(const unsigned char& group) {
   if (group >= GetGroupQty() || !IsGroupTOFD(group) || !m_scanGraphics.IsCreated()) return;
   CTOFDManager tofd(GetInspectionFile());
-  // A velocity of zero gives no depth at all: the ruler keeps what it shows.
-  const double velocity = tofd.GetVelocity(group);
-  if (velocity <= 0) return;
-  const CTOFDComputeDepth depth(velocity, tofd.GetBeamAndWedgeDelay(group, GetCurrentContextIndex(group, false)),
-                                tofd.GetPCSFlat(group), tofd.GetDistanceBetweenSurfaceAndPCSFlat(group));
-  if (!sonoviews::FillTOFDRulers(m_scanGraphics, group, depth, GetUSoundAxisFactor(group), GetDistanceFactor())) {
+  const std::optional<CTOFDComputeDepth> depth = DepthLaw(tofd, group);
+  // A geometry without depths leaves nothing the calibration could still hold for: it is lost and
+  // the ruler keeps what it shows.
+  if (!depth) {
+    OnTOFDCalibrationLoss(group);
+    return;
+  }
+  if (!sonoviews::FillTOFDRulers(m_scanGraphics, group, *depth, GetUSoundAxisFactor(group), GetDistanceFactor())) {
     ShowFatalError(kSource, __LINE__, nullptr);
   }
+}
+
+void CVQDUTViewClass2::ComputeTOFDAxis(const unsigned char& group) {
+  if (group >= GetGroupQty() || !IsGroupTOFD(group) || !m_scans) return;
+  CAxis* time = m_scans->GetAxisPtr(kUSoundAxisId);
+  CAxis* depthAxis = m_scans->GetAxisPtr(kTOFDDepthAxisId);
+  const double seconds = GetUSoundAxisFactor(group), metres = GetDistanceFactor();
+  if (!time || !depthAxis || seconds == 0 || metres == 0) return;
+  CTOFDManager tofd(GetInspectionFile());
+  const std::optional<CTOFDComputeDepth> law = DepthLaw(tofd, group);
+  if (!law) {
+    OnTOFDCalibrationLoss(group);
+    return;
+  }
+  double start = 0, end = 0;
+  Checked(time->GetAxisStart(start, group), __LINE__);
+  Checked(time->GetAxisEnd(end, group), __LINE__);
+  const double first = DepthAt(*law, start / seconds) * metres, last = DepthAt(*law, end / seconds) * metres;
+  const double low = std::min(first, last), high = std::max(first, last);
+  // A window that ends before the lateral wave has a single depth: the axis keeps its limits.
+  if (high - low > kSame) Checked(depthAxis->SetLimits(low, high - low, false, true, true, group), __LINE__);
+  FollowTOFDCursor(group, kReferenceCursor);
+  FollowTOFDCursor(group, kMeasureCursor);
+}
+
+void CVQDUTViewClass2::FollowTOFDCursor(const unsigned char& group, const uint32_t& index) {
+  if (group >= GetGroupQty() || !IsGroupTOFD(group) || !m_scans) return;
+  if (index != kReferenceCursor && index != kMeasureCursor) return;
+  CAxis* time = m_scans->GetAxisPtr(kUSoundAxisId);
+  CAxis* depthAxis = m_scans->GetAxisPtr(kTOFDDepthAxisId);
+  const double seconds = GetUSoundAxisFactor(group), metres = GetDistanceFactor();
+  if (!time || !depthAxis || seconds == 0 || metres == 0) return;
+  CTOFDManager tofd(GetInspectionFile());
+  const std::optional<CTOFDComputeDepth> law = DepthLaw(tofd, group);
+  if (!law) return;
+  PLOTCORE_STATUS status = kPlotcoreDone;
+  const double at = time->GetPos(index, status, group);
+  Checked(status, __LINE__);
+  if (PlotcoreFailed(status)) return;
+  const double depth = DepthAt(*law, at / seconds) * metres;
+  const double shown = depthAxis->GetPos(index, status, group);
+  if (!PlotcoreFailed(status) && std::abs(shown - depth) < kSame) return;
+  Checked(depthAxis->SetPos(index, depth, true, true, group), __LINE__);
+}
+
+void CVQDUTViewClass2::UpdateGDITOFDHyperbolicCursors(const unsigned char& group, const bool& full) {
+  if (group >= GetGroupQty() || !m_scanGraphics.IsCreated()) return;
+  sonoviews::STOFDArcSettings settings;
+  if (IsGroupTOFD(group)) {
+    try {
+      IGroupUTPtr g = Group(group);
+      CTOFDManager tofd(GetInspectionFile());
+      // A skew of neither kind (set behind the menu's back) is drawn as a parallel scan.
+      bool known = false;
+      const long type = sonoviews::ScanTypeOfSkewAngle(g->GetInterfaceSkewAngleValue(), &known);
+      settings.scanType = known ? static_cast<int32_t>(type) : 0;
+      settings.pcsFlat = tofd.GetPCSFlat(group);
+      settings.surfaceDistance = tofd.GetDistanceBetweenSurfaceAndPCSFlat(group);
+      settings.velocity = tofd.GetVelocity(group);
+      settings.delay = tofd.GetBeamAndWedgeDelay(group, GetCurrentContextIndex(group, false));
+      // The arcs stand on the depth ruler: they show while the group is TOFD-calibrated.
+      settings.shown = g->GetIsTOFDCalibratedValue() != 0;
+      settings.compute = full;
+    } catch (const _com_error&) {
+      ShowFatalError(kSource, __LINE__, nullptr);
+      return;
+    }
+  }
+  if (!sonoviews::UpdateTOFDArcs(m_scanGraphics, group, settings)) ShowFatalError(kSource, __LINE__, nullptr);
 }

@@ -5,6 +5,7 @@
 #include "Application/MainApp/View/Sonoviews/UltrasoundScans.h"
 #include "Application/Plotcore/AxisMessageInfo.h"
 #include "Application/Plotcore/ExternalTickGenerator.h"
+#include "Application/Plotcore/Sonoplot/GBScan.h"
 #include "Application/Plotcore/Sonoplot/GViewScansUT.h"
 #include "Application/TOFD/CTOFDComputeDepth.h"
 
@@ -56,6 +57,47 @@ bool FillTOFDRulers(CScanGraphics& graphics, uint8_t group, const CTOFDComputeDe
   info.axisId = kTOFDRulerAxis;
   info.group = group;
   return !PlotcoreFailed(container->UpdateRulerZoombars(&info, kRulerTicksChanged));
+}
+
+bool UpdateTOFDArcs(CScanGraphics& graphics, uint8_t group, const STOFDArcSettings& settings) {
+  CGViewScansUT* container = graphics.Container();
+  if (!container) return true;
+  const auto type = settings.scanType == 1 ? eTOFDScanAcrossProbeLine : eTOFDScanAlongProbeLine;
+  // Without a velocity no arc can be drawn: the arcs are hidden rather than given one.
+  const bool drawable = settings.velocity > 0 && settings.pcsFlat > 0;
+  if (drawable && (PlotcoreFailed(container->SetTOFDScanType(group, type)) ||
+                   PlotcoreFailed(container->SetTOFDPCSFlat(group, settings.pcsFlat)) ||
+                   PlotcoreFailed(container->SetTOFDDistanceBetweenSurfaceAndPCSFlat(group, settings.surfaceDistance)) ||
+                   PlotcoreFailed(container->SetTOFDMaterialVelocity(group, settings.velocity)) ||
+                   PlotcoreFailed(container->SetTOFDWedgeDelay(group, settings.delay)))) {
+    return false;
+  }
+  if (PlotcoreFailed(container->ShowTOFDHyperbolicCursors(group, settings.shown && drawable))) return false;
+  if (!settings.shown || !drawable) return true;
+  if (settings.compute && PlotcoreFailed(container->ForceTOFDHyperbolicCursorsCompute(group))) return false;
+  return !PlotcoreFailed(container->UpdateTOFDHyperbolicCursors(group));
+}
+
+bool ReadTOFDArc(CScanGraphics& graphics, uint8_t group, int which, STOFDArcSettings* settings, double* depth) {
+  constexpr unsigned long kBScanType = 201000;
+  CGViewScansUT* container = graphics.Container();
+  CGHyperbolicCursor* arc = nullptr;
+  for (size_t i = 0; container && !arc && i < container->GetScansQuantity(); ++i) {
+    CGViewScans::SScanOwner* owner = container->GetScan(i);
+    auto* bscan = owner ? dynamic_cast<CGBScan*>(owner->scan) : nullptr;
+    if (bscan && bscan->GetScanTypeID() == kBScanType && bscan->GetCurrentGroup() == group) {
+      arc = bscan->GetHyperbolicCursor(which);
+    }
+  }
+  if (!arc) return false;
+  settings->scanType = arc->GetScanType();
+  settings->pcsFlat = arc->GetPCSFlat();
+  settings->surfaceDistance = arc->GetDistanceBetweenSurfaceAndPCSFlat();
+  settings->velocity = arc->GetMaterialVelocity();
+  settings->delay = arc->GetWedgeDelay();
+  settings->shown = arc->IsEnabled();
+  *depth = arc->GetDepth();
+  return true;
 }
 
 }  // namespace sonoviews

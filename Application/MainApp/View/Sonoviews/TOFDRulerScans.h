@@ -24,4 +24,23 @@ bool FillTOFDRuler(CTickGenerator& time, CTickGenerator& tofd, const CTOFDComput
 bool FillTOFDRulers(CScanGraphics& graphics, uint8_t group, const CTOFDComputeDepth& depth, double secondsFactor,
                     double depthFactor);
 
+// What the arcs of a TOFD group's B-scan are drawn from: the scan type (0 the pair moves along
+// the line of its probes, 1 across it), the chord between the exit points and its distance
+// below the surface (m), the velocity (m/s) and the delay (s).
+struct STOFDArcSettings {
+  int32_t scanType = 0;
+  double pcsFlat = 0;
+  double surfaceDistance = 0;
+  double velocity = 0;
+  double delay = 0;
+  bool shown = false;
+  bool compute = false;
+};
+// Hands the settings to the group's B-scan, shows or hides its two arcs, works them out again
+// when `compute` is set, and puts them at the scan's cursors. False when the scans refused a step.
+bool UpdateTOFDArcs(CScanGraphics& graphics, uint8_t group, const STOFDArcSettings& settings);
+// What arc `which` (0 at the measure cursors, 1 at the reference ones) of the B-scan showing the
+// group holds, its depth in m; false without such a B-scan.
+bool ReadTOFDArc(CScanGraphics& graphics, uint8_t group, int which, STOFDArcSettings* settings, double* depth);
+
 }  // namespace sonoviews

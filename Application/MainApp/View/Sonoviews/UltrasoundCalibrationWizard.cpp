@@ -518,6 +518,10 @@ void CVQDUTViewClass2::OnTOFDCalibrationCompleted() {
     OnVelocityCalibrationCompleted();
   }
   if (!sonoviews::EnableTOFDRuler(m_scanGraphics, group, true)) ShowFatalError(kSource, __LINE__, nullptr);
+  // The new ruler and the depth cursors read the calibrated values at once, not at the next
+  // layout change.
+  ComputeTOFDRuler(group);
+  ComputeTOFDAxis(group);
   UpdateGDITOFDHyperbolicCursors(group, true);
   OnUpdateFreezedDisplay(group, group, 0x7F, 0, 0);
   UpdateCalibrationIndicator();

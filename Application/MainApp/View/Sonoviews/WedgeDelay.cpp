@@ -96,13 +96,16 @@ bool CVQDUTViewClass2::ChangeWedgeDelay(const unsigned char& kind, const double&
   bool changed = false;
   try {
     IGroupUTPtr g = Group(group);
-    if (!g || !m_drvLink || !AskBeforeLostCalibration(group, kWedgeDelayCalibration)) return false;
+    if (!g || !m_drvLink) return false;
     double delay = microseconds / 1e6;
     if (delay < -kTolerance) delay = 0;
     const WORD context = static_cast<WORD>(g->GetCurrentContextValue());
     const double startBefore = g->GetContextValue(context)->GetAscanGroupValue()->GetStartValue();
     if (kind == kEventDelay) return false;
     changed = std::abs(delay - g->GetWedgeDelayValue()) >= kTolerance;
+    // Only a delay that changes loses the calibration: the same delay written again (a link
+    // bringing its groups in step) asks nothing.
+    if (changed && !AskBeforeLostCalibration(group, kWedgeDelayCalibration)) return false;
     if (GetMaximumLawsQtyAllowed() == 0) ReportSettingFailure(__LINE__);
     {
       CPaceStop pace(*this);
@@ -125,7 +128,7 @@ bool CVQDUTViewClass2::ChangeBeamDelay(const unsigned char& kind, const double& 
   try {
     const unsigned char group = GetCurrentGroupIndex();
     IGroupUTPtr g = Group(group);
-    if (!g || !m_drvLink || !AskBeforeLostCalibration(group, kWedgeDelayCalibration)) return false;
+    if (!g || !m_drvLink) return false;
     double delay = microseconds / 1e6;
     if (delay < -kTolerance) delay = 0;
     if (kind == kEventDelay) return false;
@@ -134,7 +137,9 @@ bool CVQDUTViewClass2::ChangeBeamDelay(const unsigned char& kind, const double& 
     IVqdUT_ContextPtr setupContext = g->GetContextValue(context);
     const double before = setupContext->GetBeamGroupValue()->GetDelayInWedgeValue();
     const double startBefore = setupContext->GetAscanGroupValue()->GetStartValue();
-    if (std::abs(delay - before) >= kTolerance) {
+    const bool differs = std::abs(delay - before) >= kTolerance;
+    if (differs && !AskBeforeLostCalibration(group, kWedgeDelayCalibration)) return false;
+    if (differs) {
       changed = true;
       CPaceStop pace(*this);
       if (FAILED(m_drvLink->SetAScanBeamDelay2Drv(group, context, delay, true))) ReportSettingFailure(__LINE__);

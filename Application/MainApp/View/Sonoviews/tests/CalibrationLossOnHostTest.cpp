@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Application/MainApp/View/Sonoviews/tests/MainViewOnHost.h"
@@ -101,6 +102,81 @@ TEST_F(UTCalibrationLoss, ASettingChangeLosesTheCalibrationsItWasAskedAbout) {
       {"the probe mode", [&] { view->SetProbeMode(other, 0); },
        [&] { return group->GetProbeModeValue() == other; }, {false, false, false, false}},
   });
+  EXPECT_TRUE(fatal.empty());
+}
+
+// A delay that does not change loses nothing and asks nothing: the dialling event before the
+// accept, and the same delay written again (as a link writes the current group's delay to the
+// groups it links).
+TEST_F(PACalibrationLoss, AWedgeDelayThatStaysAsItWasAsksNothing) {
+  constexpr unsigned char kDialling = 1;
+  IGroupUTPtr group = FirstGroup();
+  const double wedgeDelay = group->GetWedgeDelayValue();
+  const struct {
+    const char* what;
+    unsigned char kind;
+    double microseconds;
+  } cases[] = {
+      {"dialled", kDialling, wedgeDelay * 1e6 + 2.0},
+      {"the same accepted", CVQDViewClass::kEventAccept, wedgeDelay * 1e6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(CalibrateAll(group));
+    view->asked.clear();
+    view->answer = false;
+    EXPECT_FALSE(view->ChangeWedgeDelay(c.kind, c.microseconds));
+    driver->PumpUntilIdle();
+    EXPECT_TRUE(view->asked.empty());
+    EXPECT_NEAR(group->GetWedgeDelayValue(), wedgeDelay, 1e-12);
+    EXPECT_TRUE((Flags(group) == SFlags{true, true, true, true})) << "nothing is lost";
+  }
+  EXPECT_TRUE(fatal.empty());
+}
+
+// An aperture wider than the probe is narrowed to it when the setup is checked, and the laws are
+// made again: the calibrations made on the old laws go. An aperture that fits keeps them.
+TEST_F(PACalibrationLoss, LawsMadeAgainForANarrowedApertureLoseTheCalibrations) {
+  IGroupUTPtr group = FirstGroup();
+  ASSERT_EQ(document->GetUTPackagePointerValue()->SetAutoProgram(1), S_OK);
+  const long elements = group->GetProbeValue(eTxProbe)->GetElementQtyValue();
+  ASSERT_GT(elements, 1);
+  ICalculatorPtr calculator = group->GetCalculatorGroupValue();
+  const ULONG fitting = calculator->GetUsedElementQtyValue();
+  ASSERT_LE(fitting, static_cast<ULONG>(elements));
+  for (const auto& [what, aperture, kept] : {std::tuple<const char*, ULONG, bool>{"fits", fitting, true},
+                                             {"too wide", static_cast<ULONG>(elements) + 4, false}}) {
+    SCOPED_TRACE(what);
+    ASSERT_NO_FATAL_FAILURE(CalibrateAll(group));
+    ASSERT_EQ(calculator->SetUsedElementQty(aperture), S_OK);
+    view->messages.clear();
+    view->ValidateAllGroupsAperture();
+    driver->PumpUntilIdle();
+    EXPECT_LE(calculator->GetUsedElementQtyValue(), static_cast<ULONG>(elements));
+    EXPECT_EQ(view->messages.size(), kept ? 0u : 1u) << "the user is told of a correction";
+    EXPECT_TRUE((Flags(group) == SFlags{kept, kept, kept, kept}));
+  }
+  EXPECT_TRUE(fatal.empty());
+}
+
+TEST_F(UTCalibrationLoss, ABeamDelayThatStaysAsItWasAsksNothing) {
+  constexpr unsigned char kDialling = 1;
+  IGroupUTPtr group = FirstGroup();
+  IVqdUT_BeamPtr beam = group->GetContextValue(0)->GetBeamGroupValue();
+  const double delay = beam->GetDelayInWedgeValue();
+  for (const auto& [what, kind, microseconds] :
+       {std::tuple<const char*, unsigned char, double>{"dialled", kDialling, delay * 1e6 + 1.5},
+        {"the same accepted", CVQDViewClass::kEventAccept, delay * 1e6}}) {
+    SCOPED_TRACE(what);
+    ASSERT_NO_FATAL_FAILURE(CalibrateAll(group));
+    view->asked.clear();
+    view->answer = false;
+    EXPECT_FALSE(view->ChangeBeamDelay(kind, microseconds));
+    driver->PumpUntilIdle();
+    EXPECT_TRUE(view->asked.empty());
+    EXPECT_NEAR(beam->GetDelayInWedgeValue(), delay, 1e-12);
+    EXPECT_TRUE((Flags(group) == SFlags{true, true, true, true})) << "nothing is lost";
+  }
   EXPECT_TRUE(fatal.empty());
 }
 

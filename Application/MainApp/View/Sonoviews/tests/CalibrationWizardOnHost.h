@@ -36,6 +36,8 @@ class CWizardCalibrationView : public View {
   using View::CalibrateVelocity;
   using View::m_cscans;
   using View::GetSensitivityAndPositionEnvelopeArray;
+  using View::GetReadingValue_TOFDCursor;
+  using View::GetReadingValue_TOFDLength;
 };
 
 inline std::u16string CalibrationText(const CString& text) { return std::u16string(static_cast<LPCTSTR>(text)); }

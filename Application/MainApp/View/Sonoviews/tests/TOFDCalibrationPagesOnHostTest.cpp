@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Application/MainApp/View/Sonoviews/TOFDRulerScans.h"
 #include "Application/MainApp/View/Sonoviews/tests/CalibrationWizardOnHost.h"
 #include "Application/MainApp/View/Sonoviews/tests/KeypadOnHost.h"
 #include "Application/Plotcore/AxisContainer.h"
@@ -110,6 +111,40 @@ TEST_F(TOFDCalibrationPagesOnHost, TheVelocityAndWedgeDelayPagesTakeTheCursorsOf
   ASSERT_NO_FATAL_FAILURE(keys->Key("f8"));
   EXPECT_FALSE(view->IsInWizardMode());
   EXPECT_NE(group->GetIsTOFDCalibratedValue(), 0);
+
+  // The calibrated group reads depths under its ultrasound cursors: the typed 10 and 30 mm.
+  double depth = 0;
+  ASSERT_TRUE(view->GetReadingValue_TOFDCursor(ePlotcore_Axis_Base_Pos_Index_ReferenceCursor, &depth));
+  EXPECT_NEAR(depth * 1000, 10, 0.3);
+  ASSERT_TRUE(view->GetReadingValue_TOFDCursor(ePlotcore_Axis_Base_Pos_Index_MeasureCursor, &depth));
+  EXPECT_NEAR(depth * 1000, 30, 0.3);
+  ASSERT_TRUE(view->GetReadingValue_TOFDLength(&depth));
+  EXPECT_NEAR(depth * 1000, 20, 0.5);
+  // The depth axis spans the depths of the ultrasound axis' ends, whose times are counted from the
+  // end of the 2 us before the part.
+  CAxis* time = view->GetScans()->GetAxisPtr(3010);
+  CAxis* tofd = view->GetScans()->GetAxisPtr(3012);
+  ASSERT_NE(time, nullptr);
+  ASSERT_NE(tofd, nullptr);
+  double end = 0, depthEnd = 0;
+  ASSERT_GE(time->GetAxisEnd(end, 0), 0);
+  ASSERT_GE(tofd->GetAxisEnd(depthEnd, 0), 0);
+  const double half = end * 5.9 / 2;
+  EXPECT_NEAR(depthEnd, std::sqrt(half * half - 30.0 * 30.0), 0.5) << end << " us";
+  // A cursor moved to the flight of 20 mm: its depth reading follows; the arcs hold the geometry.
+  const double flight20 = 2 * std::sqrt(30.0 * 30.0 + 20.0 * 20.0) / 5.9;
+  view->UTTimeCursorChange(0, CVQDUTViewClass::eCursorType_Reference, flight20);
+  driver->PumpUntilIdle();
+  ASSERT_TRUE(view->GetReadingValue_TOFDCursor(ePlotcore_Axis_Base_Pos_Index_ReferenceCursor, &depth));
+  EXPECT_NEAR(depth * 1000, 20, 0.3);
+  sonoviews::STOFDArcSettings arc;
+  double arcDepth = 0;
+  ASSERT_TRUE(sonoviews::ReadTOFDArc(view->GetScanGraphics(), 0, 1, &arc, &arcDepth)) << "no B-scan of the group";
+  EXPECT_TRUE(arc.shown);
+  EXPECT_NEAR(arc.velocity, group->GetMaterialVelocityValue(), 1e-6);
+  EXPECT_NEAR(arc.pcsFlat, 0.060, 1e-9);
+  EXPECT_NEAR(arc.delay * 1e6, 2.0, 0.02);
+  EXPECT_EQ(arc.scanType, group->GetInterfaceSkewAngleValue() == 180.0 ? 1 : 0);
   EXPECT_TRUE(fatal.empty()) << CalibrationReports(fatal);
 }
 
@@ -152,6 +187,60 @@ TEST_F(TOFDCalibrationPagesOnHost, BackFromTheAcceptPageUndoesTheCalibration) {
   EXPECT_DOUBLE_EQ(group->GetMaterialVelocityValue(), velocity);
   EXPECT_EQ(group->GetIsTOFDCalibratedValue(), 0);
   EXPECT_EQ(Rulers(0), rulers);
+  EXPECT_TRUE(fatal.empty()) << CalibrationReports(fatal);
+}
+
+// The lateral synchronisation on the stored data of a frozen acquisition, by the keypad: the
+// reference A-scan's page, the area's page with the window U(r) to U(m) and the scans S(r) to
+// S(m), then the accept page; Back from it takes the shifts of the area away, Accept marks the
+// group's A-scans resynchronised. A window shorter than 100 samples per MHz of the probe is
+// refused on the area's page.
+TEST_F(TOFDCalibrationPagesOnHost, TheLateralSynchronisationPagesWalkStoredData) {
+  IGroupUTPtr group = document->GetGroupUTPointerValue(0);
+  ASSERT_EQ(group->GetProbeValue(0)->SetFrequency(5e6), S_OK);
+  IVqdUT_AscanPtr ascan = group->GetContextValue(0)->GetAscanGroupValue();
+  const double start = ascan->GetStartValue() * 1e6, range = ascan->GetRangeValue() * 1e6;
+  const double perSample = range / ascan->GetPointQtyValue();
+  Acquire(20);
+  view->ToggleAnalysisMode();
+  ASSERT_TRUE(run->engine.IsInAnalysisMode());
+  ASSERT_NO_FATAL_FAILURE(ShowUltrasoundCalibration());
+  ASSERT_NO_FATAL_FAILURE(ChooseMode(u"Lateral Synchro."));
+  ASSERT_NO_FATAL_FAILURE(keys->Key("f8"));
+  ASSERT_TRUE(view->IsInWizardMode());
+  ASSERT_EQ(static_cast<int>(view->GetCurrentUltrasoundStepID()), 18) << "Select Reference A-Scan";
+  EXPECT_EQ(Caption(2), "Ref. A-Scan");
+  ExpectPage("tofd-lateral-sync-reference.png");
+  ASSERT_NO_FATAL_FAILURE(keys->Key("f8"));
+  ASSERT_EQ(static_cast<int>(view->GetCurrentUltrasoundStepID()), 19) << "Select Area to Synchronize";
+  EXPECT_EQ(Caption(2), "S(r)");
+  EXPECT_EQ(Caption(4), "U(r)");
+
+  // 100 / 5 MHz = 20 samples at least: 10 samples are refused, 40 taken.
+  ASSERT_NO_FATAL_FAILURE(keys->TypeInto(4, Number(start + 10.5 * perSample)));
+  ASSERT_NO_FATAL_FAILURE(keys->TypeInto(5, Number(start + 20.5 * perSample)));
+  view->messages.clear();
+  ASSERT_NO_FATAL_FAILURE(keys->Key("f8"));
+  EXPECT_EQ(static_cast<int>(view->GetCurrentUltrasoundStepID()), 19) << "a short window stays on the page";
+  ASSERT_EQ(view->messages.size(), 1u);
+  EXPECT_EQ(CalibrationText(view->messages[0]),
+            u"There is not enough space between U(r) and U(m) to do a lateral synchronization.");
+  ASSERT_NO_FATAL_FAILURE(keys->TypeInto(5, Number(start + 50.5 * perSample)));
+  // The area: the scans from S(r) to S(m), typed the wrong way round.
+  ASSERT_NO_FATAL_FAILURE(keys->TypeInto(2, "3"));
+  ASSERT_NO_FATAL_FAILURE(keys->TypeInto(3, "1"));
+  ExpectPage("tofd-lateral-sync-area.png");
+  ASSERT_NO_FATAL_FAILURE(keys->Key("f8"));
+  ASSERT_EQ(static_cast<int>(view->GetCurrentUltrasoundStepID()), 20) << "Accept";
+  ExpectPage("tofd-lateral-sync-accept.png");
+  ASSERT_NO_FATAL_FAILURE(keys->Key("f7"));
+  EXPECT_EQ(static_cast<int>(view->GetCurrentUltrasoundStepID()), 19) << "Back to the area";
+  EXPECT_EQ(group->GetIsAScansResynchronizedValue(), 0);
+  ASSERT_NO_FATAL_FAILURE(keys->Key("f8"));
+  ASSERT_EQ(static_cast<int>(view->GetCurrentUltrasoundStepID()), 20);
+  ASSERT_NO_FATAL_FAILURE(keys->Key("f8"));
+  EXPECT_FALSE(view->IsInWizardMode());
+  EXPECT_NE(group->GetIsAScansResynchronizedValue(), 0);
   EXPECT_TRUE(fatal.empty()) << CalibrationReports(fatal);
 }
 

@@ -1,7 +1,8 @@
 // The depth ruler of a TOFD group on the conventional view on the device host: once the group is
 // TOFD-calibrated and its ultrasound axis shows time, a layout chosen on the keys puts beside the
 // A-scan's time ruler the depth below the surface of a tip whose diffracted signal arrives at
-// each time: t = delay + 2 sqrt(s^2 + z^2) / v, the probes' exit points 2s apart.
+// each time: t = 2 sqrt(s^2 + z^2) / v, the probes' exit points 2s apart, the times of the axis
+// counted from the end of the delay before the part.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -80,7 +81,7 @@ TEST_F(TOFDRulerOnHost, ALayoutChosenOnTheKeysPutsTheDepthsBesideTheTimes) {
   // pixel's own time (the pixel's time is within half a pixel of the one asked for).
   const double pixelTime = time->GetFormatInformationPointer()->rulerRange /
                            (time->GetFormatInformationPointer()->rulerLength - 1);
-  for (double microseconds : {21.0, 14.6, 30.0}) {
+  for (double microseconds : {20.0, 14.6, 30.0}) {
     SCOPED_TRACE(microseconds);
     long pixel = -1;
     ASSERT_EQ(time->PositionToPixel(microseconds, pixel), kPlotcoreDone);
@@ -91,15 +92,15 @@ TEST_F(TOFDRulerOnHost, ALayoutChosenOnTheKeysPutsTheDepthsBesideTheTimes) {
     EXPECT_NEAR(at, microseconds, pixelTime / 2 + 1e-9);
     ASSERT_EQ(depth->PixelToPosition(pixel, shown), kPlotcoreDone);
     const double s = kSeparation / 2, z = shown / 1000;
-    EXPECT_NEAR((kDelay + 2 * std::sqrt(s * s + z * z) / kVelocity) * 1e6, at, 1e-6) << shown << " mm";
+    EXPECT_NEAR(2 * std::sqrt(s * s + z * z) / kVelocity * 1e6, at, 1e-6) << shown << " mm";
   }
-  // The first of these answers 40 mm down: 50 mm each way at 5 mm/us after 1 us.
+  // The first of these answers 40 mm down: 50 mm each way at 5 mm/us.
   double shown = -1;
   long pixel = -1;
-  ASSERT_EQ(time->PositionToPixel(21.0, pixel), kPlotcoreDone);
+  ASSERT_EQ(time->PositionToPixel(20.0, pixel), kPlotcoreDone);
   ASSERT_EQ(depth->PixelToPosition(pixel, shown), kPlotcoreDone);
   EXPECT_NEAR(shown, 40, 0.5);
-  // Before the lateral wave (12 us + 1 us) nothing answers: depth 0.
+  // Before the lateral wave (12 us) nothing answers: depth 0.
   ASSERT_EQ(time->PositionToPixel(10.0, pixel), kPlotcoreDone);
   ASSERT_EQ(depth->PixelToPosition(pixel, shown), kPlotcoreDone);
   EXPECT_EQ(shown, 0);
