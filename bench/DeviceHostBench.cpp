@@ -101,11 +101,11 @@ class Host {
       if (!m_ready) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     m_ready = m_ready && platform::UseDeviceHost();
-    if (m_driver) m_driver = ActivateDevice(u"Drivers\\BuiltIn\\TestDriver", 0) != INVALID_HANDLE_VALUE;
+    if (m_driver) m_driver = ActivateDevice(u"Drivers\\KestrixNDT\\TestDriver", 0) != INVALID_HANDLE_VALUE;
   }
 
   static void WriteDriverKey() {
-    bench_hosted::WriteDriverKey(u"Drivers\\BuiltIn\\TestDriver", u"TestDriver.dll", u"TST", nullptr);
+    bench_hosted::WriteDriverKey(u"Drivers\\KestrixNDT\\TestDriver", u"TestDriver.dll", u"TST", nullptr);
   }
 
   platform::TemporaryRoot m_root;

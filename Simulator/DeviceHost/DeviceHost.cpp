@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "Platform/Devices/BuiltInDrivers.h"
 #include "Platform/Devices/CallerBuffers.h"
 #include "Platform/Devices/CurrentBoard.h"
 #include "Platform/Devices/DeviceCaller.h"
@@ -504,6 +505,13 @@ bool DeviceHost::Impl::Boot(std::string* error) {
     RequestPower(request == PowerRequest::Restart ? Pending::Restart : Pending::Off, 0);
   });
   bool on = m_board->PowerOn(error);
+  // The platform's own drivers are there before its first program starts.
+  if (on) {
+    for (const platform::BuiltInDriverFailure& failure : platform::LoadBuiltInDrivers()) {
+      Log("cannot load the built-in driver " + platform::ToUtf8(failure.key) + " (error " +
+          std::to_string(failure.error) + ")");
+    }
+  }
   StartUpPrograms();
   return on;
 }

@@ -17,9 +17,9 @@
 #include "Package/Update/tests/PackageComponents.h"
 #include "Platform/Devices/Control.h"
 #include "Platform/Devices/DeviceHostClient.h"
-#include "Platform/Devices/DeviceManager.h"
 #include "Platform/Kernel/Image.h"
 #include "Platform/Kernel/SystemRoot.h"
+#include "Platform/Registry/StageRoot.h"
 #include "Platform/Win32.h"
 #include "Simulator/DeviceHost/tests/HostedPrograms.h"
 #include "System/Boardservices/CDiskOnChip.h"
@@ -82,25 +82,6 @@ std::string PartitionImage(int partition, int index, size_t size) {
   return result.IsOk() ? bytes : "<not read: " + std::to_string(result.m_code) + ">";
 }
 
-// The platform's boot does not load the built-in drivers of the instrument's registry: the flash
-// disk's is registered and activated here after each boot, as that registry names it.
-bool ActivateFlashDisk() {
-  constexpr const char16_t* kKey = u"Drivers\\BuiltIn\\FlashDisk";
-  HKEY key = nullptr;
-  if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS) {
-    return false;
-  }
-  const std::u16string dll = u"Flashdisk.dll", prefix = u"DSK";
-  const DWORD index = 1;
-  RegSetValueEx(key, u"Dll", 0, REG_SZ, reinterpret_cast<const BYTE*>(dll.c_str()),
-                static_cast<DWORD>((dll.size() + 1) * sizeof(char16_t)));
-  RegSetValueEx(key, u"Prefix", 0, REG_SZ, reinterpret_cast<const BYTE*>(prefix.c_str()),
-                static_cast<DWORD>((prefix.size() + 1) * sizeof(char16_t)));
-  RegSetValueEx(key, u"Index", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&index), sizeof index);
-  RegCloseKey(key);
-  return ActivateDevice(kKey, 0) != INVALID_HANDLE_VALUE;
-}
-
 bool BootLoaderIs(const std::u16string& path) {
   bool same = false;
   return CDiskOnChip().CompareIPLToFile(path.c_str(), same).IsOk() && same;
@@ -110,7 +91,8 @@ class UpdateOnHost : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
+    // The instrument's registry names the flash disk among the drivers its boot loads.
+    ASSERT_TRUE(platform::StageSystemRoot(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
     // The image's platform was installed by an update of its own; this package brings another.
     ASSERT_TRUE(DeleteFile(kMarker));
     LayPackage();
@@ -118,7 +100,6 @@ class UpdateOnHost : public ::testing::Test {
     ASSERT_TRUE(host_test::StartAtPowerOn(u"\"\\Storage Card\\System\\Bootinit.exe\""));
     ASSERT_TRUE(host_test::UseHostedBoard(m_root.path(), kBoard, DEVICE_HOST, &error)) << error;
     ASSERT_TRUE(host_test::Eventually([] { return Record() == kLaunched; }, 120)) << "the board did not boot";
-    ASSERT_TRUE(ActivateFlashDisk());
     // The flash disk has the layout of the board's model (one data partition), so the update
     // does not repartition it.
     bool formatted = false;
@@ -186,7 +167,7 @@ class UpdateOnHost : public ::testing::Test {
   // After the board restarted: the start-up road reached the launcher.
   static bool BackInTheLauncher() {
     const bool launched = host_test::Eventually([] { return Record() == kLaunched; }, 120);
-    return launched && ActivateFlashDisk() && DeleteFile(u"\\Temp\\child.txt");
+    return launched && DeleteFile(u"\\Temp\\child.txt");
   }
 
   // What a complete update leaves.

@@ -140,7 +140,7 @@ class DeviceHostTest : public ::testing::Test {
   }
 
   // The test driver's key, named "TST<index>:" when activated.
-  static void WriteDriverKey(const std::u16string& name = u"Drivers\\BuiltIn\\TestDriver", DWORD index = 1) {
+  static void WriteDriverKey(const std::u16string& name = u"Drivers\\KestrixNDT\\TestDriver", DWORD index = 1) {
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_SUCCESS);
@@ -321,7 +321,7 @@ TEST_F(DeviceHostTest, WhatADeadProgramHeldGoesBackToTheBoard) {
 
 TEST_F(DeviceHostTest, DeviceCallsThroughTheHostAnswerAsInProcess) {
   StartHost();
-  HANDLE device = ActivateDevice(u"Drivers\\BuiltIn\\TestDriver", 77);
+  HANDLE device = ActivateDevice(u"Drivers\\KestrixNDT\\TestDriver", 77);
   ASSERT_NE(device, INVALID_HANDLE_VALUE);
   HANDLE file = CreateFile(u"TST1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
@@ -364,7 +364,7 @@ TEST_F(DeviceHostTest, DeviceCallsThroughTheHostAnswerAsInProcess) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 
   // One instance per root: a second activation finds the name taken.
-  EXPECT_EQ(ActivateDevice(u"Drivers\\BuiltIn\\TestDriver", 0), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(ActivateDevice(u"Drivers\\KestrixNDT\\TestDriver", 0), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DEVICE_IN_USE));
 
   CloseHandle(file);
@@ -373,7 +373,7 @@ TEST_F(DeviceHostTest, DeviceCallsThroughTheHostAnswerAsInProcess) {
 }
 
 TEST_F(DeviceHostTest, AProgramThatStopsUsingTheHostOpensItsOwnDevicesAgain) {
-  HANDLE own = ActivateDevice(u"Drivers\\BuiltIn\\TestDriver", 5);
+  HANDLE own = ActivateDevice(u"Drivers\\KestrixNDT\\TestDriver", 5);
   ASSERT_NE(own, INVALID_HANDLE_VALUE) << GetLastError();
   StartHost();
   platform::StopUsingDeviceHost();
@@ -632,6 +632,67 @@ TEST_F(DeviceHostTest, RestartEndsEveryProgramAndBootsAgain) {
   EXPECT_EQ(RunProbe(u"write 0xE0000000 5 read 0xE0000000"), 5u);
 }
 
+// The drivers of HKLM\Drivers\BuiltIn are active when the first program starts, those with an
+// "Order" first, lowest first, then the others; a key without a module is a driver's parameters,
+// and one whose module cannot be loaded keeps none of the others away. Every boot loads them.
+TEST_F(DeviceHostTest, EveryBootLoadsTheBuiltInDriversInTheirOrder) {
+  WriteDriverKey(u"Drivers\\BuiltIn\\Late", 3);
+  WriteDriverKey(u"Drivers\\BuiltIn\\Second", 4);
+  WriteDriverKey(u"Drivers\\BuiltIn\\First", 5);
+  WriteDriverKey(u"Drivers\\BuiltIn\\Missing", 6);
+  auto set = [](const char16_t* path, const char16_t* name, DWORD type, const void* data, DWORD size) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueEx(key, name, 0, type, static_cast<const BYTE*>(data), size);
+    RegCloseKey(key);
+  };
+  const DWORD ten = 10, two = 2;
+  set(u"Drivers\\BuiltIn\\Second", u"Order", REG_DWORD, &ten, sizeof ten);
+  set(u"Drivers\\BuiltIn\\First", u"Order", REG_DWORD, &two, sizeof two);
+  set(u"Drivers\\BuiltIn\\Missing", u"Dll", REG_SZ, u"Nowhere.dll", 24);
+  set(u"Drivers\\BuiltIn\\Missing", u"Order", REG_DWORD, &two, sizeof two);
+  set(u"Drivers\\BuiltIn\\Parameters", u"Poll", REG_DWORD, &ten, sizeof ten);
+  // A program of the board's start-up sees the devices already there.
+  HKEY init = nullptr;
+  ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, u"Init", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &init, nullptr), ERROR_SUCCESS);
+  const std::u16string launch = u"HostProbe.exe open TST5: mark opened";
+  RegSetValueEx(init, u"Launch50", 0, REG_SZ, reinterpret_cast<const BYTE*>(launch.c_str()),
+                static_cast<DWORD>((launch.size() + 1) * 2));
+  RegCloseKey(init);
+
+  auto activeNames = [] {
+    std::vector<std::u16string> names;
+    HKEY active = nullptr;
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, u"Drivers\\Active", 0, KEY_READ, &active) != ERROR_SUCCESS) return names;
+    for (DWORD i = 0;; ++i) {
+      WCHAR name[64];
+      DWORD length = 64;
+      if (RegEnumKeyEx(active, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+      HKEY entry = nullptr;
+      RegOpenKeyEx(active, name, 0, KEY_READ, &entry);
+      WCHAR text[16] = {};
+      DWORD size = sizeof text - 2;
+      RegQueryValueEx(entry, u"Name", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size);
+      RegCloseKey(entry);
+      names.emplace_back(text);
+    }
+    RegCloseKey(active);
+    return names;
+  };
+  const std::vector<std::u16string> expected = {u"TST5:", u"TST4:", u"TST3:"};
+  StartHost();
+  EXPECT_EQ(activeNames(), expected);
+  EXPECT_TRUE(Eventually([] { return Exists(u"\\Temp\\opened"); })) << "the start-up program could not open TST5:";
+  // A device of the boot answers this program too.
+  HANDLE device = CreateFile(u"TST4:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  EXPECT_NE(device, INVALID_HANDLE_VALUE);
+  if (device != INVALID_HANDLE_VALUE) CloseHandle(device);
+
+  ASSERT_TRUE(sim::Control().Restart());
+  EXPECT_EQ(activeNames(), expected) << "the next boot loads them again, once";
+}
+
 TEST_F(DeviceHostTest, PowerOffEndsEveryProgramAndStopsTheHost) {
   StartHost();
   HANDLE holder = StartProbe(u"activate hold");
@@ -722,7 +783,7 @@ TEST_F(DeviceHostTest, OneHostPerRootAndAStaleSocketIsReplaced) {
 
 TEST_F(DeviceHostTest, ProgramsOfADeadHostGetBusErrorsAndFailedCalls) {
   StartHost();
-  ASSERT_NE(ActivateDevice(u"Drivers\\BuiltIn\\TestDriver", 0), INVALID_HANDLE_VALUE);
+  ASSERT_NE(ActivateDevice(u"Drivers\\KestrixNDT\\TestDriver", 0), INVALID_HANDLE_VALUE);
   HANDLE file = CreateFile(u"TST1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   auto regs = platform::MapPhysicalWindow(kRegisters, 0x100);
@@ -971,7 +1032,7 @@ TEST_F(DeviceHostTest, TheProgramThatRestartsTheBoardReachesTheNewBootAtOnce) {
   ASSERT_TRUE(control.Restart()) << control.Error();
   regs->Write32(kScratch, 0x5EED);
   EXPECT_EQ(regs->Read32(kScratch), 0x5EEDu);
-  HANDLE device = ActivateDevice(u"Drivers\\BuiltIn\\TestDriver", 0);
+  HANDLE device = ActivateDevice(u"Drivers\\KestrixNDT\\TestDriver", 0);
   EXPECT_NE(device, INVALID_HANDLE_VALUE) << GetLastError();
   HANDLE file = CreateFile(u"TST1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   EXPECT_NE(file, INVALID_HANDLE_VALUE) << GetLastError();
@@ -985,16 +1046,16 @@ TEST_F(DeviceHostTest, TheProgramThatRestartsTheBoardReachesTheNewBootAtOnce) {
 // started again) answers ERROR_INVALID_HANDLE: it never reaches a device of the new one, even
 // when that one numbers its files as the old one did.
 TEST_F(DeviceHostTest, AHandleOfAnEarlierBootNeverReachesAnotherDevice) {
-  WriteDriverKey(u"Drivers\\BuiltIn\\TestDriver2", 2);
+  WriteDriverKey(u"Drivers\\KestrixNDT\\TestDriver2", 2);
   StartHost();
   for (bool restart : {true, false}) {
     SCOPED_TRACE(restart ? "after a restart" : "after a new host");
-    ASSERT_NE(ActivateDevice(u"Drivers\\BuiltIn\\TestDriver", 0), INVALID_HANDLE_VALUE) << GetLastError();
+    ASSERT_NE(ActivateDevice(u"Drivers\\KestrixNDT\\TestDriver", 0), INVALID_HANDLE_VALUE) << GetLastError();
     HANDLE old = CreateFile(u"TST1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(old, INVALID_HANDLE_VALUE);
 
     ASSERT_NO_FATAL_FAILURE(RestartOrReplaceHost(restart));
-    auto activated = [] { return ActivateDevice(u"Drivers\\BuiltIn\\TestDriver2", 0) != INVALID_HANDLE_VALUE; };
+    auto activated = [] { return ActivateDevice(u"Drivers\\KestrixNDT\\TestDriver2", 0) != INVALID_HANDLE_VALUE; };
     ASSERT_TRUE(ReachedAfter(restart, activated)) << GetLastError();
     HANDLE other = CreateFile(u"TST2:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(other, INVALID_HANDLE_VALUE);
@@ -1019,13 +1080,13 @@ TEST_F(DeviceHostTest, AHandleOfAnEarlierBootNeverReachesAnotherDevice) {
 // or a new host, an old one answers ERROR_INVALID_HANDLE and never reaches what the new host
 // numbers the same.
 TEST_F(DeviceHostTest, ActivationAndServiceHandlesOfAnEarlierHostReachNothing) {
-  WriteDriverKey(u"Drivers\\BuiltIn\\TestDriver2", 2);
+  WriteDriverKey(u"Drivers\\KestrixNDT\\TestDriver2", 2);
   ASSERT_TRUE(WriteServiceKey(u"TestService", u"TestService.dll"));
   StartHost();
   // A new host first: it numbers its first activation and service as the first host did.
   for (bool restart : {false, true}) {
     SCOPED_TRACE(restart ? "after a restart" : "after a new host");
-    HANDLE oldDriver = ActivateDevice(u"Drivers\\BuiltIn\\TestDriver", 0);
+    HANDLE oldDriver = ActivateDevice(u"Drivers\\KestrixNDT\\TestDriver", 0);
     ASSERT_NE(oldDriver, INVALID_HANDLE_VALUE) << GetLastError();
     HANDLE oldService = RegisterService(u"TSV", 0, u"TestService.dll", 5);
     ASSERT_TRUE(oldService) << GetLastError();
@@ -1033,7 +1094,7 @@ TEST_F(DeviceHostTest, ActivationAndServiceHandlesOfAnEarlierHostReachNothing) {
     ASSERT_NO_FATAL_FAILURE(RestartOrReplaceHost(restart));
     HANDLE driver = INVALID_HANDLE_VALUE;
     auto activated = [&] {
-      driver = ActivateDevice(u"Drivers\\BuiltIn\\TestDriver2", 0);
+      driver = ActivateDevice(u"Drivers\\KestrixNDT\\TestDriver2", 0);
       return driver != INVALID_HANDLE_VALUE;
     };
     ASSERT_TRUE(ReachedAfter(restart, activated)) << GetLastError();
@@ -1068,7 +1129,7 @@ TEST_F(DeviceHostTest, ActivationAndServiceHandlesOfAnEarlierHostReachNothing) {
 // for the bus, which another program held): the host gives them back at once.
 TEST_F(DeviceHostTest, WhatAProgramGetsAfterItEndedGoesBackAtOnce) {
   StartHost();
-  ASSERT_NE(ActivateDevice(u"Drivers\\BuiltIn\\TestDriver", 0), INVALID_HANDLE_VALUE);
+  ASSERT_NE(ActivateDevice(u"Drivers\\KestrixNDT\\TestDriver", 0), INVALID_HANDLE_VALUE);
   HANDLE mine = CreateFile(u"TST1:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(mine, INVALID_HANDLE_VALUE);
   DMA_ADAPTER_OBJECT adapter{sizeof(DMA_ADAPTER_OBJECT), PCIBus, 0};

@@ -1,13 +1,14 @@
 // A program of the test image that does what its command line says, through whatever board its
 // process has (the device host, when the environment names it). Words are taken in order:
 //
-//   activate            activates the test driver (HKLM\Drivers\BuiltIn\TestDriver)
+//   activate            activates the test driver (HKLM\Drivers\KestrixNDT\TestDriver)
 //   setgain CH V        sets a gain of TST1:          getgain CH   result: the gain
 //   identity            result: TST1:'s active handle  counts       result: Init calls so far
 //   opens               result: files open on the driver, this probe's included
 //   write ADDR V        writes a register             read ADDR    result: the register
 //   bind N              result: 1 when SYSINTR_FIRMWARE + N could be bound
 //   mark NAME           creates \Temp\NAME
+//   open DEVICE         opens and closes DEVICE ("TST5:")
 //   dma                 allocates a 4 KB DMA buffer and writes its address into the model's
 //                       scratch register
 //   wait                creates \Temp\holding and waits (a minute at most)
@@ -73,7 +74,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int) {
       return words[++i];
     };
     if (word == u"activate") {
-      if (ActivateDeviceEx(u"Drivers\\BuiltIn\\TestDriver", nullptr, 0, nullptr) == INVALID_HANDLE_VALUE) Failed();
+      if (ActivateDeviceEx(u"Drivers\\KestrixNDT\\TestDriver", nullptr, 0, nullptr) == INVALID_HANDLE_VALUE) Failed();
     } else if (word == u"setgain") {
       TestGain gain{Number(argument()), 0};
       gain.centiDecibels = static_cast<LONG>(Number(argument()));
@@ -104,6 +105,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int) {
       result = 1;
     } else if (word == u"mark") {
       MarkFile(argument());
+    } else if (word == u"open") {
+      HANDLE device = CreateFile(argument().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+      if (device == INVALID_HANDLE_VALUE) Failed();
+      CloseHandle(device);
     } else if (word == u"window") {
       WNDCLASS windowClass{};
       windowClass.lpfnWndProc = ProbeWindowProc;
