@@ -60,21 +60,6 @@ bool HeldElsewhere(int fd, off_t at, off_t length = 1) {
 
 std::atomic<long> g_fileChangeBudget{-1};
 
-struct VolumeSize {
-  ULONGLONG total;
-  ULONGLONG free;
-};
-
-struct VolumeTable {
-  std::mutex lock;
-  std::map<std::u16string, VolumeSize> sizes;
-};
-
-VolumeTable& Volumes() {
-  static auto* table = new VolumeTable;
-  return *table;
-}
-
 }  // namespace
 
 DWORD AccessFromDesired(DWORD desired) {
@@ -169,43 +154,6 @@ std::u16string VolumeKey(std::u16string_view volume) {
   std::u16string key(volume);
   for (auto& c : key) c = towlower(c);
   return key;
-}
-
-bool ReserveSpace(const std::u16string& volumeKey, ULONGLONG bytes) {
-  if (bytes == 0) return true;
-  VolumeTable& table = Volumes();
-  std::lock_guard guard(table.lock);
-  auto it = table.sizes.find(volumeKey);
-  if (it == table.sizes.end()) return true;
-  if (bytes > it->second.free) return false;
-  it->second.free -= bytes;
-  return true;
-}
-
-bool CountsSpace(const std::u16string& volumeKey) {
-  VolumeTable& table = Volumes();
-  std::lock_guard guard(table.lock);
-  return table.sizes.count(volumeKey) != 0;
-}
-
-void ReleaseSpace(const std::u16string& volumeKey, ULONGLONG bytes) {
-  if (bytes == 0) return;
-  VolumeTable& table = Volumes();
-  std::lock_guard guard(table.lock);
-  auto it = table.sizes.find(volumeKey);
-  if (it == table.sizes.end()) return;
-  VolumeSize& size = it->second;
-  size.free = bytes > size.total - size.free ? size.total : size.free + bytes;
-}
-
-bool QueryVolumeSize(const std::u16string& volumeKey, ULONGLONG& total, ULONGLONG& free) {
-  VolumeTable& table = Volumes();
-  std::lock_guard guard(table.lock);
-  auto it = table.sizes.find(volumeKey);
-  if (it == table.sizes.end()) return false;
-  total = it->second.total;
-  free = it->second.free;
-  return true;
 }
 
 DWORD AttributesOf(const struct stat& st, bool directlyUnderRoot, std::u16string_view name) {
@@ -605,19 +553,7 @@ BOOL GetFileInformationByHandle(HANDLE hFile, LPBY_HANDLE_FILE_INFORMATION info)
 
 namespace platform {
 
-void SetVolumeSize(std::u16string_view mount, ULONGLONG totalBytes, ULONGLONG freeBytes) {
-  VolumeTable& table = Volumes();
-  std::lock_guard guard(table.lock);
-  table.sizes[VolumeKey(mount)] = VolumeSize{totalBytes, freeBytes < totalBytes ? freeBytes : totalBytes};
-}
-
 void FailFileChangesAfter(long changes) { files::g_fileChangeBudget.store(changes < 0 ? -1 : changes); }
 long FileChangesLeft() { return files::g_fileChangeBudget.load(); }
-
-void ResetVolumeSizes() {
-  VolumeTable& table = Volumes();
-  std::lock_guard guard(table.lock);
-  table.sizes.clear();
-}
 
 }  // namespace platform

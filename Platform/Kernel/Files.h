@@ -210,10 +210,11 @@ namespace platform {
 
 // Gives a volume a size of its own ("Storage Card" or "\Storage Card"; "\" for the root's own
 // folder): GetDiskFreeSpaceEx reports it, and writes through the file calls that would grow the
-// volume beyond its free space fail with ERROR_DISK_FULL. The free space follows what this
-// process writes, truncates and deletes; C streams are not counted.
+// volume beyond its free space fail with ERROR_DISK_FULL. The size is the board's: every program
+// of the system root sees it, and the free space follows what they all write, truncate and
+// delete; C streams are not counted.
 void SetVolumeSize(std::u16string_view mount, ULONGLONG totalBytes, ULONGLONG freeBytes);
-// Back to the host's real free space for every volume.
+// Back to the host's real free space for every volume, for every program of the root.
 void ResetVolumeSizes();
 
 }  // namespace platform

@@ -5,6 +5,10 @@
 // opens a file and closes it, ends with it open, or is killed with it open.
 //   FileTestHelper delete <path>
 // deletes a file through the platform.
+//   FileTestHelper write <path> <bytes>
+// creates a file of that many bytes (122 when the volume is full).
+//   FileTestHelper space <folder> <total> <free>
+// exits 0 when the volume of the folder reports that size and free space, else 123.
 //   FileTestHelper host <make|remove|rename|mkdir|rmtree> <host path> [<new host path>]
 // changes a host folder with plain host calls, as any other program of the machine may.
 // Exits 0 when everything held, the Win32 error of a refused open or delete (below 100), else
@@ -57,6 +61,25 @@ int Open(char** argv) {
 
 int Delete(char** argv) { return DeleteFile(platform::FromUtf8(argv[2]).c_str()) ? 0 : Refused(); }
 
+int WriteBytes(char** argv) {
+  HANDLE file = CreateFile(platform::FromUtf8(argv[2]).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return Refused();
+  const std::string bytes(std::strtoul(argv[3], nullptr, 10), 'w');
+  DWORD written = 0;
+  const bool full = !WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                    GetLastError() == ERROR_DISK_FULL;
+  CloseHandle(file);
+  return full ? 122 : written == bytes.size() ? 0 : 124;
+}
+
+int Space(char** argv) {
+  ULARGE_INTEGER available{}, total{}, free{};
+  if (!GetDiskFreeSpaceEx(platform::FromUtf8(argv[2]).c_str(), &available, &total, &free)) return Refused();
+  const bool same = total.QuadPart == std::strtoull(argv[3], nullptr, 10) &&
+                    free.QuadPart == std::strtoull(argv[4], nullptr, 10);
+  return same ? 0 : 123;
+}
+
 int Host(int argc, char** argv) {
   const std::string op = argv[2], path = argv[3];
   std::error_code ec;
@@ -77,6 +100,8 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "map") == 0) return Map(argv);
   if (argc == 6 && std::strcmp(argv[1], "open") == 0) return Open(argv);
   if (argc == 3 && std::strcmp(argv[1], "delete") == 0) return Delete(argv);
+  if (argc == 4 && std::strcmp(argv[1], "write") == 0) return WriteBytes(argv);
+  if (argc == 5 && std::strcmp(argv[1], "space") == 0) return Space(argv);
   if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "host") == 0) return Host(argc, argv);
   return 110;
 }

@@ -622,6 +622,24 @@ TEST_F(Files, FileTimesRoundTrip) {
   CloseHandle(h);
 }
 
+// A volume's size is the board's disk, the same for every program of the root: another program
+// sees the size given here, its writes take from the same free space, and a reset is seen too.
+TEST_F(Files, VolumeSizesAreSharedByThePrograms) {
+  platform::SetVolumeSize(u"User", 4096, 1000);
+  EXPECT_EQ(RunHelper({"space", "\\User", "4096", "1000"}), 0);
+  EXPECT_EQ(RunHelper({"write", "\\User\\Log.dat", "600"}), 0);
+  ULARGE_INTEGER total{}, free{};
+  ASSERT_TRUE(GetDiskFreeSpaceEx(u"\\User", nullptr, &total, &free));
+  EXPECT_EQ(total.QuadPart, 4096u);
+  EXPECT_EQ(free.QuadPart, 400u) << "the other program's write is counted";
+  EXPECT_EQ(RunHelper({"write", "\\User\\More.dat", "500"}), 122) << "the other program finds the volume full";
+  EXPECT_EQ(RunHelper({"write", "\\Storage Card\\More.dat", "500"}), 0) << "other volumes are not concerned";
+  ASSERT_TRUE(DeleteFile(u"\\User\\Log.dat"));
+  EXPECT_EQ(RunHelper({"space", "\\User", "4096", "1000"}), 0) << "a deletion here frees it there";
+  platform::ResetVolumeSizes();
+  EXPECT_EQ(RunHelper({"space", "\\User", "4096", "1000"}), 123) << "back to the host's sizes";
+}
+
 TEST_F(Files, VolumeSizesBoundWrites) {
   ULARGE_INTEGER available, total, free;
   ASSERT_TRUE(GetDiskFreeSpaceEx(u"\\Storage Card", &available, &total, &free));
