@@ -1,7 +1,8 @@
 // The flash disk's driver, prefix DSK: one device, DSK1:, answering the extended I/O controls of
 // Platform/Devices/FlashDiskIoControl.h on the disk kept in the system root (FlashDiskState.h).
 // The disk has erase units of 16 KB, two binary partitions and one or two FAT data partitions,
-// which are the volumes "\System" (the first of two) and "\Flash Disk".
+// which are the volumes "\System" and "\User" (two partitions) and "\Flash Disk"; a format
+// empties them all.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -83,15 +85,31 @@ std::string BinaryFile(unsigned partition) {
   return sim::FlashDiskFile(partition == 0 ? "binary0.bin" : "binary1.bin");
 }
 
-// The volumes the data partitions carry get the sizes of the layout.
+// The bytes the files under a volume's folder hold now.
+uint64_t UsedBytes(const char16_t* volume) {
+  std::string host;
+  if (platform::ResolvePath(volume, host) != ERROR_SUCCESS) return 0;
+  uint64_t used = 0;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(host, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (it->is_regular_file(ec) && !it->is_symlink(ec)) used += it->file_size(ec);
+  }
+  return used;
+}
+
+// With two data partitions "\System" is the first and "\User" the second, the rest of the disk:
+// each gets its partition's size, with what its folder holds taken from it. The sizes are the
+// board's, seen by every program of the root.
 void SizeVolumes(const Layout& layout) {
   if (layout.dataPartitions < 2) return;
-  ULARGE_INTEGER available{}, total{}, free{};
-  ULONGLONG used = 0;
-  if (GetDiskFreeSpaceExW(u"\\System", &available, &total, &free) && total.QuadPart >= free.QuadPart) {
-    used = total.QuadPart - free.QuadPart;
+  const uint64_t binaries = uint64_t{layout.binary[0].size} + layout.binary[1].size;
+  const uint64_t second = binaries + layout.firstDataSize < kDiskSize ? kDiskSize - binaries - layout.firstDataSize : 0;
+  const std::pair<const char16_t*, uint64_t> volumes[] = {{u"\\System", layout.firstDataSize}, {u"\\User", second}};
+  for (const auto& [volume, size] : volumes) {
+    const uint64_t used = UsedBytes(volume);
+    platform::SetVolumeSize(volume, size, size > used ? size - used : 0);
   }
-  platform::SetVolumeSize(u"System", layout.firstDataSize, layout.firstDataSize > used ? layout.firstDataSize - used : 0);
 }
 
 // Empties a data volume's folder, keeping the folder.
@@ -300,6 +318,7 @@ class FlashDisk {
     fs::remove(BinaryFile(1), ec);
     if (!WriteLayout(layout)) return FL_STATUS_WRITE_FAULT;
     EmptyVolume(u"\\System");
+    EmptyVolume(u"\\User");
     EmptyVolume(u"\\Flash Disk");
     SizeVolumes(layout);
     return FL_STATUS_OK;

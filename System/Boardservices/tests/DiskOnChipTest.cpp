@@ -347,6 +347,39 @@ TEST_F(FlashDisk, FormatsOnlyWhenNeeded) {
   EXPECT_FALSE(needed);
 }
 
+// "\System" is the first of two data partitions, 0xAC0000 bytes: a format leaves it empty, what
+// is written there takes from it, and a driver loaded again counts what its folder holds.
+TEST_F(FlashDisk, TheSystemVolumeHasItsPartitionsSize) {
+  auto sizes = [](ULONGLONG& total, ULONGLONG& free) {
+    ULARGE_INTEGER available{}, all{}, left{};
+    const bool ok = GetDiskFreeSpaceEx(u"\\System", &available, &all, &left);
+    total = all.QuadPart;
+    free = left.QuadPart;
+    return ok;
+  };
+  WriteFile("System/old.txt", Pattern(300, 2));
+  bool formatted = false;
+  ASSERT_EQ(m_disk.Format(false, nullptr, &formatted, 0).m_code, 0u);
+  ULONGLONG total = 0, free = 0;
+  ASSERT_TRUE(sizes(total, free));
+  EXPECT_EQ(total, 0xAC0000u);
+  EXPECT_EQ(free, 0xAC0000u) << "the format emptied it";
+  HANDLE file = CreateFile(u"\\System\\new.txt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  const std::vector<BYTE> bytes = Pattern(1000, 3);
+  DWORD written = 0;
+  ASSERT_TRUE(::WriteFile(file, bytes.data(), 1000, &written, nullptr));
+  CloseHandle(file);
+  ASSERT_TRUE(sizes(total, free));
+  EXPECT_EQ(free, 0xAC0000u - 1000);
+  // Written behind the platform's back, as by the host: the next load of the driver counts it.
+  WriteFile("System/more.txt", Pattern(24, 4));
+  ASSERT_EQ(m_disk.ReloadDriver(u"DSK1:", kDriverKey).m_code, 0u);
+  ASSERT_TRUE(sizes(total, free));
+  EXPECT_EQ(total, 0xAC0000u);
+  EXPECT_EQ(free, 0xAC0000u - 1024);
+}
+
 TEST_F(FlashDisk, AFailedCheckIsNotTakenForAFormattedDisk) {
   TearDown();  // no driver
   g_percents.clear();
