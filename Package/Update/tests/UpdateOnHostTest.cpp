@@ -7,6 +7,8 @@
 // the board as it booted. The test image's child program stands in for the launcher.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -22,6 +24,7 @@
 #include "Platform/Registry/StageRoot.h"
 #include "Platform/Win32.h"
 #include "Simulator/DeviceHost/tests/HostedPrograms.h"
+#include "Simulator/Mainboard/FlashDiskState.h"
 #include "System/Boardservices/CDiskOnChip.h"
 
 // A named namespace: the test sources are compiled together, and the others have names of these.
@@ -89,6 +92,12 @@ bool BootLoaderIs(const std::u16string& path) {
 
 class UpdateOnHost : public ::testing::Test {
  protected:
+  UpdateOnHost() = default;
+  UpdateOnHost(const char* board, int model) : m_board(board), m_model(model) {}
+
+  // Before the board boots: what its disks hold.
+  virtual void LayDisks() {}
+
   void SetUp() override {
     std::string error;
     // The instrument's registry names the flash disk among the drivers its boot loads.
@@ -98,12 +107,15 @@ class UpdateOnHost : public ::testing::Test {
     LayPackage();
     ASSERT_TRUE(CopyFile(u"\\Storage Card\\App\\Test\\ProcessChild.exe", kLauncher, FALSE));
     ASSERT_TRUE(host_test::StartAtPowerOn(u"\"\\Storage Card\\System\\Bootinit.exe\""));
-    ASSERT_TRUE(host_test::UseHostedBoard(m_root.path(), kBoard, DEVICE_HOST, &error)) << error;
+    ASSERT_NO_FATAL_FAILURE(LayDisks());
+    ASSERT_TRUE(host_test::UseHostedBoard(m_root.path(), m_board, DEVICE_HOST, &error)) << error;
     ASSERT_TRUE(host_test::Eventually([] { return Record() == kLaunched; }, 120)) << "the board did not boot";
-    // The flash disk has the layout of the board's model (one data partition), so the update
-    // does not repartition it.
-    bool formatted = false;
-    ASSERT_TRUE(CDiskOnChip().Format(true, nullptr, &formatted, kModel).IsOk());
+    if (m_model == kModel) {
+      // The flash disk has the layout of the board's model (one data partition), so the update
+      // does not repartition it.
+      bool formatted = false;
+      ASSERT_TRUE(CDiskOnChip().Format(true, nullptr, &formatted, kModel).IsOk());
+    }
     ASSERT_TRUE(DeleteFile(u"\\Temp\\child.txt"));
   }
   void TearDown() override {
@@ -192,6 +204,8 @@ class UpdateOnHost : public ::testing::Test {
   }
 
   platform::TemporaryRoot m_root{platform::TemporaryRoot::Durability::LikeTheInstrument};
+  const char* m_board = kBoard;
+  int m_model = kModel;
 };
 
 TEST_F(UpdateOnHost, APackageOnAUsbDriveIsWrittenAndTheBoardRestartsIntoTheLauncher) {
@@ -245,6 +259,66 @@ TEST_F(UpdateOnHost, AKeyboardProgramTheControllerRefusesIsAnsweredOnTheKeypadAn
   EXPECT_EQ(Record(), "") << "the board restarted";
   Restart();
   EXPECT_TRUE(BackInTheLauncher()) << Record();
+}
+
+// A board of the second model whose flash disk has an older layout, a first data partition of
+// 8 MB: the update backs the user's volume up onto the USB drive beside two earlier backups,
+// repartitions the disk and restarts; its next run (the Super I/O bit set) brings the newest
+// backup back onto the new, empty volume, writes the start-up partition and ends.
+class TwoRunUpdateOnHost : public UpdateOnHost {
+ protected:
+  TwoRunUpdateOnHost() : UpdateOnHost(kSecondModelBoard, 2) {}
+
+  static constexpr const char* kSecondModelBoard =
+      "platform = Mainboard\nplatform.type = 2\nmodule = PhasedArray16x128\n";
+
+  void LayDisks() override {
+    std::filesystem::create_directories(sim::FlashDiskFolder());
+    std::ofstream(sim::FlashDiskFile("layout.txt")) << "data 2 8388608\n";
+    file_trees::Lay(u"\\User", kUserFiles);
+    // This model's keyboard controller runs the second keyboard program.
+    package_components::Lay(std::u16string(kPackage) + u"\\Hardware\\HMDQ418.a90", 16, k1_3R0, kKeyboardProgram);
+    file_trees::Lay(std::u16string(kPackage) + u"\\User Backup", {{u"\\OLD.TXT", "oldest"}});
+    file_trees::Lay(std::u16string(kPackage) + u"\\User Backup1", {{u"\\OLD.TXT", "older"}});
+  }
+
+  static ULONGLONG VolumeTotal(const char16_t* volume) {
+    ULARGE_INTEGER available{}, total{}, free{};
+    return GetDiskFreeSpaceEx(volume, &available, &total, &free) ? total.QuadPart : 0;
+  }
+
+  inline static const file_trees::Tree kUserFiles = {{u"\\SETUPS\\WELD.SET", "weld setup"},
+                                                    {u"\\DATA\\SCAN1.DAT", "scan"}};
+};
+
+TEST_F(TwoRunUpdateOnHost, TheUserVolumeIsBackedUpTheDiskRepartitionedAndTheBackupBroughtBack) {
+  const std::u16string newest = std::u16string(kPackage) + u"\\User Backup12";
+  ASSERT_EQ(VolumeTotal(u"\\System"), 8388608u) << "every program sees the older layout's volume";
+  bool needed = false;
+  ASSERT_TRUE(CDiskOnChip().IsFormatNeeded(needed, 2).IsOk());
+  ASSERT_TRUE(needed);
+
+  // Yes to the offer; the first run ends in the board's restart.
+  const std::u16string backedUp = newest + u"\\SETUPS\\WELD.SET";
+  const DWORD code = RunAnswering([&] { return Exists(backedUp.c_str()); });
+  EXPECT_TRUE(code == 100 || code == kNotEnded) << code;
+  ASSERT_TRUE(BackInTheLauncher()) << "the board did not restart into the launcher: " << Record();
+  EXPECT_EQ(file_trees::Contents(newest), kUserFiles);
+  EXPECT_EQ(file_trees::Contents(u"\\User"), file_trees::Tree{}) << "the repartition emptied the volume";
+  EXPECT_EQ(VolumeTotal(u"\\System"), 0xAC0000u);
+  // The rest of the 64 MB disk, after the BIOS's 128 KB, the start-up partition and "\System".
+  EXPECT_EQ(VolumeTotal(u"\\User"), 39714816u);
+  ASSERT_TRUE(CDiskOnChip().IsFormatNeeded(needed, 2).IsOk());
+  EXPECT_FALSE(needed);
+  EXPECT_FALSE(Exists(kMarker));
+
+  // The launcher runs the update again: nothing asks, and it ends by itself.
+  EXPECT_EQ(RunAnswering([] { return false; }), 0u);
+  EXPECT_EQ(file_trees::Contents(u"\\User"), kUserFiles);
+  EXPECT_FALSE(Exists(newest.c_str()));
+  EXPECT_EQ(file_trees::Contents(std::u16string(kPackage) + u"\\User Backup1"),
+            (file_trees::Tree{{u"\\OLD.TXT", "older"}}));
+  ExpectUpdated();
 }
 
 }  // namespace update_on_host
