@@ -2,7 +2,8 @@
 // Platform/Devices/FlashDiskIoControl.h on the disk kept in the system root (FlashDiskState.h).
 // The disk has erase units of 16 KB, two binary partitions and one or two FAT data partitions,
 // which are the volumes "\System" and "\User" (two partitions) and "\Flash Disk"; a format
-// empties them all.
+// empties them all. The disk is 64 MB unless its layout file says otherwise (the image's disk is
+// larger, so that its first partition holds the host's programs).
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +32,8 @@ namespace fs = std::filesystem;
 
 constexpr uint32_t kUnitSize = 0x4000;
 constexpr uint32_t kDiskSize = 64u << 20;
+// The largest disk the information record can describe, in whole erase units.
+constexpr uint32_t kLargestDisk = 0xFFFFFFFFu / kUnitSize * kUnitSize;
 
 struct BinaryPartition {
   uint32_t size = 0;
@@ -39,6 +42,7 @@ struct BinaryPartition {
 
 // What the last format made of the disk; a disk never formatted here has the factory's layout.
 struct Layout {
+  uint32_t diskSize = kDiskSize;
   unsigned dataPartitions = 2;
   uint32_t firstDataSize = 0xAC0000;
   BinaryPartition binary[2] = {{0x20000, "BIOS"}, {0xF40000, "BOOT"}};
@@ -50,7 +54,15 @@ Layout ReadLayout() {
   std::ifstream in(sim::FlashDiskFile("layout.txt"));
   std::string key;
   while (in >> key) {
-    if (key == "data") {
+    if (key[0] == '#') {
+      std::getline(in, key);
+    } else if (key == "disk") {
+      // The chip's size, which no format changes: whole erase units, at least the factory's.
+      uint64_t size = 0;
+      if (in >> size && size >= kDiskSize && size <= kLargestDisk && size % kUnitSize == 0) {
+        layout.diskSize = static_cast<uint32_t>(size);
+      }
+    } else if (key == "data") {
       in >> layout.dataPartitions >> layout.firstDataSize;
     } else if (key == "state") {
       in >> layout.state;
@@ -70,7 +82,8 @@ Layout ReadLayout() {
 
 bool WriteLayout(const Layout& layout) {
   std::ostringstream out;
-  out << "data " << layout.dataPartitions << " " << layout.firstDataSize << "\n"
+  out << "disk " << layout.diskSize << "\n"
+      << "data " << layout.dataPartitions << " " << layout.firstDataSize << "\n"
       << "state " << layout.state << "\n";
   for (unsigned i = 0; i < 2; ++i) {
     out << "binary " << i << " " << layout.binary[i].size << " "
@@ -104,7 +117,8 @@ uint64_t UsedBytes(const char16_t* volume) {
 void SizeVolumes(const Layout& layout) {
   if (layout.dataPartitions < 2) return;
   const uint64_t binaries = uint64_t{layout.binary[0].size} + layout.binary[1].size;
-  const uint64_t second = binaries + layout.firstDataSize < kDiskSize ? kDiskSize - binaries - layout.firstDataSize : 0;
+  const uint64_t disk = layout.diskSize;
+  const uint64_t second = binaries + layout.firstDataSize < disk ? disk - binaries - layout.firstDataSize : 0;
   const std::pair<const char16_t*, uint64_t> volumes[] = {{u"\\System", layout.firstDataSize}, {u"\\User", second}};
   for (const auto& [volume, size] : volumes) {
     const uint64_t used = UsedBytes(volume);
@@ -139,16 +153,17 @@ class FlashDisk {
     switch (code) {
       case FL_IOCTL_GET_INFO: {
         if (!out || outSize < sizeof(VolumeInfoRecord) + 4) return Refuse();
+        const uint32_t disk = ReadLayout().diskSize;
         VolumeInfoRecord info{};
-        info.logicalSectors = kDiskSize / 512;
-        info.physicalSize = kDiskSize;
+        info.logicalSectors = disk / 512;
+        info.physicalSize = disk;
         info.physicalUnitSize = static_cast<uint16_t>(kUnitSize);
         info.baseAddress = kFlashIplPhysical;
         info.flashType = 1;
         info.lifeTime = 1;
         std::memcpy(info.driverVersion, "5.1", 3);
         std::memcpy(info.firmwareVersion, "5.1", 3);
-        info.cylinders = kDiskSize / 512 / 32;
+        info.cylinders = disk / 512 / 32;
         info.heads = 1;
         info.sectors = 32;
         std::memcpy(out, &info, sizeof info);
@@ -298,6 +313,7 @@ class FlashDisk {
       return FL_STATUS_BAD_PARAMETER;
     }
     Layout layout;
+    layout.diskSize = ReadLayout().diskSize;
     uint64_t used = 0;
     for (unsigned i = 0; i < 2; ++i) {
       FlashBinaryPartitionEntry entry;
@@ -311,7 +327,7 @@ class FlashDisk {
     std::memcpy(&first, data.data, sizeof first);
     layout.dataPartitions = request.dataPartitions;
     layout.firstDataSize = request.dataPartitions == 2 ? first.size : 0;
-    if (used + layout.firstDataSize >= kDiskSize) return FL_STATUS_NO_SPACE;
+    if (used + layout.firstDataSize >= layout.diskSize) return FL_STATUS_NO_SPACE;
     layout.state = kFlashBinaryStateFormatted;
     std::error_code ec;
     fs::remove(BinaryFile(0), ec);

@@ -28,6 +28,7 @@
 #include "Platform/Kernel/WinError.h"
 #include "Platform/Mfc/StringArray.h"
 #include "Platform/Registry/Registry.h"
+#include "Simulator/Mainboard/FlashDiskState.h"
 #include "System/Boardservices/CDiskOnChip.h"
 #include "System/Boardservices/CFatFileSystem.h"
 #include "System/Boardservices/tests/PoweredBoard.h"
@@ -106,6 +107,8 @@ class FlashDisk : public ::testing::Test {
     ASSERT_TRUE(m_board.Powered());
     std::string error;
     ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
+    // The instrument's own disk, as the driver knows it, not the image's larger one.
+    std::filesystem::remove(sim::FlashDiskFile("layout.txt"));
     ActivateDriver();
   }
   void TearDown() override {
@@ -378,6 +381,57 @@ TEST_F(FlashDisk, TheSystemVolumeHasItsPartitionsSize) {
   ASSERT_TRUE(sizes(total, free));
   EXPECT_EQ(total, 0xAC0000u);
   EXPECT_EQ(free, 0xAC0000u - 1024);
+}
+
+// The disk's size is the chip's: a layout may give a larger one in whole erase units, never a
+// smaller one than the instrument's 64 MB, and no format changes it.
+TEST_F(FlashDisk, TheDiskKeepsTheSizeItsLayoutGives) {
+  struct Case {
+    const char* layout;
+    DWORD size;
+  } cases[] = {
+      {"disk 1073741824\n", 0x40000000},
+      {"# data 2 5 is only a comment here\ndisk 134217728\ndata 2 11272192\n", 0x8000000},
+      {"disk 33554432\n", 0x4000000},             // smaller than the instrument's
+      {"disk 67125249\n", 0x4000000},             // not whole erase units
+      {"disk 4294967296\n", 0x4000000},           // larger than the record holds
+      {"disk many\ndata 2 11272192\n", 0x4000000},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(sim::FlashDiskFile("layout.txt"), std::ios::trunc) << c.layout;
+    VolumeInfoRecord info{};
+    ASSERT_EQ(m_disk.GetInfo(info).m_code, 0u) << c.layout;
+    EXPECT_EQ(info.physicalSize, c.size) << c.layout;
+    EXPECT_EQ(info.logicalSectors, c.size / 512) << c.layout;
+  }
+  std::ofstream(sim::FlashDiskFile("layout.txt"), std::ios::trunc) << "disk 1073741824\n";
+  bool formatted = false;
+  ASSERT_EQ(m_disk.Format(false, nullptr, &formatted, 0).m_code, 0u);
+  VolumeInfoRecord info{};
+  ASSERT_EQ(m_disk.GetInfo(info).m_code, 0u);
+  EXPECT_EQ(info.physicalSize, 0x40000000u) << "the format kept the chip's size";
+  // "\User" is the rest of the disk after both binary partitions and "\System".
+  ULARGE_INTEGER available{}, total{}, free{};
+  ASSERT_TRUE(GetDiskFreeSpaceEx(u"\\User", &available, &total, &free));
+  EXPECT_EQ(total.QuadPart, 0x40000000u - 0x20000 - 0xF40000 - 0xAC0000);
+}
+
+// The image's disk holds what the launcher installs into "\System" from the card: the ultrasound
+// application's folders, whatever size the host's build gives its programs.
+TEST_F(FlashDisk, TheImagesSystemVolumeHoldsTheCardsUltrasoundApplication) {
+  std::string error;
+  ASSERT_TRUE(platform::StageImage(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
+  ASSERT_EQ(m_disk.ReloadDriver(u"DSK1:", kDriverKey).m_code, 0u);
+  uint64_t application = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(m_board.Root() + "/Storage Card/App/ZPQ")) {
+    if (entry.is_regular_file()) application += entry.file_size();
+  }
+  ASSERT_GT(application, 0u);
+  ULARGE_INTEGER available{}, total{}, free{};
+  ASSERT_TRUE(GetDiskFreeSpaceEx(u"\\System", &available, &total, &free));
+  EXPECT_GT(free.QuadPart, application);
+  ASSERT_TRUE(GetDiskFreeSpaceEx(u"\\User", &available, &total, &free));
+  EXPECT_GT(total.QuadPart, 0u);
 }
 
 TEST_F(FlashDisk, AFailedCheckIsNotTakenForAFormattedDisk) {
