@@ -33,6 +33,12 @@ void SetCurrentBoard(std::shared_ptr<sim::Board> board) {
   std::shared_ptr<sim::Board> previous;
   {
     std::lock_guard guard(current.lock);
+    previous = current.board;
+  }
+  // Its drivers end while the board is still theirs to reach.
+  if (previous && previous != board) devices::EndDriversOf(previous.get());
+  {
+    std::lock_guard guard(current.lock);
     previous = std::move(current.board);
     current.board = board;
   }

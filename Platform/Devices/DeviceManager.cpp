@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
+
+#include "Platform/Devices/CurrentBoard.h"
+#include "Platform/Devices/DevicesInternal.h"
 #include "Platform/Devices/RemoteBoard.h"
 #include "Platform/Devices/StreamDevice.h"
 #include "Platform/Kernel/FilePath.h"
@@ -180,6 +184,7 @@ HANDLE Activate(LPCWSTR keyPath, const REGINI* entries, DWORD entryCount, LPVOID
     return Fail<HANDLE>(error, INVALID_HANDLE_VALUE);
   }
   device->activeKey = ActivePath(number);
+  device->board = platform::CurrentBoard().get();
   DWORD handleKey = table::AddHandle(device);
   device->handleKey = handleKey;
   if (handleKey == 0) error = ERROR_TOO_MANY_OPEN_FILES;
@@ -223,9 +228,9 @@ HANDLE ActivateDevice(LPCWSTR key, DWORD clientInfo) {
   return Activate(key, nullptr, 0, nullptr, &clientInfo);
 }
 
-BOOL DeactivateDevice(HANDLE handle) {
-  if (auto remote = Remote()) return remote->Deactivate(handle);
-  std::shared_ptr<StreamDevice> device = table::FindHandle(handle, DeviceKind::Driver);
+namespace {
+
+BOOL Deactivate(const std::shared_ptr<StreamDevice>& device) {
   // Until its Init has returned, the device is not there to be deactivated.
   if (!device || !device->Started()) return Fail<BOOL>(ERROR_INVALID_HANDLE, FALSE);
   if (device->IsInCallOnThisThread()) return Fail<BOOL>(ERROR_BUSY, FALSE);
@@ -236,6 +241,31 @@ BOOL DeactivateDevice(HANDLE handle) {
   RemoveActiveKey(ActiveNumberOf(device->activeKey));
   return TRUE;
 }
+
+}  // namespace
+
+BOOL DeactivateDevice(HANDLE handle) {
+  if (auto remote = Remote()) return remote->Deactivate(handle);
+  return Deactivate(table::FindHandle(handle, DeviceKind::Driver));
+}
+
+namespace platform::devices {
+
+// A driver the programs left active (the instrument keeps some for the next program) would
+// otherwise keep its name in this process after its board and root are gone, and the next
+// board's activation of the same driver would find the name taken.
+void EndDriversOf(const void* board) {
+  std::vector<std::shared_ptr<StreamDevice>> drivers;
+  for (auto& device : table::All()) {
+    if (device->Kind() == DeviceKind::Driver && device->board == board && device->Started()) {
+      drivers.push_back(std::move(device));
+    }
+  }
+  std::sort(drivers.begin(), drivers.end(), [](const auto& a, const auto& b) { return a->handleKey > b->handleKey; });
+  for (const auto& device : drivers) Deactivate(device);
+}
+
+}  // namespace platform::devices
 
 HKEY OpenDeviceKey(LPCWSTR activeKey) {
   if (!activeKey) return Fail<HKEY>(ERROR_INVALID_PARAMETER, nullptr);

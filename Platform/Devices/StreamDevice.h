@@ -67,6 +67,9 @@ class StreamDevice : public std::enable_shared_from_this<StreamDevice> {
   // Set by the device manager between loading and starting.
   std::atomic<DWORD> handleKey{0};
   std::u16string activeKey;
+  // The board that was current when the driver was activated (null without one): its drivers
+  // end with it.
+  const void* board = nullptr;
 
   // After a successful XXX_Init: from now on the device takes calls.
   void Start(DWORD deviceContext);

@@ -404,3 +404,42 @@ TEST_F(DeviceManagerTest, DriversFollowThePowerOfTheBoard) {
   board->PowerOff();
   EXPECT_EQ(DriverEvents(), "") << "a board that is no longer current tells nobody";
 }
+
+// A driver that nobody deactivated (the instrument keeps some for the next program) ends with the
+// board it was activated on, whether that board is detached or replaced: its name and its active
+// key are free again for the next board's activation.
+TEST_F(DeviceManagerTest, ADriverEndsWithTheBoardItWasActivatedOn) {
+  WriteDriverKey();
+  sim::ModelRegistration empty("EmptyPlatform", [](sim::LocalBoard&) {
+    return std::make_unique<sim::DeviceModel>();
+  });
+  std::string profile = root.path() + "/profile.txt";
+  std::ofstream(profile) << "platform = EmptyPlatform\n";
+  struct Case {
+    const char* name;
+    bool replaced;  // by another board, else detached
+  } cases[] = {{"detached", false}, {"replaced", true}};
+  for (const Case& c : cases) {
+    auto board = std::make_shared<sim::LocalBoard>(profile);
+    platform::SetCurrentBoard(board);
+    ASSERT_NE(ActivateDeviceEx(kDriverKey, nullptr, 0, nullptr), INVALID_HANDLE_VALUE) << c.name;
+    DriverEvents();
+    auto next = std::make_shared<sim::LocalBoard>(profile);
+    platform::SetCurrentBoard(c.replaced ? next : nullptr);
+    EXPECT_EQ(DriverEvents(), "deinit") << c.name;
+    EXPECT_TRUE(ActiveKeys().empty()) << c.name;
+    EXPECT_EQ(Open(u"TST1:"), INVALID_HANDLE_VALUE) << c.name;
+    platform::SetCurrentBoard(next);
+    HANDLE again = ActivateDeviceEx(kDriverKey, nullptr, 0, nullptr);
+    EXPECT_NE(again, INVALID_HANDLE_VALUE) << c.name << ": the name is free again (" << GetLastError() << ")";
+    EXPECT_EQ(ActiveKeys(), std::vector<std::u16string>{u"01"}) << c.name;
+    platform::SetCurrentBoard(nullptr);
+    EXPECT_EQ(DriverEvents(), "init Drivers\\Active\\01;deinit") << c.name;
+  }
+  // One activated without a board is nobody's and stays.
+  HANDLE unowned = Activate();
+  ASSERT_NE(unowned, INVALID_HANDLE_VALUE);
+  platform::SetCurrentBoard(std::make_shared<sim::LocalBoard>(profile));
+  platform::SetCurrentBoard(nullptr);
+  EXPECT_EQ(ActiveKeys(), std::vector<std::u16string>{u"01"});
+}
