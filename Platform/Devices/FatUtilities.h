@@ -30,7 +30,9 @@ typedef struct _DEFRAGOPTS {
 } DEFRAGOPTS, *PDEFRAGOPTS;
 
 // Formatting empties the volume, and only after the message function answered yes
-// (ERROR_CANCELLED otherwise). A scan reports every item of the volume it cannot read through
+// (ERROR_CANCELLED otherwise); with FAT version 32 the partition of a disk image also gets its
+// FAT32 boot sector, file-system information, FATs and empty root directory (options that no
+// FAT32 volume can have: ERROR_INVALID_PARAMETER, before anything is touched). A scan reports every item of the volume it cannot read through
 // the message function and fails with ERROR_NOT_READY when the volume itself cannot be read.
 typedef DWORD (*PFN_FORMATVOLUME)(HANDLE volume, PDISK_INFO info, PFMTVOLOPTS options, PFN_PROGRESS progress,
                                   PFN_MESSAGE message);

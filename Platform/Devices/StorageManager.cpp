@@ -183,6 +183,7 @@ void CopyName(WCHAR (&field)[N], const std::u16string& text) {
 struct PartitionPlace {
   size_t index = 0;
   ULONGLONG sectors = 0;
+  ULONGLONG start = 0;  // a disk image's partition: its first sector in the image
 };
 
 // The partitions the store has: a folder store always one; a disk image the entries of a
@@ -193,7 +194,7 @@ std::vector<PartitionPlace> PartitionsOf(const Volume& volume) {
   std::vector<PartitionPlace> places;
   if (!table.read || !table.signed_ || !table.sound) return places;
   for (size_t i = 0; i < kEntries; ++i) {
-    if (table.entries[i].type != 0) places.push_back({i, table.entries[i].count});
+    if (table.entries[i].type != 0) places.push_back({i, table.entries[i].count, table.entries[i].start});
   }
   return places;
 }
@@ -574,6 +575,21 @@ namespace platform {
 std::u16string PartitionVolumeFolder(HANDLE handle) {
   auto partition = LookupHandleAs<Partition>(handle);
   return partition && partition->place.index == 0 ? partition->volume.folder : std::u16string();
+}
+
+bool PartitionStart(HANDLE handle, ULONGLONG& first) {
+  auto partition = LookupHandleAs<Partition>(handle);
+  if (!partition || partition->volume.image.empty()) return Refuse(ERROR_NOT_SUPPORTED);
+  first = partition->place.start;
+  return true;
+}
+
+bool WritePartitionSectors(HANDLE handle, ULONGLONG first, DWORD count, const BYTE* data) {
+  auto partition = LookupHandleAs<Partition>(handle);
+  if (!partition || partition->volume.image.empty()) return Refuse(ERROR_NOT_SUPPORTED);
+  if (!data || count == 0 || first + count > partition->place.sectors) return Refuse(ERROR_INVALID_PARAMETER);
+  return TransferSectors(partition->volume.image, partition->place.start + first, count, const_cast<BYTE*>(data),
+                         true);
 }
 
 std::string DiskImagePath(std::u16string_view volume) {

@@ -123,6 +123,13 @@ BOOL MountPartition(HANDLE partition);
 namespace platform {
 // The volume folder ("\Storage Card") of a partition handle; empty for anything else.
 std::u16string PartitionVolumeFolder(HANDLE partition);
+// The sector of its disk image at which a partition begins; false with ERROR_NOT_SUPPORTED for a
+// partition of a store that is no disk image.
+bool PartitionStart(HANDLE partition, ULONGLONG& first);
+// Writes `count` sectors at sector `first` of a disk image's partition, counted from the
+// partition's own first sector. False with ERROR_NOT_SUPPORTED for a partition of a store that is
+// no disk image (its files are all there is), ERROR_INVALID_PARAMETER beyond the partition.
+bool WritePartitionSectors(HANDLE partition, ULONGLONG first, DWORD count, const BYTE* data);
 
 // Makes the volume's store ("Storage Card") a disk image of `sectors` zero sectors, replacing
 // any image it had; false when it cannot be written.

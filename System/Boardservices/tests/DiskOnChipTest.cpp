@@ -953,4 +953,32 @@ TEST_F(FatVolume, FormatEmptiesTheVolumeOnlyWhenConfirmed) {
   EXPECT_EQ(ScanVolume(nullptr, &info, nullptr, nullptr, nullptr), DWORD{ERROR_INVALID_HANDLE});
 }
 
+// A FAT32 format that no volume can have is refused before the question and touches nothing; on
+// a volume that is no disk image a possible one empties the folder, which is all it has.
+TEST_F(FatVolume, AFat32FormatNeedsClustersOfWholeSectorsAndOneOrTwoFats) {
+  WriteFile("Storage Card/report.txt", Pattern(20, 1));
+  HANDLE store = OpenStore(u"DSK2:");
+  ASSERT_NE(store, INVALID_HANDLE_VALUE);
+  HANDLE partition = OpenPartition(store, u"Part00");
+  ASSERT_NE(partition, INVALID_HANDLE_VALUE);
+  DISK_INFO info{};
+  struct Case {
+    DWORD clusterSize, fats, result;
+  } cases[] = {{0, 2, ERROR_INVALID_PARAMETER},    {768, 2, ERROR_INVALID_PARAMETER},
+               {256, 2, ERROR_INVALID_PARAMETER},  {65536, 2, ERROR_INVALID_PARAMETER},
+               {512, 0, ERROR_INVALID_PARAMETER},  {512, 3, ERROR_INVALID_PARAMETER},
+               {32768, 1, ERROR_SUCCESS}};
+  g_answer = TRUE;
+  for (const Case& c : cases) {
+    g_messages.clear();
+    FMTVOLOPTS options{c.clusterSize, 512, 32, c.fats, 1};
+    EXPECT_EQ(FormatVolume(partition, &info, &options, RecordPercent, Answer), c.result) << c.clusterSize << "/" << c.fats;
+    const bool refused = c.result != ERROR_SUCCESS;
+    EXPECT_EQ(g_messages.empty(), refused) << c.clusterSize << "/" << c.fats;
+    EXPECT_EQ(Exists("Storage Card/report.txt"), refused) << c.clusterSize << "/" << c.fats;
+  }
+  CloseHandle(partition);
+  CloseHandle(store);
+}
+
 }  // namespace

@@ -3,8 +3,10 @@
 // boot records expected are laid byte by byte.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,14 @@ Sector CardSector(DWORD number) { return disk_image::Read(u"Storage Card", numbe
 void PutCardSector(DWORD number, const Sector& sector) { disk_image::Write(u"Storage Card", number, sector); }
 // A master boot record with one entry.
 Sector BootRecord(BYTE type, DWORD start, DWORD count) { return disk_image::BootRecord({{0, type, start, count}}); }
+
+// Sector bytes from (offset, bytes) runs over zeros.
+Sector Laid(std::initializer_list<std::pair<size_t, std::vector<BYTE>>> runs) {
+  Sector sector(512, 0);
+  for (const auto& [at, bytes] : runs) std::copy(bytes.begin(), bytes.end(), sector.begin() + static_cast<long>(at));
+  return sector;
+}
+std::vector<BYTE> Text(const char* text) { return std::vector<BYTE>(text, text + std::strlen(text)); }
 
 class PlatformCard : public ::testing::Test {
  protected:
@@ -78,6 +88,35 @@ TEST_F(PlatformCard, ABlankCardIsRepairedAsOneFat32Partition) {
   EXPECT_EQ(part.dwAttributes & PARTITION_ATTRIBUTE_MOUNTED, DWORD{PARTITION_ATTRIBUTE_MOUNTED});
   FindClosePartition(search);
   CloseHandle(store);
+
+  // The partition (sectors 63 to 2047, 1985 sectors) is a FAT32 volume of one sector a cluster:
+  // 32 reserved sectors, two FATs of ceil((1985 - 32) / ((256 + 2) / 2)) = 16 sectors each, the
+  // root directory in cluster 2 at sector 32 + 2 x 16 = 64, and 1985 - 64 = 1921 clusters of data.
+  const DWORD partition = 63;
+  Sector boot = CardSector(partition);
+  for (size_t i = 67; i < 71; ++i) boot[i] = 0;  // the volume's serial number, from the clock
+  const Sector expectedBoot = Laid({{0, {0xEB, 0x58, 0x90}},
+                                    {3, Text("TESSIVOR")},
+                                    {11, {0x00, 0x02, 0x01, 0x20, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0xF8, 0x00, 0x00,
+                                          0x01, 0x00, 0x01, 0x00, 0x3F, 0x00, 0x00, 0x00, 0xC1, 0x07, 0x00, 0x00,
+                                          0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00,
+                                          0x01, 0x00, 0x06, 0x00}},
+                                    {64, {0x80, 0x00, 0x29}},
+                                    {71, Text("NO NAME    FAT32   ")},
+                                    {510, {0x55, 0xAA}}});
+  EXPECT_EQ(boot, expectedBoot);
+  Sector backup = CardSector(partition + 6);
+  for (size_t i = 67; i < 71; ++i) backup[i] = 0;
+  EXPECT_EQ(backup, expectedBoot);
+  const Sector information = Laid({{0, {0x52, 0x52, 0x61, 0x41}},
+                                   {484, {0x72, 0x72, 0x41, 0x61, 0x80, 0x07, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00}},
+                                   {508, {0x00, 0x00, 0x55, 0xAA}}});
+  EXPECT_EQ(CardSector(partition + 1), information);
+  EXPECT_EQ(CardSector(partition + 7), information);
+  const Sector fatStart = Laid({{0, {0xF8, 0xFF, 0xFF, 0x0F, 0xFF, 0xFF, 0xFF, 0x0F, 0xFF, 0xFF, 0xFF, 0x0F}}});
+  EXPECT_EQ(CardSector(partition + 32), fatStart) << "the first FAT";
+  EXPECT_EQ(CardSector(partition + 48), fatStart) << "the second FAT";
+  for (DWORD sector : {33u, 47u, 49u, 63u, 64u}) EXPECT_EQ(CardSector(partition + sector), Sector(512, 0)) << sector;
 
   // A second repair of the repaired card gives the same card.
   ASSERT_EQ(Repair(), CCardRepair::eRepaired);
