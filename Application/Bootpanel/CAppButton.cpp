@@ -29,6 +29,12 @@ void CAppButton::SetFont(LPCTSTR face, int height) {
                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face);
 }
 
+void CAppButton::ReportInvalidDraw() {
+  CString text;
+  text.Format(u"Invalid Pointer/Handle : File %s, Line %d", u"AppButton", 115);
+  MessageBox(text, u"Error", MB_ICONHAND);
+}
+
 void CAppButton::DrawCaption(CDC* dc, const CRect& rect, const CString& caption, UINT state) {
   DrawButtonText(dc, rect, caption, state);
 }

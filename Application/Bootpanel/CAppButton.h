@@ -19,6 +19,7 @@ class CAppButton : public CColorButton {
  protected:
   int OnCreate(LPCREATESTRUCT cs);
   void DrawCaption(CDC* dc, const CRect& rect, const CString& caption, UINT state) override;
+  void ReportInvalidDraw() override;
   void DrawButtonText(CDC* dc, const CRect& rect, const CString& text, UINT state);
 
   CFont m_Font;

@@ -136,9 +136,7 @@ bool CColorButton::DrawPicture(HDC dc, const CRect& rect, UINT state) {
 
 void CColorButton::DrawItem(LPDRAWITEMSTRUCT dis) {
   if (!dis || !dis->hDC) {
-    CString text;
-    text.Format(u"Invalid Pointer/Handle : File %s, Line %d", u"APPLICATION/CONTROL/Widgetkit/ColorButton", 103);
-    MessageBox(text, u"Error", MB_ICONHAND);
+    ReportInvalidDraw();
     return;
   }
   CDC* dc = CDC::FromHandle(dis->hDC);
@@ -185,6 +183,12 @@ void CColorButton::DrawItem(LPDRAWITEMSTRUCT dis) {
     dc->SetTextColor(oldColor);
   }
   dc->SetBkMode(oldMode);
+}
+
+void CColorButton::ReportInvalidDraw() {
+  CString text;
+  text.Format(u"Invalid Pointer/Handle : File %s, Line %d", u"APPLICATION/CONTROL/Widgetkit/ColorButton", 103);
+  MessageBox(text, u"Error", MB_ICONHAND);
 }
 
 void CColorButton::DrawCaption(CDC* dc, const CRect& rect, const CString& caption, UINT state) {

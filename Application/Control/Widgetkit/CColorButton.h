@@ -24,6 +24,9 @@ class CColorButton : public CBitmapButton {
  protected:
   // The caption in the text area, in the text colour already chosen: one line, centred.
   virtual void DrawCaption(CDC* dc, const CRect& rect, const CString& caption, UINT state);
+  // A draw request without a structure or a device context, told with the drawing class's own
+  // source and line.
+  virtual void ReportInvalidDraw();
   void ReadSystemColors();
   // The picture for `state` into `rect`; false when a chosen picture could not be drawn.
   bool DrawPicture(HDC dc, const CRect& rect, UINT state);
