@@ -5,6 +5,7 @@
 
 #include "Platform/Kernel/Thread.h"
 #include "Platform/Kernel/WinError.h"
+#include "Platform/Window/ApiSets.h"
 #include "Platform/Window/WindowInternal.h"
 
 namespace platform::wm {
@@ -472,6 +473,8 @@ HWND ChildWindowFromPointEx(HWND parent, POINT point, UINT flags) {
 }
 
 HWND ChildWindowFromPoint(HWND parent, POINT point) { return ChildWindowFromPointEx(parent, point, CWP_ALL); }
+
+BOOL IsAPIReady(DWORD apiSet) { return apiSet == SH_GDI || apiSet == SH_WMGR; }
 
 int GetSystemMetrics(int index) {
   switch (index) {
