@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Application/Bootpanel/CAppButton.h"
+#include "Application/Control/Widgetkit/tests/DrawWithoutDeviceContext.h"
 #include "Platform/Gdi.h"
 #include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Window/TestDriver/WindowTestDriver.h"
@@ -144,39 +145,18 @@ TEST_F(AppButtonTest, ADisabledButtonWritesInGreyAndThePressedFrameSinks) {
   EXPECT_GT(Count(GetSysColor(COLOR_GRAYTEXT)), 0);
 }
 
-}  // namespace
-
-namespace {
-
-struct Boxed {
-  std::vector<std::u16string> texts, captions;
-};
-
-int Answer(LPCWSTR text, LPCWSTR caption, UINT, void* context) {
-  auto* boxed = static_cast<Boxed*>(context);
-  boxed->texts.push_back(text);
-  boxed->captions.push_back(caption ? caption : u"");
-  return IDOK;
-}
-
-}  // namespace
-
 // A draw request without its structure or device context is told with the launcher button's own
 // source and line, not those of the button it derives from.
 TEST_F(AppButtonTest, AMissingDeviceContextIsToldWithTheButtonsOwnPlace) {
   CAppButton button;
   ASSERT_TRUE(button.Create(u"Name\n[1.0]", WS_CHILD | WS_VISIBLE | BS_MULTILINE, CRect(0, 0, kWidth, kHeight),
                             &m_parent, 1004));
-  Boxed boxed;
-  platform::SetMessageBoxAnswerer(&Answer, &boxed);
-  button.DrawItem(nullptr);
-  DRAWITEMSTRUCT noDC{};
-  noDC.hwndItem = button.m_hWnd;
-  button.DrawItem(&noDC);
-  platform::SetMessageBoxAnswerer(nullptr, nullptr);
-  ASSERT_EQ(boxed.texts.size(), 2u);
+  const button_test::Told told = button_test::DrawWithoutDeviceContext(button);
+  ASSERT_EQ(told.texts.size(), 2u);
   for (size_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(boxed.texts[i], u"Invalid Pointer/Handle : File AppButton, Line 115");
-    EXPECT_EQ(boxed.captions[i], u"Error");
+    EXPECT_EQ(told.texts[i], u"Invalid Pointer/Handle : File AppButton, Line 115");
+    EXPECT_EQ(told.captions[i], u"Error");
   }
 }
+
+}  // namespace

@@ -7,6 +7,7 @@
 
 #include "Application/Control/Widgetkit/CColorButton.h"
 #include "Application/Control/Widgetkit/WidgetkitResources.h"
+#include "Application/Control/Widgetkit/tests/DrawWithoutDeviceContext.h"
 #include "Platform/Gdi.h"
 #include "Platform/Kernel/Module.h"
 #include "Platform/Kernel/SystemRoot.h"
@@ -86,19 +87,6 @@ class Canvas {
   HBITMAP m_bitmap;
   HGDIOBJ m_old;
 };
-
-struct Boxed {
-  std::vector<std::u16string> texts, captions;
-  std::vector<UINT> types;
-};
-
-int Answer(LPCWSTR text, LPCWSTR caption, UINT type, void* context) {
-  auto* boxed = static_cast<Boxed*>(context);
-  boxed->texts.push_back(text);
-  boxed->captions.push_back(caption ? caption : u"");
-  boxed->types.push_back(type);
-  return IDOK;
-}
 
 class ColorButtonTest : public ::testing::Test {
  protected:
@@ -324,15 +312,9 @@ TEST_F(ColorButtonTest, TheBrushPoolsWindowGoesWithTheLastButton) {
 }
 
 TEST_F(ColorButtonTest, AMissingDeviceContextIsReportedAndNothingIsDrawn) {
-  Boxed boxed;
-  platform::SetMessageBoxAnswerer(&Answer, &boxed);
   CTestButton button;
   Make(button, u"OK");
-  button.DrawItem(nullptr);
-  DRAWITEMSTRUCT noDC{};
-  noDC.hwndItem = button.m_hWnd;
-  button.DrawItem(&noDC);
-  platform::SetMessageBoxAnswerer(nullptr, nullptr);
+  const button_test::Told boxed = button_test::DrawWithoutDeviceContext(button);
   ASSERT_EQ(boxed.texts.size(), 2u);
   for (size_t i = 0; i < 2; ++i) {
     EXPECT_EQ(boxed.texts[i], u"Invalid Pointer/Handle : File APPLICATION/CONTROL/Widgetkit/ColorButton, Line 103");
