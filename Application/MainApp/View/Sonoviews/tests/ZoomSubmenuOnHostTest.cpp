@@ -230,7 +230,7 @@ TEST_F(ZoomSubmenuOnHost, AGateTypeZoomsOnTheGateUnlessTheGateFollowsAnother) {
 
 // The depth ruler of a TOFD-calibrated group follows a zoom of its time axis: at the pixel of
 // each time the ruler shows the depth whose diffracted signal arrives then,
-// t = delay + 2 sqrt(s^2 + z^2) / v.
+// t = 2 sqrt(s^2 + z^2) / v, the axis's times counted from the end of the delay before the part.
 TEST_F(ZoomSubmenuOnHost, TheTOFDDepthRulerFollowsAZoomOfTheTimeAxis) {
   static constexpr double kVelocity = 5000, kDelay = 1e-6, kSeparation = 0.06;
   Keypad keys(*driver, *view);
@@ -274,7 +274,7 @@ TEST_F(ZoomSubmenuOnHost, TheTOFDDepthRulerFollowsAZoomOfTheTimeAxis) {
   ASSERT_NE(depth, nullptr);
   const double pixelTime =
       time->GetFormatInformationPointer()->rulerRange / (time->GetFormatInformationPointer()->rulerLength - 1);
-  for (double microseconds : {15.0, 21.0, 30.0}) {
+  for (double microseconds : {15.0, 20.0, 30.0}) {
     SCOPED_TRACE(microseconds);
     long pixel = -1;
     ASSERT_EQ(time->PositionToPixel(microseconds, pixel), kPlotcoreDone);
@@ -285,12 +285,12 @@ TEST_F(ZoomSubmenuOnHost, TheTOFDDepthRulerFollowsAZoomOfTheTimeAxis) {
     EXPECT_NEAR(at, microseconds, pixelTime / 2 + 1e-9);
     ASSERT_EQ(depth->PixelToPosition(pixel, z), kPlotcoreDone);
     const double s = kSeparation / 2, metres = z / 1000;
-    EXPECT_NEAR((kDelay + 2 * std::sqrt(s * s + metres * metres) / kVelocity) * 1e6, at, 1e-6) << z << " mm";
+    EXPECT_NEAR(2 * std::sqrt(s * s + metres * metres) / kVelocity * 1e6, at, 1e-6) << z << " mm";
   }
-  // 21 us: 50 mm each way at 5 mm/us after 1 us, 40 mm down.
+  // 20 us: 50 mm each way at 5 mm/us, 40 mm down.
   long pixel = -1;
   double z = -1;
-  ASSERT_EQ(time->PositionToPixel(21.0, pixel), kPlotcoreDone);
+  ASSERT_EQ(time->PositionToPixel(20.0, pixel), kPlotcoreDone);
   ASSERT_EQ(depth->PixelToPosition(pixel, z), kPlotcoreDone);
   EXPECT_NEAR(z, 40, 0.5);
   // The two rulers and the page.
