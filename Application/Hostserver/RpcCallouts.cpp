@@ -1,5 +1,6 @@
 #include "Application/Hostserver/RpcCallouts.h"
 
+#include <mutex>
 #include <shared_mutex>
 
 namespace hostserver::callouts {
