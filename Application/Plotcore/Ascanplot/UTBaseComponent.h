@@ -164,6 +164,9 @@ class CUTBaseComponent : public CGraphicComponent {
   static SQuadRect CalculateMultipleGroupLayoutScansPosition(uint32_t index, uint32_t count, uint32_t maximum);
   CGTitle* GetMultipleAScanLayoutTitleBar() const { return m_titleBar; }
 
+  // The border marking the current group's A-scan among several.
+  PLOTCORE_STATUS UpdateAScanCurrentGroupIndicator();
+
  protected:
   PLOTCORE_STATUS SetGroupQuantity(uint8_t quantity);
   PLOTCORE_STATUS SetAScanQuantity(uint32_t quantity);
@@ -178,7 +181,6 @@ class CUTBaseComponent : public CGraphicComponent {
   PLOTCORE_STATUS SetMultipleAScanShowFlag(bool shown);
   PLOTCORE_STATUS CreateMultipleAScanLayoutTitleBar(bool create);
   void ShowMultipleAScanLayoutTitleBar(bool shown);
-  PLOTCORE_STATUS UpdateAScanCurrentGroupIndicator();
   PLOTCORE_STATUS UpdateAScanTextRectangleState();
   // A-scan 0's border style, given while the container holds its redraws; true when it changed.
   bool SetFirstAScanBorderStyle(CGScan::eBorderStyle style);

@@ -1845,6 +1845,16 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   virtual void UpdateReadingsUnit() {}
   // The depth ruler beside the time axis of the group's scans, once TOFD-calibrated.
   virtual void ComputeTOFDRuler(const unsigned char& group);
+  // Shows the group's depth ruler when the group is TOFD-calibrated, hides it otherwise, and
+  // recomputes a shown one.
+  void UpdateTOFDRulerDisplay(const unsigned char& group);
+  // The graphics that depend on which group is the current one, for the new current group.
+  void UpdateDisplayOnGroupChange(const unsigned char& group);
+  // The A-scan's marking of the current group.
+  void UpdateAScanIndicator();
+  // The group's pulser voltage: the one the other groups pulse with (the module pulses every group
+  // with one voltage), for a lone group the module's lowest.
+  void DefaultInitGroupVoltages(IGroupUT* group);
   // The TOFD depth axis of a TOFD group: its limits are the depths at the ends of the ultrasound
   // axis, its reference and measure cursors the depths of the ultrasound cursors.
   void ComputeTOFDAxis(const unsigned char& group) override;

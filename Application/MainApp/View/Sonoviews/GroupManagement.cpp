@@ -21,6 +21,7 @@
 #include "Application/Plotcore/GViewScans.h"
 #include "System/Dspmailbox/DspUtCommands.h"
 #include "System/Interface/Setuplinks/CUTDrvLink.h"
+#include "System/Interface/Setuplinks/CUTLimitsSource.h"
 
 namespace {
 
@@ -407,6 +408,7 @@ void CVQDUTViewClass2::OnAddGroup(long sourceGroup) {
         UpdateGDIPatchInformationsFromHXTIFF();
         OnChangeGroup(n, true);
         UpdateDataGroupName(n);
+        UpdateDisplayOnGroupChange(n);
         UTPRFSpeedUpdateWithHXTIFF();
       }
       if (gdi && m_scans->EndGDIInit(owner, ruler) < 0) ShowFatalError(kSource, __LINE__, nullptr);
@@ -512,6 +514,8 @@ void CVQDUTViewClass2::OnRemoveGroup() {
         Put(setup->SetCurrentGroup(static_cast<unsigned char>(n - 2)));
         if (CDataDisplayUpdates* updates = m_scanGraphics.IsCreated() ? m_scanGraphics.Updates() : nullptr)
           updates->UpdateFromGroupChange();
+        UpdateDisplayOnGroupChange(static_cast<unsigned char>(n - 2));
+        UpdateTOFDRulerDisplay(static_cast<unsigned char>(n - 2));
         SendTrackingInfo2DSP(static_cast<unsigned char>(n - 2));
       }
       Put(setup->RemoveGroupUT(last));
@@ -624,8 +628,10 @@ void CVQDUTViewClass2::OnChangeGroup(const unsigned char& group, const bool& add
             OnScanDataCursorChange(group, kEventAccept, position);
           }
         }
+        step(__LINE__, [&] { UpdateTOFDRulerDisplay(group); });
       }
       step(__LINE__, [&] { UpdateCalibrationIndicator(); });
+      step(__LINE__, [&] { UpdateAScanIndicator(); });
       step(__LINE__, [&] { UpdateReadings(); });
       step(__LINE__, [&] { UTUpdateGDIBeamAndWedgeDelays(group); });
       step(__LINE__, [&] { ComputeTOFDRuler(group); });
@@ -733,10 +739,35 @@ void CVQDUTViewClass2::ResetGroupToDefault(IHXTIFF50* root, const unsigned char&
   Put(setup->RemoveGroupUT(quantity - 1));
   InitGroupUltrasoundMode(root->GetGroupUTPointerValue(group));
   if (!UpdateFirstAndLastContextIndexOfAllGroups(root)) ShowFatalError(kSource, __LINE__, nullptr);
+  DefaultInitGroupVoltages(root->GetGroupUTPointerValue(group));
   DefaultInitGroupAScanPointQty(group);
   UpdateDataGroupName(group);
   DefaultInitializeGroupRulerInfoQuantity(group);
   DefaultInitializeHXTIFFMaterialVelocity(group);
+}
+
+void CVQDUTViewClass2::DefaultInitGroupVoltages(IGroupUT* group) {
+  if (!group) return;
+  for (unsigned char g = 0; g < GetGroupQty(); ++g) {
+    IGroupUTPtr other = Group(g);
+    if (other && other.GetInterfacePtr() != group) {
+      Put(group->SetVoltage(other->GetVoltageValue()));
+      return;
+    }
+  }
+  CDWordValues volts;
+  if (!m_utLimits || !m_utLimits->GetVoltages(volts) || volts.GetSize() == 0) return;
+  DWORD lowest = volts[0];
+  for (INT_PTR i = 1; i < volts.GetSize(); ++i) lowest = std::min<DWORD>(lowest, volts[i]);
+  Put(group->SetVoltage(static_cast<double>(lowest)));
+}
+
+void CVQDUTViewClass2::UpdateDisplayOnGroupChange(const unsigned char& group) {
+  if (group >= GetGroupQty()) return;
+  UpdateSkipVisibilityState(group);
+  UTUpdateGDIBeamAndWedgeDelays(group);
+  UpdateGDITOFDHyperbolicCursors(group, false);
+  UpdateAScanIndicator();
 }
 
 void CVQDUTViewClass2::DefaultInitializeGroupRulerInfoQuantity(const unsigned char& group) {

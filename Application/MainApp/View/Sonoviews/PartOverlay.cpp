@@ -42,6 +42,10 @@ void CVQDUTViewClass2::UpdateSkipVisibilityState(const unsigned char& group) {
   }
 }
 
+void CVQDUTViewClass2::UpdateAScanIndicator() {
+  if (!sonoviews::UpdateAScanCurrentGroupIndicator(m_scanGraphics)) ShowFatalError(kSource, __LINE__, nullptr);
+}
+
 void CVQDUTViewClass2::DisplayedReboundNumberChange(const unsigned char& group, const double& thickness,
                                                     const double* angle) {
   if (group >= GetGroupQty() || !(thickness > 0)) return;

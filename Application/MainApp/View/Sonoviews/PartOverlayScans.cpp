@@ -45,4 +45,9 @@ bool ShowAScanOverlayTextBoxes(CScanGraphics& graphics, uint8_t group, bool show
   return done;
 }
 
+bool UpdateAScanCurrentGroupIndicator(CScanGraphics& graphics) {
+  CUTBaseComponent* ascan = graphics.IsCreated() ? graphics.AScanComponent() : nullptr;
+  return !ascan || !PlotcoreFailed(ascan->UpdateAScanCurrentGroupIndicator());
+}
+
 }  // namespace sonoviews

@@ -19,5 +19,7 @@ bool SetScanSkipSpacing(CScanGraphics& graphics, uint8_t group, double spacing);
 bool GetScanSkipSpacing(const CScanGraphics& graphics, uint8_t group, double& spacing);
 // The A-scan's overlay text boxes of the group shown or hidden; false when one is refused.
 bool ShowAScanOverlayTextBoxes(CScanGraphics& graphics, uint8_t group, bool shown);
+// The A-scan component's marking of its current group; true without a component.
+bool UpdateAScanCurrentGroupIndicator(CScanGraphics& graphics);
 
 }  // namespace sonoviews

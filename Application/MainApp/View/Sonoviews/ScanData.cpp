@@ -254,6 +254,7 @@ void CVQDUTViewClass2::SetAScanSource(const unsigned char& group, const long& so
       if (other >= 0) sonoviews::SendScanAScanDefinition(m_scans, static_cast<uint8_t>(other));
     }
     if (pause) ResumeAcquisition();
+    UpdateAScanIndicator();
     uint8_t updated = group;
     CDataDisplayUpdates* updates = m_scanGraphics.IsCreated() ? m_scanGraphics.Updates() : nullptr;
     bool visible = false;

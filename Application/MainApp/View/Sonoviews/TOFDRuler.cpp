@@ -6,6 +6,7 @@
 
 #include "Application/Foundation/Dialogkit/ShowFatalError.h"
 #include "Application/MainApp/View/Sonoviews/CVQDUTViewClass.h"
+#include "Application/MainApp/View/Sonoviews/CalibrationScans.h"
 #include "Application/MainApp/View/Sonoviews/ProbePartRules.h"
 #include "Application/MainApp/View/Sonoviews/TOFDRulerScans.h"
 #include "Application/Plotcore/GViewScans.h"
@@ -55,6 +56,20 @@ void CVQDUTViewClass2::ComputeTOFDRuler(const unsigned char& group) {
   if (!sonoviews::FillTOFDRulers(m_scanGraphics, group, *depth, GetUSoundAxisFactor(group), GetDistanceFactor())) {
     ShowFatalError(kSource, __LINE__, nullptr);
   }
+}
+
+void CVQDUTViewClass2::UpdateTOFDRulerDisplay(const unsigned char& group) {
+  if (group >= GetGroupQty() || !m_scanGraphics.IsCreated()) return;
+  bool shown = false;
+  try {
+    // The depths are only known once the group's TOFD calibration is done.
+    shown = IsGroupTOFD(group) && Group(group)->GetIsTOFDCalibratedValue() != 0;
+  } catch (const _com_error&) {
+    ShowFatalError(kSource, __LINE__, nullptr);
+    return;
+  }
+  if (!sonoviews::EnableTOFDRuler(m_scanGraphics, group, shown)) ShowFatalError(kSource, __LINE__, nullptr);
+  if (shown) ComputeTOFDRuler(group);
 }
 
 void CVQDUTViewClass2::ComputeTOFDAxis(const unsigned char& group) {
