@@ -144,6 +144,9 @@ class CWnd : public CCmdTarget {
   CWnd* GetWindow(UINT command) const;
   void SetFont(CFont* font, BOOL redraw = TRUE);
   CFont* GetFont() const;
+  // The window's big or small icon; SetIcon answers the one it replaced.
+  HICON SetIcon(HICON icon, BOOL bigIcon);
+  HICON GetIcon(BOOL bigIcon) const;
   void CenterWindow(CWnd* alternateOwner = nullptr);
   void ScreenToClient(LPPOINT point) const;
   void ScreenToClient(LPRECT rect) const;

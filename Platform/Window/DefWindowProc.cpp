@@ -48,6 +48,19 @@ LRESULT EraseBackground(HWND hwnd, HDC dc) {
   return 1;
 }
 
+// The window keeps the icons it is given; it neither copies nor destroys them.
+LRESULT ExchangeIcon(HWND hwnd, WPARAM size, const HICON* icon) {
+  if (size != ICON_SMALL && size != ICON_BIG) return 0;
+  Manager& m = TheManager();
+  std::lock_guard guard(m.lock);
+  auto w = FindLocked(hwnd);
+  if (!w) return 0;
+  HICON& kept = size == ICON_BIG ? w->bigIcon : w->smallIcon;
+  HICON previous = kept;
+  if (icon) kept = *icon;
+  return reinterpret_cast<LRESULT>(previous);
+}
+
 }  // namespace
 
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -86,6 +99,12 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       auto w = FindLocked(hwnd);
       return w ? static_cast<LRESULT>(w->text.size()) : 0;
     }
+    case WM_SETICON: {
+      HICON icon = reinterpret_cast<HICON>(lParam);
+      return ExchangeIcon(hwnd, wParam, &icon);
+    }
+    case WM_GETICON:
+      return ExchangeIcon(hwnd, wParam, nullptr);
     case WM_CLOSE:
       DestroyWindow(hwnd);
       return 0;

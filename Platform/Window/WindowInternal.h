@@ -70,6 +70,8 @@ struct Window {
   LONG_PTR userData = 0;
   HINSTANCE instance = nullptr;
   std::vector<BYTE> extra;
+  HICON bigIcon = nullptr;    // WM_SETICON's, not owned
+  HICON smallIcon = nullptr;
   // Painting, in client coordinates.
   RectList update;
   bool erase = false;

@@ -77,6 +77,20 @@ TEST_F(WndTest, ChildCreationGetsItsIdAndParent) {
   EXPECT_EQ(rect, CRect(10, 10, 40, 30));
 }
 
+TEST_F(WndTest, IconsGoToTheSizeAskedFor) {
+  CWnd wnd;
+  ASSERT_TRUE(CreateTopLevel(wnd));
+  HICON big = reinterpret_cast<HICON>(uintptr_t{0x4040});
+  HICON small = reinterpret_cast<HICON>(uintptr_t{0x5050});
+  EXPECT_EQ(wnd.SetIcon(big, TRUE), nullptr);
+  EXPECT_EQ(wnd.SetIcon(small, FALSE), nullptr);
+  EXPECT_EQ(::SendMessage(wnd.m_hWnd, WM_GETICON, ICON_BIG, 0), reinterpret_cast<LRESULT>(big));
+  EXPECT_EQ(::SendMessage(wnd.m_hWnd, WM_GETICON, ICON_SMALL, 0), reinterpret_cast<LRESULT>(small));
+  EXPECT_EQ(wnd.GetIcon(TRUE), big);
+  EXPECT_EQ(wnd.GetIcon(FALSE), small);
+  EXPECT_EQ(wnd.SetIcon(small, TRUE), big) << "the replaced one";
+}
+
 TEST_F(WndTest, AFailedCreationLeavesTheObjectUnbound) {
   CWnd wnd;
   EXPECT_FALSE(wnd.CreateEx(0, u"NoSuchClass", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));

@@ -479,6 +479,36 @@ TEST_F(WindowTreeTest, TextAndDialogItems) {
   EXPECT_EQ(std::u16string(fromThere), u"Setup");
 }
 
+TEST_F(WindowTreeTest, BigAndSmallIconsAreKeptApart) {
+  HWND window = Make({0, {}, nullptr, nullptr, 0, kDialogClass, 0, u"Panel"});
+  HWND other = Make({0, {}, nullptr, nullptr, 0, kDialogClass, 0, u"Other"});
+  // The window keeps the handles as given: any distinct values will do.
+  HICON big = reinterpret_cast<HICON>(uintptr_t{0x1010});
+  HICON small = reinterpret_cast<HICON>(uintptr_t{0x2020});
+  HICON second = reinterpret_cast<HICON>(uintptr_t{0x3030});
+  EXPECT_EQ(SendMessage(window, WM_GETICON, ICON_BIG, 0), 0) << "none before the first";
+  EXPECT_EQ(SendMessage(window, WM_GETICON, ICON_SMALL, 0), 0);
+
+  EXPECT_EQ(SendMessage(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big)), 0);
+  EXPECT_EQ(SendMessage(window, WM_GETICON, ICON_BIG, 0), reinterpret_cast<LRESULT>(big));
+  EXPECT_EQ(SendMessage(window, WM_GETICON, ICON_SMALL, 0), 0) << "the small one is still unset";
+  EXPECT_EQ(SendMessage(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small)), 0);
+  EXPECT_EQ(SendMessage(window, WM_GETICON, ICON_SMALL, 0), reinterpret_cast<LRESULT>(small));
+  EXPECT_EQ(SendMessage(window, WM_GETICON, ICON_BIG, 0), reinterpret_cast<LRESULT>(big));
+
+  // Replacing one answers the one it replaced and leaves the other size alone.
+  EXPECT_EQ(SendMessage(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(second)), reinterpret_cast<LRESULT>(big));
+  EXPECT_EQ(SendMessage(window, WM_GETICON, ICON_BIG, 0), reinterpret_cast<LRESULT>(second));
+  EXPECT_EQ(SendMessage(window, WM_GETICON, ICON_SMALL, 0), reinterpret_cast<LRESULT>(small));
+  EXPECT_EQ(SendMessage(window, WM_SETICON, ICON_SMALL, 0), reinterpret_cast<LRESULT>(small)) << "cleared";
+  EXPECT_EQ(SendMessage(window, WM_GETICON, ICON_SMALL, 0), 0);
+
+  // An unknown size changes nothing; another window has icons of its own.
+  EXPECT_EQ(SendMessage(window, WM_SETICON, 7, reinterpret_cast<LPARAM>(big)), 0);
+  EXPECT_EQ(SendMessage(window, WM_GETICON, ICON_BIG, 0), reinterpret_cast<LRESULT>(second));
+  EXPECT_EQ(SendMessage(other, WM_GETICON, ICON_BIG, 0), 0);
+}
+
 TEST_F(WindowTreeTest, FindWindowByClassAndTitle) {
   HWND a = Make({0, {}, nullptr, nullptr, 0, kTestClass, 0, u"Probe Setup"});
   HWND b = Make({0, {}, nullptr, nullptr, 0, kDialogClass, 0, u"Calibration"});
