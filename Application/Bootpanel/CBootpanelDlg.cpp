@@ -36,6 +36,7 @@ ON_MESSAGE(CBootpanelDlg::WM_SHUTDOWN_REQUEST, OnShutdownRequest)
 END_MESSAGE_MAP()
 
 CBootpanelDlg::CBootpanelDlg(CWnd* parent) : CDialog(IDD_BOOTPANEL, parent) {
+  m_Icon = ::LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(IDI_BOOTPANEL));
   m_CountdownDone = CreateEvent(nullptr, TRUE, FALSE, nullptr);
   FindSystemRoot();
 }
@@ -109,6 +110,8 @@ BOOL CBootpanelDlg::OnInitDialog() {
   ParkCursor();
   m_Accelerators = LoadAccelerators(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_BOOTPANEL_KEYS));
   CDialog::OnInitDialog();
+  SetIcon(m_Icon, TRUE);
+  SetIcon(m_Icon, FALSE);
   MoveWindow(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
 
   m_AutoStartButton.SubclassDlgItem(IDC_AUTOSTART, this);

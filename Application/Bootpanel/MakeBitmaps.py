@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the launcher's pictures as 4-bit palette BMP files: the background of the panel
-(800 x 600), the maker's logo and the two platform pictures. Usage: MakeBitmaps.py FOLDER."""
+(800 x 600), the maker's logo, the two platform pictures and the panels' icon. Usage: MakeBitmaps.py FOLDER."""
 import struct
 import sys
 
@@ -80,12 +80,28 @@ def instrument(screen_colour):
     return pixels
 
 
+def icon():
+    # The panels' icon, 16 x 16: a gold ring on the panel's green, a white bar across.
+    size = 16
+    pixels = [[3] * size for _ in range(size)]
+    for y in range(size):
+        for x in range(size):
+            d = ((x - 7.5) ** 2 + (y - 7.5) ** 2) ** 0.5
+            if 4.5 <= d <= 7:
+                pixels[y][x] = 12
+    for y in range(7, 9):
+        for x in range(4, 12):
+            pixels[y][x] = 8
+    return pixels
+
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else "."
     write_bmp(folder + "/Background.bmp", background())
     write_bmp(folder + "/Logo.bmp", logo())
     write_bmp(folder + "/PlatformWQ.bmp", instrument(13))
     write_bmp(folder + "/Platform.bmp", instrument(6))
+    write_bmp(folder + "/Icon.bmp", icon())
 
 
 if __name__ == "__main__":

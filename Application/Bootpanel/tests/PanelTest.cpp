@@ -359,6 +359,14 @@ TEST_F(PanelTest, TheInstallationsCallbacksSayWhatBecameOfAnApplication) {
                              u"UT -  [0-100]", u"100"}));
 }
 
+TEST_F(PanelTest, ThePanelShowsTheLaunchersIconAtBothSizes) {
+  HICON icon = ::LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(125));
+  ASSERT_NE(icon, nullptr) << "the launcher carries icon 125";
+  Open();
+  EXPECT_EQ(::SendMessage(panel.m_hWnd, WM_GETICON, ICON_BIG, 0), reinterpret_cast<LRESULT>(icon));
+  EXPECT_EQ(::SendMessage(panel.m_hWnd, WM_GETICON, ICON_SMALL, 0), reinterpret_cast<LRESULT>(icon));
+}
+
 TEST_F(PanelTest, ModelZeroHasNoCountdownAndTheUpdateKeyIsIgnored) {
   Open();
   EXPECT_TRUE(panel.StatusText().IsEmpty());

@@ -40,6 +40,7 @@ ON_MESSAGE(CAltbootDlg::WM_SHUTDOWN_REQUEST, OnShutdownRequest)
 END_MESSAGE_MAP()
 
 CAltbootDlg::CAltbootDlg(CWnd* parent) : CDialog(IDD, parent) {
+  m_Icon = ::LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(IDI_ALTBOOT));
   WCHAR path[MAX_PATH + 1] = {};
   const DWORD length = GetModuleFileName(nullptr, path, MAX_PATH);
   CString module(path, static_cast<int>(length));
@@ -56,6 +57,8 @@ CString CAltbootDlg::WindowClass() const {
 
 BOOL CAltbootDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  SetIcon(m_Icon, TRUE);
+  SetIcon(m_Icon, FALSE);
   CWindowsRegistry registry;
   const DWORD scheme = registry.Read(HKEY_LOCAL_MACHINE, kSystemKey, u"SchemeIndex", DWORD{0});
   const int* elements = CVQDAppClass::SystemColorElements();

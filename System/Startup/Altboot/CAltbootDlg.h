@@ -11,6 +11,7 @@
 class CAltbootDlg : public CDialog, private IAltbootPanel {
  public:
   enum { IDD = 102 };
+  static constexpr UINT IDI_ALTBOOT = 128;
   static constexpr int IDC_EXPLANATION = 1000;
   static constexpr int IDC_STATUS = 1001;
   static constexpr int IDC_PROGRESS = 1002;
@@ -45,6 +46,7 @@ class CAltbootDlg : public CDialog, private IAltbootPanel {
   CColorButton m_RepairButton;
   CProgressCtrl m_Progress;
   CString m_ProgramFolder;
+  HICON m_Icon = nullptr;
   CDriverInitialisation m_DriverInitialisation;
   CFrontalKeyboard m_Keyboard;
   CAlternateBootSearch* m_Search = nullptr;

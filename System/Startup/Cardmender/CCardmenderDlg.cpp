@@ -87,6 +87,7 @@ void CCardmenderKeyboard::Release(HWND panel) {
 CCardmenderDlg::CCardmenderDlg(ICardStorage* storage, CWnd* parent)
     : CDialog(IDD, parent), m_ProgramFolder(CardmenderProgramFolder()), m_Storage(storage) {
   if (!m_Storage) m_Storage = m_OwnStorage = new CPlatformCardStorage;
+  m_Icon = ::LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(IDI_CARDMENDER));
 }
 
 CCardmenderDlg::~CCardmenderDlg() {
@@ -96,6 +97,8 @@ CCardmenderDlg::~CCardmenderDlg() {
 
 BOOL CCardmenderDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  SetIcon(m_Icon, TRUE);
+  SetIcon(m_Icon, FALSE);
   g_panel = this;
   m_Progress.SubclassDlgItem(IDC_PROGRESS, this);
   m_Progress.SetRange(0, 100);

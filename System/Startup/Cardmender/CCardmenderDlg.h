@@ -23,6 +23,7 @@ class CCardmenderKeyboard {
 class CCardmenderDlg : public CDialog {
  public:
   enum { IDD = 102 };
+  static constexpr UINT IDI_CARDMENDER = 125;
   static constexpr int IDC_WARNING = 1000;
   static constexpr int IDC_REPAIR = 1001;
   static constexpr int IDC_PROGRESS = 1002;
@@ -55,6 +56,7 @@ class CCardmenderDlg : public CDialog {
   CProgressCtrl m_Progress;
   CString m_StepStates[cardmender::kSteps];
   CString m_ProgramFolder;
+  HICON m_Icon = nullptr;
   CCardmenderKeyboard m_Keyboard;
   ICardStorage* m_Storage;
   ICardStorage* m_OwnStorage = nullptr;
