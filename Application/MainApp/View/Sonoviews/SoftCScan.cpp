@@ -17,6 +17,7 @@
 #include "Application/MainApp/View/Sonoviews/ReadingHelpers.h"
 #include "Application/Plotcore/AxisContainer.h"
 #include "Application/Plotcore/GViewScans.h"
+#include "Platform/Devices/DspCommands.h"
 #include "System/Dspmailbox/Dspmailbox.h"
 #include "System/Interface/Setuplinks/CUTDrvLink.h"
 
@@ -28,7 +29,6 @@ namespace {
 
 constexpr const WCHAR* kSoftCScanSource = u"Application/MainApp/View/Sonoviews/UTViewAlarm";
 constexpr UINT kChangesCScanQuestion = 5380;
-constexpr DWORD kResetScansCommand = 0x304;
 constexpr uint32_t kUSoundAxisId = 3010;
 constexpr unsigned long kAllDisplayParts = 0x7F;
 constexpr UINT kAligningMessage = 5475, kResettingAlignmentMessage = 5476;
@@ -293,8 +293,8 @@ long CVQDUTViewClass2::ConvertNanoSecondPositionInSample(const unsigned char& gr
 
 void CVQDUTViewClass2::ResetScans() {
   TDspCommand command{};
-  command.length = 8;
-  command.code = kResetScansCommand;
+  command.length = dspcode::UtSize(dspcode::kResetScans);
+  command.code = dspcode::kResetScans;
   DSPCommandSend(&command);
 }
 
