@@ -399,6 +399,37 @@ class CVQDViewClass : public CView {
   void UpdateSelectEncoderControl(CVQDControl* control);
   void SetEncoderOriginControl(CVQDControl* control);
   void UpdateEncoderOriginControl(CVQDControl* control);
+  // ---- The Scan menu's Encoder and Start pages (ViewScanPages.cpp) ----
+  // Encoder: P1 the encoder, P2 its counting direction, P3 its type, P4 its resolution in steps
+  // per display unit, P5 its origin, P6 the counter preset to that origin.
+  virtual void UpdateMenuScanSubMenu1(const bool& describe);
+  void SetEncoderPolarityControl(CVQDControl* control);
+  void SetEncoderTypeControl(CVQDControl* control);
+  void SetEncoderResolutionControl(CVQDControl* control);
+  void SetEncoderPresetControl(CVQDControl* control);
+  void UpdateEncoderPolarityControl(CVQDControl* control);
+  void UpdateEncoderTypeControl(CVQDControl* control);
+  void UpdateEncoderResolutionControl(CVQDControl* control);
+  void OnSelectEncoderSelectionChange(unsigned char kind, CVQDControl* control);
+  void OnEncoderPolaritySelectionChange(unsigned char kind, CVQDControl* control);
+  void OnEncoderTypeSelectionChange(unsigned char kind, CVQDControl* control);
+  void OnEncoderResolutionTextChange(unsigned char kind, CVQDControl* control);
+  void OnEncoderPresetClick();
+  // Start: P1 what a start resets, P2 live acquisition or the analysis of the stored data, P3 a
+  // stop, or a start of a new scan with the reset P1 names. `mask` picks the controls (bit n for
+  // P(n+1)).
+  void UpdateMenuScanSubMenu4(const bool& describe, unsigned char mask);
+  void SetResetModeControl(CVQDControl* control);
+  void UpdateResetModeControl(CVQDControl* control);
+  void OnStartStopClick();
+  // The Area page's values, each the patch value its name gives.
+  void OnPatchScanStartTextChange(unsigned char kind, CVQDControl* control) { OnPatchTextChange(kind, control, 0, 0); }
+  void OnPatchScanEndTextChange(unsigned char kind, CVQDControl* control) { OnPatchTextChange(kind, control, 0, 1); }
+  void OnPatchScanResolutionTextChange(unsigned char kind, CVQDControl* control) {
+    OnPatchTextChange(kind, control, 0, 2);
+  }
+  void OnPatchIndexStartTextChange(unsigned char kind, CVQDControl* control) { OnPatchTextChange(kind, control, 1, 0); }
+  void OnPatchIndexEndTextChange(unsigned char kind, CVQDControl* control) { OnPatchTextChange(kind, control, 1, 1); }
   // The link that writes encoder settings into the acquisition driver (the derived view's).
   virtual CDrvLink* GetDrvLink() { return nullptr; }
 

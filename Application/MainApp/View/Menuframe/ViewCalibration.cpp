@@ -97,7 +97,7 @@ void CVQDViewClass::SetSelectEncoderControl(CVQDControl* control) {
 }
 
 void CVQDViewClass::UpdateSelectEncoderControl(CVQDControl* control) {
-  control->SetValue(static_cast<unsigned long>(m_currentEncoder));
+  control->SetListSelection(static_cast<unsigned char>(m_currentEncoder));
 }
 
 void CVQDViewClass::SetEncoderOriginControl(CVQDControl* control) {

@@ -347,12 +347,19 @@ void CVQDViewClass::UncheckRadio() {
 unsigned char CVQDViewClass::SelectionOf(int param) { return m_params[param]->GetListSelection(); }
 
 // ---- the base's pages ------------------------------------------------------------------------------
-// The File, Preferences and Scan pages are built by the menus of those features; the base tells
+// The File and Preferences pages are built by the menus of those features; the base tells
 // the user a command is not available rather than pretend it ran.
 
 void CVQDViewClass::SelectionChange(unsigned char kind) {
   if (m_menu == eMenu_GateAlarm) {
     OnMenuAlarmSelectionChange(kind);
+    return;
+  }
+  if (m_menu == eMenu_Scan && m_subMenu == 0 && m_param >= 0 && m_param <= 2) {
+    CVQDControl* control = m_params[m_param];
+    if (m_param == 0) OnSelectEncoderSelectionChange(kind, control);
+    if (m_param == 1) OnEncoderPolaritySelectionChange(kind, control);
+    if (m_param == 2) OnEncoderTypeSelectionChange(kind, control);
     return;
   }
   if (m_menu == eMenu_Scan && m_subMenu == 3 && m_param == 0 && kind == kEventAccept) {
@@ -371,6 +378,21 @@ void CVQDViewClass::SelectionChange(unsigned char kind) {
 long CVQDViewClass::TextChange(unsigned char kind) {
   if (m_menu == eMenu_GateAlarm) return OnMenuAlarmTextChange(kind);
   if (m_menu == eMenu_Display && m_subMenu == 2) return OnMenuDisplaySubMenu3TextChange(kind);
+  if (m_menu == eMenu_Scan && m_param >= 0 && m_param < kParams) {
+    CVQDControl* control = m_params[m_param];
+    if (m_subMenu == 0 && m_param == 3) OnEncoderResolutionTextChange(kind, control);
+    if (m_subMenu == 0 && m_param == 4) OnEncoderOriginTextChange(kind, control);
+    if (m_subMenu == 2) {
+      switch (m_param) {
+        case 0: OnPatchScanStartTextChange(kind, control); break;
+        case 1: OnPatchScanEndTextChange(kind, control); break;
+        case 2: OnPatchScanResolutionTextChange(kind, control); break;
+        case 3: OnPatchIndexStartTextChange(kind, control); break;
+        case 4: OnPatchIndexEndTextChange(kind, control); break;
+        default: break;
+      }
+    }
+  }
   return 1;
 }
 
@@ -395,6 +417,16 @@ void CVQDViewClass::ParamClick() {
     if (m_param == 3) OnImportExport();
     return;
   }
+  if (m_menu == eMenu_Scan && m_subMenu == 0 && m_param == 5) {
+    OnEncoderPresetClick();
+    return;
+  }
+  if (m_menu == eMenu_Scan && m_subMenu == 3 && (m_param == 1 || m_param == 2)) {
+    if (m_param == 1) ToggleAnalysisMode();
+    if (m_param == 2) OnStartStopClick();
+    UpdateParam(true);
+    return;
+  }
   if (m_menu == eMenu_Calibration && m_subMenu == 4 && m_param == 4) {
     if (m_scans && m_scans->ClearScans() < 0) ReportProblem(kSource, __LINE__, u"The scans could not be cleared.");
     return;
@@ -408,7 +440,7 @@ void CVQDViewClass::ParamClick() {
       {eMenu_File, 4, 0, u"Editing notes"},          {eMenu_File, 4, 1, u"Editing the header"},
       {eMenu_Preferences, 0, 2, u"The setup code"},  {eMenu_Preferences, 2, 0, u"System information"},
       {eMenu_Preferences, 4, 3, u"Network settings"},
-      {eMenu_Preferences, 4, 5, u"The network share"}, {eMenu_Scan, 0, 5, u"The encoder preset"},
+      {eMenu_Preferences, 4, 5, u"The network share"},
   };
   for (const SCommand& command : kCommands)
     if (command.menu == m_menu && command.subMenu == m_subMenu && command.param == m_param) {

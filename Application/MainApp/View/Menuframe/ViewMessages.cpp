@@ -424,9 +424,14 @@ void CVQDViewClass::UpdateParam(const bool& describe) {
         default: break;
       }
       return;
+    case eMenu_Scan:
+      if (m_subMenu == 0) return UpdateMenuScanSubMenu1(flag);
+      if (m_subMenu == 3) return UpdateMenuScanSubMenu4(flag, 0x3F);
+      if (m_subMenu < 0 || m_subMenu >= kSubMenus) return;
+      for (CVQDControl* control : m_params) SetEmptyParam(control);
+      return;
     case eMenu_File:
     case eMenu_Preferences:
-    case eMenu_Scan:
     case eMenu_Calibration:
       // The pages of these menus are described by the menus that own them; until they are, the
       // base shows them empty rather than stale.

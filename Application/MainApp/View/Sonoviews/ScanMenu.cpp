@@ -499,12 +499,8 @@ void CVQDUTViewClass2::OnMenuScanSelectionChange(const unsigned char& kind) {
 }
 
 long CVQDUTViewClass2::OnMenuScanTextChange(const unsigned char& kind) {
-  if (GetCurrentSubMenu() != 2) return CVQDUTViewClass::TextChange(kind);
-  const int param = GetCurrentParam();
-  if (param == 5) {
-    OnScanAreaParam6TextChange(kind);
-  } else if (param >= 0 && param < 5) {
-    OnPatchTextChange(kind, GetParamControl(param), param / 3, param % 3);
-  }
+  // The patch values and the encoder's are the framework's.
+  if (GetCurrentSubMenu() != 2 || GetCurrentParam() != 5) return CVQDUTViewClass::TextChange(kind);
+  OnScanAreaParam6TextChange(kind);
   return 1;
 }
