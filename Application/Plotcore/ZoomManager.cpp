@@ -482,7 +482,9 @@ PLOTCORE_STATUS CZoomManager::SetZoomType(eZoomType type) {
   if (type < 0 || type >= kZoomTypeCount) return kPlotcoreBadArgument;
   SScanInfo* info = Current();
   if (!info) return kPlotcoreNoCurrentScan;
-  if (PlotcoreFailed(info->scan->SetCurrentZoomType(type)) || info->scan->GetCurrentZoomType() != type) {
+  // A scan may zoom by a type once and go back to the type it had (onto a gate): that is no
+  // refusal. A type it does not zoom by is.
+  if (PlotcoreFailed(info->scan->SetCurrentZoomType(type)) || !info->scan->IsZoomTypeSupported(type)) {
     SetScanID(0);
     return kPlotcoreZoomTypeRefused;
   }

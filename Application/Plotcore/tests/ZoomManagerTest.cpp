@@ -193,6 +193,38 @@ TEST_F(ZoomManagerTest, TheDspZoomStateIsGivenBackAsItWas) {
   parent.DestroyWindow();
 }
 
+// A scan that zooms by a type once and goes back to the type it had (as onto a gate) stays the
+// current scan; a type the scan does not zoom by is refused and lets it go.
+class COnceScan : public CTestScan {
+ public:
+  using CTestScan::CTestScan;
+  PLOTCORE_STATUS SetCurrentZoomType(eZoomType type) override {
+    const eZoomType previous = GetCurrentZoomType();
+    const PLOTCORE_STATUS status = CGScan::SetCurrentZoomType(type);
+    if (type == eZoomStartEndOnce) CGScan::SetCurrentZoomType(previous);
+    return status;
+  }
+};
+
+TEST_F(ZoomManagerTest, AOneShotZoomTypeIsNoRefusal) {
+  COnceScan once(8, &x, &y, nullptr, nullptr);
+  ASSERT_EQ(once.Create(RECT{0, 100, 151, 191}, &m_parent, 60, CGWndObject::eDeviceContextWindow, &m_manager),
+            kPlotcoreDone);
+  once.SetActive(true);
+  once.GetZoomTypeSupportedArray()[eZoomStartEndOnce] = true;
+  ASSERT_EQ(manager.AddScan(&once), kPlotcoreDone);
+  ASSERT_EQ(manager.SetScanID(60), kPlotcoreDone);
+  ASSERT_EQ(manager.SetZoomType(eZoomStartRange), kPlotcoreDone);
+  EXPECT_EQ(manager.SetZoomType(eZoomStartEndOnce), kPlotcoreDone);
+  EXPECT_EQ(manager.GetCurrentScanID(), 60u);
+  eZoomType type = eZoomStartEnd;
+  ASSERT_EQ(manager.GetZoomType(type), kPlotcoreDone);
+  EXPECT_EQ(type, eZoomStartRange) << "the scan went back to its type";
+  EXPECT_EQ(manager.SetZoomType(eZoomCentredOnObject), kPlotcoreZoomTypeRefused);
+  EXPECT_EQ(manager.GetCurrentScanID(), 0u);
+  ASSERT_EQ(manager.RemoveScan(&once), kPlotcoreDone);
+}
+
 TEST_F(ZoomManagerTest, ShortFormsNeedACurrentScan) {
   CAxis* axis = nullptr;
   EXPECT_EQ(manager.GetAxis(CGScan::eXAxis, axis), kPlotcoreNoCurrentScan);

@@ -264,10 +264,8 @@ void CVQDViewClass::OnMenuDisplaySubMenu3SelectionChange(const unsigned char& ki
   const auto type = static_cast<eZoomType>(control->GetListItemData(control->GetListSelection()));
   const uint32_t id = m_zoomManager->GetCurrentScanID();
   if (PlotcoreFailed(m_zoomManager->SetZoomType(type))) {
-    // A gate zoom is done at once, and the scan goes back to its type: the manager takes that
-    // for a refusal and lets the scan go; it stays the zoomed one.
-    if (type != eZoomStartEndOnce && type != eZoomStartEndOnceAgain)
-      ReportProblem(kSource, __LINE__, u"The scan refused the zoom type.");
+    // The manager lets a scan that refuses go; it stays the one on the page.
+    ReportProblem(kSource, __LINE__, u"The scan refused the zoom type.");
     m_zoomManager->SetScanID(id);
   }
   // The parameters take the meaning of the new type.
