@@ -5,8 +5,10 @@
 // folder instead, for the pictures to be chosen and looked at by eye before they are committed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -188,8 +190,8 @@ TEST_F(ProgramOnHost, AHardwareFailureIsShownAndThenThePlatformGoesOff) {
 // Power-on as the instrument's user knows it: the platform's start-up starts the launcher, which
 // installs the card's ultrasound application into the internal disk and starts it there; the
 // application comes up in phased-array mode with its live view. Empty batteries switch it off in
-// an emergency, which the launcher reports at the next power-on; then the power button switches
-// the platform off through the application.
+// an emergency with a copy of the changed setup, which the launcher reports at the next power-on;
+// then the power button switches the platform off through the application.
 TEST_F(ProgramOnHost, TheInstrumentBootsToTheUltrasoundApplication) {
   std::string error;
   ASSERT_TRUE(platform::StageSystemRoot(TESSIVOR_TEST_IMAGE_MANIFEST, &error)) << error;
@@ -202,8 +204,16 @@ TEST_F(ProgramOnHost, TheInstrumentBootsToTheUltrasoundApplication) {
   EXPECT_EQ(GetFileAttributes(u"\\System\\Bin\\Ultrasound.exe") & FILE_ATTRIBUTE_DIRECTORY, 0u)
       << "the application runs from the internal disk";
 
+  // The gain typed on the UT Settings menu's first page (four menus below the Wizard menu the
+  // view starts on): the setup now differs from the one the application started with.
+  for (const char* key : {"home", "down", "down", "down", "down", "enter", "f2", "f7", "2", "6", "enter"}) {
+    ASSERT_TRUE(Press(key)) << key;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+
   // On battery power with both batteries empty the application shuts the platform down at once: it
-  // records why, and the board goes off; the setup is as it started, so no emergency copy is kept.
+  // records why, keeps a copy of the changed setup and names it, and the board goes off.
   {
     sim::Control control;
     ASSERT_TRUE(control.Connected());
@@ -214,7 +224,12 @@ TEST_F(ProgramOnHost, TheInstrumentBootsToTheUltrasoundApplication) {
   ASSERT_TRUE(host_test::Eventually([] { return !PowerIsOn(); }, 120)) << "the power stayed on";
   EXPECT_EQ(InstrumentDword(u"EmergencyShutdown"), 4u) << "the reason for empty batteries";
   const std::u16string copy = InstrumentText(u"EmergencySetup");
-  EXPECT_EQ(copy.find(u"EmergencySave["), std::u16string::npos) << platform::ToUtf8(copy);
+  EXPECT_NE(copy.find(u"\\User\\Setup\\EmergencySave["), std::u16string::npos) << platform::ToUtf8(copy);
+  {
+    std::string onDisk = root.path() + platform::ToUtf8(copy);
+    std::replace(onDisk.begin(), onDisk.end(), '\\', '/');
+    EXPECT_TRUE(std::filesystem::is_regular_file(onDisk)) << onDisk;
+  }
 
   // Powered again, the launcher reports the emergency shutdown first and forgets it once it is
   // answered; the road goes on to the application's view.
