@@ -3,7 +3,8 @@
 // start-up starts the launcher, the launcher installs and starts the ultrasound application, and
 // the phased-array view shows its first live picture (the S-scan's sector drawn by the DSP). The
 // start-up reports of the programs the card lacks are answered with OK as soon as they are up
-// (a user would take longer).
+// (a user would take longer), and so is the application's report of the extension manager the
+// card lacks, shown in the platform's own message box.
 //
 // Counters: wall_s, power-on to the first live picture on the wall clock; board_s, the same on the
 // board's clock from the moment the host answers (the kernel clock, real time on the host); then,
@@ -61,6 +62,7 @@ uint16_t To565(COLORREF c) {
 struct Marks {
   uint16_t box = 0;
   uint16_t sector = 0;
+  std::vector<uint16_t> noExtensions;
   bool loaded = false;
 };
 
@@ -68,20 +70,38 @@ Marks LoadMarks() {
   Marks marks;
   platform::SurfacePtr box = platform::LoadPng(std::string(BOOT_BENCH_GOLDEN_DIR) + "/boot-update-missing.png");
   platform::SurfacePtr view = platform::LoadPng(std::string(BOOT_BENCH_GOLDEN_DIR) + "/boot-phased-array.png");
-  if (!box || !view) return marks;
+  platform::SurfacePtr noExtensions =
+      platform::LoadPng(std::string(BOOT_BENCH_GOLDEN_DIR) + "/boot-extension-manager-missing.png");
+  if (!box || !view || !noExtensions || noExtensions->Width() != kWidth || noExtensions->Height() != kHeight) return marks;
   marks.box = To565(box->ColorOf(box->Value(260, 250)));
-  marks.sector = To565(view->ColorOf(view->Value(540, 400)));
+  marks.noExtensions.resize(size_t{kWidth} * kHeight);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      marks.noExtensions[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)] =
+          To565(noExtensions->ColorOf(noExtensions->Value(x, y)));
+  marks.sector = To565(view->ColorOf(view->Value(500, 400)));
   marks.loaded = true;
   return marks;
 }
 
+// The platform's message box with the extension manager's report, inside its frame, whatever
+// stands behind it.
+bool NoExtensionsUp(const std::vector<uint16_t>& frame, const Marks& marks) {
+  for (int y = 245; y < 354; ++y)
+    for (int x = 272; x < 528; ++x)
+      if (At(frame, x, y) != At(marks.noExtensions, x, y)) return false;
+  return true;
+}
+
 bool BoxUp(const std::vector<uint16_t>& frame, const Marks& marks) {
+  if (NoExtensionsUp(frame, marks)) return true;
   int inBox = 0;
   for (int x = 250; x < 550; ++x) inBox += At(frame, x, 300) == marks.box;
   return inBox > 150;
 }
 
-// The sector's colour across its middle, below the gates' lines.
+// The sector's colour across its middle, below the gates' lines (the data cursor's line crosses it at
+// 540).
 bool LiveSector(const std::vector<uint16_t>& frame, const Marks& marks) {
   int drawn = 0;
   for (int x = 480; x < 600; ++x) drawn += At(frame, x, 400) == marks.sector;
