@@ -51,15 +51,33 @@ TEST_F(RemoteControlOnHost, GainCommandRaisesTheLiveEchoInGateA) {
   EXPECT_EQ(Command("SetGeneralGain 10"), "2147549183");
 }
 
-// The inspection from afar: the gain raised 6 dB, gate A put on the 18 mm hole, the encoder and
-// the patch of the client's, the data saved and opened again for analysis, an indication added
-// at the hole and the report built; then the instrument handed back.
+// The inspection from afar: a setup of the user's whose scan axis follows encoder 1 loaded, the
+// gain raised 6 dB, gate A put on the 18 mm hole, the encoder and the patch of the client's, the
+// patch scanned, the data saved and opened again for analysis with the cycles it stored, an
+// indication added at the hole and the report built; then the instrument handed back.
 TEST_F(RemoteControlOnHost, AnInspectionOverTheWire) {
   ASSERT_NO_FATAL_FAILURE(WriteRemoteControlSetting(u"ENABLE", 1));
   ASSERT_NO_FATAL_FAILURE(StartApplication());
   ASSERT_NO_FATAL_FAILURE(DescribeTheScenesProbe());
   ASSERT_TRUE(Connect()) << "the application's listener";
   ASSERT_EQ(Command("Remote"), "0");
+
+  // No command of the wire chooses what moves the scan axis: the setup the client loads carries
+  // it. That setup was made at the instrument, the Scan page's "Scan Axis: Encoder 1" saved to the
+  // card; then the instrument went back to the default time axis.
+  {
+    CVQDUTViewClass2* view = app.GetMainView();
+    IAxisPtr scanAxis = app.GetInstrumentContainerUltrasound()->GetInspectionFile()->GetPatchPointerValue()->GetAxisValue(0);
+    ASSERT_EQ(view->AxisPositioningChange(0, eAxisPositioning_Encoder1), 1);
+    ASSERT_EQ(Command("SaveSetup \"\\Storage Card\\User\\Setup\\EncoderScan.tps\""), "0");
+    ASSERT_EQ(view->AxisPositioningChange(0, eAxisPositioning_Time), 1);
+    ASSERT_EQ(scanAxis->GetPositioningValue(), eAxisPositioning_Time);
+  }
+  ASSERT_EQ(Command("LoadSetup \"\\Storage Card\\User\\Setup\\EncoderScan.tps\""), "0");
+  ASSERT_EQ(app.GetInstrumentContainerUltrasound()->GetInspectionFile()->GetPatchPointerValue()->GetAxisValue(0)->GetPositioningValue(),
+            eAxisPositioning_Encoder1);
+  Pump([&] { return engine->IsRunning(); }, 5000);
+  ASSERT_TRUE(engine->IsRunning()) << "the live acquisition after the load";
   const std::vector<double> before = GateAAmplitudes(10);
   ASSERT_EQ(Command("SetGeneralGain 26"), "0");
   GateAAmplitudes(3);  // the cycles under way when the gain changed
@@ -124,6 +142,10 @@ TEST_F(RemoteControlOnHost, AnInspectionOverTheWire) {
   EXPECT_NEAR(file->GetPatchPointerValue()->GetScanStartValue(), 0.005, 1e-9);
   EXPECT_NEAR(file->GetMechanicalPointerValue()->GetEncoderValue(0)->GetResolutionValue(), 12000, 1e-6);
   ASSERT_EQ(engine->GetColumnQty(), 11u) << "(16 - 5) mm / 1 mm";
+  // The probe moved over the patch by encoder 1: 60 counts to 5 mm, then 12 counts a cell, one
+  // cycle each.
+  Scanned scanned;
+  ASSERT_NO_FATAL_FAILURE(ScanThePatch(11, 5 * 12, 12, &scanned));
   // Saved: the file holds the gain, the gate and the patch the client set.
   const CString saved = u"\\Storage Card\\User\\Data\\Data0001.tpd";
   ASSERT_EQ(Command("SaveData"), "0");
@@ -143,9 +165,16 @@ TEST_F(RemoteControlOnHost, AnInspectionOverTheWire) {
                               "LoadData \"\\Storage Card\\User\\Setup\\Data0001.tps\"", "LoadData \"Data0001.tpd\""}) {
     EXPECT_EQ(Command(refused), "76") << refused;
   }
+  std::memset(const_cast<BYTE*>(engine->GetCScanDataPointer()), 0xCD, 11 * (scanned.cBytes + scanned.aBytes));
   ASSERT_EQ(Command("LoadData \"\\Storage Card\\User\\Data\\Data0001.tpd\""), "0");
   EXPECT_TRUE(app.GetMainView()->IsStoredDataPlayback());
   EXPECT_TRUE(engine->IsInAnalysisMode());
+  {
+    const BYTE* reloaded = engine->GetCScanDataPointer();
+    EXPECT_TRUE(std::equal(scanned.records.begin(), scanned.records.end(), reloaded)) << "the C-scan records";
+    EXPECT_TRUE(std::equal(scanned.ascans.begin(), scanned.ascans.end(), reloaded + 11 * scanned.cBytes))
+        << "the A-scans";
+  }
   EXPECT_EQ(Command("GetGeneralGain"), "0, 26.0") << "the file's setup";
 
   // An indication at the hole's law in the cell from 10 to 11 mm, without a picture.
