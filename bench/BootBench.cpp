@@ -1,10 +1,12 @@
 // The instrument's power-on as its user waits for it: the image staged into a fresh root (not
 // timed, as run.sh stages before it powers), then the device host powers the board, the platform's
-// start-up starts the launcher, the launcher installs and starts the ultrasound application, and
-// the phased-array view shows its first live picture (the S-scan's sector drawn by the DSP). The
-// start-up reports of the programs the card lacks are answered with OK as soon as they are up
-// (a user would take longer), and so is the application's report of the extension manager the
-// card lacks, shown in the platform's own message box.
+// start-up starts the launcher, the launcher installs (on the card's first power-on only) and
+// starts the ultrasound application, and the phased-array view shows its first live picture (the
+// S-scan's sector drawn by the DSP). Timed are the card's first power-on and the next one, of the
+// instrument installed (its first power-on not timed). The start-up reports of the programs the
+// card lacks are answered with OK as soon as they are up (a user would take longer), and so is the
+// application's report of the extension manager the card lacks, shown in the platform's own
+// message box.
 //
 // Counters: wall_s, power-on to the first live picture on the wall clock; board_s, the same on the
 // board's clock from the moment the host answers (the kernel clock, real time on the host); then,
@@ -94,7 +96,6 @@ bool NoExtensionsUp(const std::vector<uint16_t>& frame, const Marks& marks) {
 }
 
 bool BoxUp(const std::vector<uint16_t>& frame, const Marks& marks) {
-  if (NoExtensionsUp(frame, marks)) return true;
   int inBox = 0;
   for (int x = 250; x < 550; ++x) inBox += At(frame, x, 300) == marks.box;
   return inBox > 150;
@@ -156,6 +157,73 @@ pid_t FindProcess(const std::string& program, const std::string& root) {
   return found;
 }
 
+// A power-on of the board of the staged root: the device host started, the screen opened and
+// watched until the live view shows.
+struct PowerOn {
+  std::unique_ptr<platform::Display> display;
+  std::vector<uint16_t> frame;
+  double wall = 0, board = 0;
+  bool live = false;
+  std::string error;
+};
+
+PowerOn PowerOnToTheLiveView(const platform::TemporaryRoot& root, const Marks& marks) {
+  PowerOn on;
+  const Clock::time_point start = Clock::now();
+  if (!platform::StartDeviceHost(DEVICE_HOST, {"--profile", root.path() + "/.platform/board/profile.txt", "--close-wait", "60"},
+                                 &on.error) ||
+      !platform::UseDeviceHost(DEVICE_HOST, &on.error)) {
+    on.error = "the device host: " + on.error;
+    return on;
+  }
+  const DWORD boardStart = GetTickCount();
+  on.display = platform::Display::Open(platform::DisplayMode::Headless, &on.error);
+  if (!on.display) {
+    on.error = "the screen: " + on.error;
+    return on;
+  }
+  // At most two minutes: a road that stops on a box nobody knows ends the run.
+  // A box may stand under the application's wait box for a while: OK again every half second
+  // while a box is up. The extension manager's report is answered the moment it shows.
+  bool reportAnswered = false;
+  Clock::time_point answered{};
+  while (!on.live && Clock::now() - start < std::chrono::minutes(2)) {
+    on.frame = Screen(*on.display);
+    const bool report = NoExtensionsUp(on.frame, marks);
+    const bool box = report || BoxUp(on.frame, marks);
+    if ((report && !reportAnswered) || (box && Clock::now() - answered > std::chrono::milliseconds(500))) {
+      reportAnswered = reportAnswered || report;
+      sim::Control control;
+      if (control.Connected() && control.Set("keyboard.key", "enter")) answered = Clock::now();
+    }
+    on.live = !box && LiveSector(on.frame, marks);
+    if (!on.live) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  on.wall = std::chrono::duration<double>(Clock::now() - start).count();
+  on.board = (GetTickCount() - boardStart) / 1000.0;
+  if (!on.live) {
+    const std::string last = (std::filesystem::temp_directory_path() / "BootBench-last-screen.png").string();
+    platform::SurfacePtr shown = platform::Surface::Create(kWidth, kHeight, platform::PixelFormat::Rgb565);
+    if (shown && !on.frame.empty()) {
+      for (int y = 0; y < kHeight; ++y) std::memcpy(shown->Row(y), &on.frame[static_cast<size_t>(y) * kWidth], kWidth * 2);
+      platform::SavePng(*shown, last);
+    }
+    on.error = "the live view did not come up within two minutes; the last screen: " + last;
+  }
+  return on;
+}
+
+void PowerOff(PowerOn& on) {
+  on.display.reset();
+  {
+    sim::Control control;
+    if (control.Connected()) control.PowerOff();
+  }
+  platform::StopUsingDeviceHost();
+}
+
+// Argument 0: the first power-on of a card just staged, on which the launcher installs the
+// application into the internal disk; 1: the next power-on, of the instrument installed.
 void BM_PowerOnToTheLivePhasedArrayView(benchmark::State& state) {
   const Marks marks = LoadMarks();
   if (!marks.loaded) {
@@ -169,76 +237,44 @@ void BM_PowerOnToTheLivePhasedArrayView(benchmark::State& state) {
       state.SkipWithError(("staging: " + error).c_str());
       return;
     }
-    const Clock::time_point start = Clock::now();
-    if (!platform::StartDeviceHost(DEVICE_HOST, {"--profile", root.path() + "/.platform/board/profile.txt", "--close-wait", "60"},
-                                   &error) ||
-        !platform::UseDeviceHost(DEVICE_HOST, &error)) {
-      state.SkipWithError(("the device host: " + error).c_str());
+    if (state.range(0) == 1) {
+      PowerOn installing = PowerOnToTheLiveView(root, marks);
+      PowerOff(installing);
+      if (!installing.live) {
+        state.SkipWithError(("installing: " + installing.error).c_str());
+        return;
+      }
+    }
+    PowerOn on = PowerOnToTheLiveView(root, marks);
+    state.SetIterationTime(on.wall);
+    if (!on.live) {
+      PowerOff(on);
+      state.SkipWithError(on.error.c_str());
       return;
     }
-    const DWORD boardStart = GetTickCount();
-    std::unique_ptr<platform::Display> display = platform::Display::Open(platform::DisplayMode::Headless, &error);
-    if (!display) {
-      state.SkipWithError(("the screen: " + error).c_str());
-      return;
-    }
-    // At most two minutes: a road that stops on a box nobody knows ends the run.
-    // A box may stand under the application's wait box for a while: OK again every half second
-    // while a box is up.
-    bool live = false;
-    Clock::time_point answered{};
-    std::vector<uint16_t> frame;
-    while (!live && Clock::now() - start < std::chrono::minutes(2)) {
-      frame = Screen(*display);
-      const bool box = BoxUp(frame, marks);
-      if (box && Clock::now() - answered > std::chrono::milliseconds(500)) {
-        sim::Control control;
-        if (control.Connected() && control.Set("keyboard.key", "enter")) answered = Clock::now();
+    state.counters["wall_s"] = on.wall;
+    state.counters["board_s"] = on.board;
+    // The steady state: the live view on its own for five seconds.
+    const pid_t host = FindProcess(DEVICE_HOST, root.path() + "/");
+    const pid_t program = FindProcess("/Ultrasound.exe", root.path() + "/");
+    if (host && program) {
+      const long long hz = sysconf(_SC_CLK_TCK);
+      const long long ui0 = CpuTicks(program, program), host0 = CpuTicks(host, 0);
+      // The screen is looked at as a window refreshes it, which is when the overlay takes the
+      // DSP's newest field.
+      const Clock::time_point from = Clock::now();
+      while (Clock::now() - from < std::chrono::seconds(5)) {
+        Screen(*on.display);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
       }
-      live = !box && LiveSector(frame, marks);
-      if (!live) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      const double seconds = std::chrono::duration<double>(Clock::now() - from).count();
+      const long long ui1 = CpuTicks(program, program), host1 = CpuTicks(host, 0);
+      state.counters["ui_share"] = static_cast<double>(ui1 - ui0) / hz / seconds;
+      state.counters["host_share"] = static_cast<double>(host1 - host0) / hz / seconds;
     }
-    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-    const double board = (GetTickCount() - boardStart) / 1000.0;
-    state.SetIterationTime(wall);
-    if (!live) {
-      const std::string last = (std::filesystem::temp_directory_path() / "BootBench-last-screen.png").string();
-      platform::SurfacePtr shown = platform::Surface::Create(kWidth, kHeight, platform::PixelFormat::Rgb565);
-      if (shown && !frame.empty()) {
-        for (int y = 0; y < kHeight; ++y) std::memcpy(shown->Row(y), &frame[static_cast<size_t>(y) * kWidth], kWidth * 2);
-        platform::SavePng(*shown, last);
-      }
-      state.SkipWithError(("the live view did not come up within two minutes; the last screen: " + last).c_str());
-    } else {
-      state.counters["wall_s"] = wall;
-      state.counters["board_s"] = board;
-      // The steady state: the live view on its own for five seconds.
-      const pid_t host = FindProcess(DEVICE_HOST, root.path() + "/");
-      const pid_t program = FindProcess("/Ultrasound.exe", root.path() + "/");
-      if (host && program) {
-        const long long hz = sysconf(_SC_CLK_TCK);
-        const long long ui0 = CpuTicks(program, program), host0 = CpuTicks(host, 0);
-        // The screen is looked at as a window refreshes it, which is when the overlay takes the
-        // DSP's newest field.
-        const Clock::time_point from = Clock::now();
-        while (Clock::now() - from < std::chrono::seconds(5)) {
-          Screen(*display);
-          std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        }
-        const double seconds = std::chrono::duration<double>(Clock::now() - from).count();
-        const long long ui1 = CpuTicks(program, program), host1 = CpuTicks(host, 0);
-        state.counters["ui_share"] = static_cast<double>(ui1 - ui0) / hz / seconds;
-        state.counters["host_share"] = static_cast<double>(host1 - host0) / hz / seconds;
-      }
-    }
-    display.reset();
-    {
-      sim::Control control;
-      if (control.Connected()) control.PowerOff();
-    }
-    platform::StopUsingDeviceHost();
+    PowerOff(on);
   }
 }
-BENCHMARK(BM_PowerOnToTheLivePhasedArrayView)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_PowerOnToTheLivePhasedArrayView)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
