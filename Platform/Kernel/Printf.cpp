@@ -1,6 +1,7 @@
 #include "Platform/Kernel/Printf.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -616,6 +617,24 @@ std::u16string Format(const char16_t* format, ...) {
   FormatImpl(out, format, args);
   va_end(args);
   return out;
+}
+
+size_t FormatFixed(char16_t (&out)[kFixedTextCapacity], double value, int decimals) {
+  constexpr int kMostDecimals = 40;
+  decimals = std::clamp(decimals, 0, kMostDecimals);
+  if (!std::isfinite(value)) {
+    const std::u16string text = Format(u"%.*f", decimals, value);
+    const size_t length = std::min(text.size(), kFixedTextCapacity);
+    std::copy_n(text.data(), length, out);
+    return length;
+  }
+  // The host's exact digits of the board's rounding, as Format makes them.
+  char text[kFixedTextCapacity];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, RoundTiesAwayFromZero(value, 'f', decimals),
+                                          std::chars_format::fixed, decimals);
+  const size_t length = error == std::errc() ? static_cast<size_t>(end - text) : 0;
+  for (size_t i = 0; i < length; ++i) out[i] = static_cast<unsigned char>(text[i]);
+  return length;
 }
 
 std::string Format(const char* format, ...) {

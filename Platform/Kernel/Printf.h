@@ -21,6 +21,12 @@ int FormatV(std::string& out, const char* format, va_list args);
 std::u16string Format(const char16_t* format, ...);
 std::string Format(const char* format, ...);
 
+// The text "%.*f" makes of one value, without a format to read: written to `out` without a
+// terminator, its length answered; `decimals` from 0 to 40 (a count outside is brought into it).
+// The readings of a display refresh make dozens of these.
+constexpr size_t kFixedTextCapacity = 352;  // the largest double with 40 places and a sign
+size_t FormatFixed(char16_t (&out)[kFixedTextCapacity], double value, int decimals);
+
 }  // namespace platform
 
 // Bounded forms. swprintf/vswprintf always terminate and answer -1 when the text did not fit

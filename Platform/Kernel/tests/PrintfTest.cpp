@@ -177,6 +177,39 @@ TEST(PrintfTest, ExactDecimalTiesRoundAwayFromZero) {
   }
 }
 
+// The fixed text of the readings, made without a format: the very text "%.*f" makes, with the
+// board's rounding of exact ties, its sign on a negative zero and the host's exact digits.
+TEST(PrintfTest, FixedTextIsTheTextOfTheFixedFormat) {
+  struct Case {
+    double value;
+    int decimals;
+    const char16_t* expected;
+  };
+  const Case cases[] = {
+      {2.675, 2, u"2.67"},          {1.005, 2, u"1.00"},         {0.15, 1, u"0.1"},
+      {0.05, 1, u"0.1"},            {0.045, 2, u"0.04"},         {99.995, 2, u"100.00"},
+      {123.455, 2, u"123.45"},      {9.9995, 3, u"9.999"},       {-1234.5675, 3, u"-1234.568"},
+      // Exact ties go away from zero.
+      {0.125, 2, u"0.13"},          {-0.125, 2, u"-0.13"},       {2.5, 0, u"3"},
+      // A negative value that rounds to zero keeps its sign, as does a negative zero.
+      {-0.001, 2, u"-0.00"},        {-0.004999, 2, u"-0.00"},    {-0.0, 2, u"-0.00"},
+      {0.0, 1, u"0.0"},             {5920.0, 0, u"5920"},        {1e21, 1, u"1000000000000000000000.0"},
+      {0.1, 40, u"0.1000000000000000055511151231257827021182"},
+      {INFINITY, 2, u"inf"},        {-INFINITY, 1, u"-inf"},
+  };
+  for (const Case& c : cases) {
+    char16_t text[platform::kFixedTextCapacity];
+    const size_t length = platform::FormatFixed(text, c.value, c.decimals);
+    EXPECT_EQ(ToUtf8(std::u16string(text, length)), ToUtf8(c.expected)) << c.value << " " << c.decimals;
+    EXPECT_EQ(ToUtf8(Format(u"%.*f", c.decimals, c.value)), ToUtf8(c.expected)) << c.value << " " << c.decimals;
+  }
+  // The largest value with the most places fills the text, and no more.
+  char16_t text[platform::kFixedTextCapacity];
+  const size_t length = platform::FormatFixed(text, -DBL_MAX, 40);
+  EXPECT_EQ(std::u16string(text, length), Format(u"%.40f", -DBL_MAX));
+  EXPECT_EQ(length, 1u + 309u + 1u + 40u);
+}
+
 TEST(PrintfTest, PercentNWritesNothingButKeepsTheArgumentsInPlace) {
   int written = -1;
   EXPECT_EQ(Format(u"%d%n|%d", 1, &written, 2), u"1|2");
