@@ -400,6 +400,8 @@ void SixtyFourReadingsFromTheGateData(benchmark::State& state) {
   CString text;
   Clock::time_point start = Clock::now();
   for (auto _ : state) {
+    // One refresh of readings, as the view's reading fields make it.
+    const CVQDUTViewClass::ReadingPass pass(*host.view);
     host.view->GetCurrentCScanData(request);
     for (int reading = 0; reading < eReading_Qty; ++reading) {
       host.view->GetFormatedReadingValue(static_cast<EReading>(reading), request, &text);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Application/Control/Reading/ReadingResources.h"
+#include "Platform/Kernel/Printf.h"
 
 namespace {
 
@@ -338,7 +339,8 @@ void CUTReadingUtil::FormatValueForDisplay(double value, EReading reading, bool 
   }
   int decimals = 0;
   GetNeededDecimalQty(reading, path, inch, decimals);
-  text.Format(u"%.*f", decimals, converted);
+  char16_t digits[platform::kFixedTextCapacity];
+  text.SetString(digits, static_cast<int>(platform::FormatFixed(digits, converted, decimals)));
 }
 
 void CUTReadingUtil::AddUnitToDisplayedValue(EReading reading, const CString& distanceUnit,

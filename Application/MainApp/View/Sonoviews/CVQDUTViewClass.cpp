@@ -123,18 +123,26 @@ CString CVQDUTViewClass::GetString(const unsigned int& id) {
 // The readings ask for their group many times a refresh: the setup group is found once, and asked
 // what the document's own look-up asks it (the count, then the group).
 IGroupUTPtr CVQDUTViewClass::Group(unsigned long group) {
-  const IHXTIFF50Ptr& file = GetInspectionFile();
-  if (!file) return nullptr;
-  try {
-    ISetupPtr setup = file->GetSetupGroupValue();
-    if (!setup) return nullptr;
-    if (group >= std::min<unsigned long>(setup->GetGroupUTQtyValue(), m_maxGroupQty)) return nullptr;
-    ULONG groups = 0;
-    if (FAILED(setup->GetGroupQty(&groups))) return nullptr;
-    return setup->GetGroupUTValue(group);
-  } catch (const _com_error&) {
-    return nullptr;
+  auto lookUp = [&]() -> IGroupUTPtr {
+    const IHXTIFF50Ptr& file = GetInspectionFile();
+    if (!file) return nullptr;
+    try {
+      ISetupPtr setup = file->GetSetupGroupValue();
+      if (!setup) return nullptr;
+      if (group >= std::min<unsigned long>(setup->GetGroupUTQtyValue(), m_maxGroupQty)) return nullptr;
+      ULONG groups = 0;
+      if (FAILED(setup->GetGroupQty(&groups))) return nullptr;
+      return setup->GetGroupUTValue(group);
+    } catch (const _com_error&) {
+      return nullptr;
+    }
+  };
+  if (!m_readingPass || group != m_readingPass->m_group) return lookUp();
+  if (!m_readingPass->m_groupKnown) {
+    m_readingPass->m_setupGroup = lookUp();
+    m_readingPass->m_groupKnown = true;
   }
+  return m_readingPass->m_setupGroup;
 }
 
 bool CVQDUTViewClass::IsAnalysis() {
@@ -166,6 +174,7 @@ bool CVQDUTViewClass::IsGroupQuantitySupported(IHXTIFF50* file) {
 void CVQDUTViewClass::SetMaximumGroupQty() { m_maxGroupQty = kMaxGroups; }
 
 unsigned char CVQDUTViewClass::GetCurrentGroupIndex() {
+  if (m_readingPass) return m_readingPass->m_group;
   const IHXTIFF50Ptr& file = GetInspectionFile();
   if (!file) return 0;
   try {

@@ -521,6 +521,38 @@ class CVQDUTViewClass : public CVQDViewClass {
   void GetFormatedCursorReadingValue(const EReading& reading, CString* text);
   // One value in the displayed unit of the current group and context.
   void FormatReadingValue(const double& value, const EReading& reading, CString* text);
+  // One refresh of readings, which change no setting: while the outermost pass lasts, the current
+  // group, its setup group and the settings that turn a value into its text are looked up once
+  // for all its readings, not again for each (each look-up walks the document from its root).
+  class ReadingPass {
+   public:
+    explicit ReadingPass(CVQDUTViewClass& view);
+    ~ReadingPass();
+    ReadingPass(const ReadingPass&) = delete;
+    ReadingPass& operator=(const ReadingPass&) = delete;
+
+   private:
+    friend class CVQDUTViewClass;
+    struct Format {
+      bool inch = false;
+      double unitFactor = 0;
+      double delay = 0;
+      double velocity = 0;
+      double refractedAngle = 0;
+      bool twoThicknessGates = false;
+      ePathID path = eTime;
+      CCScanDataProcessorUltrasound::SReferenceSource references[3] = {};
+      E_AWSD_WeldType weldType = eAWSD_WeldTypeCompressive;
+      double specimenThickness = 0;
+    };
+    CVQDUTViewClass& m_view;
+    bool m_outermost;
+    unsigned char m_group = 0;
+    bool m_groupKnown = false;
+    IGroupUTPtr m_setupGroup;
+    bool m_formatKnown = false;
+    Format m_format;
+  };
   // Between probe and patch coordinates of a probe at (base x, base y) skewed on the part.
   static void ConvertProbePositionToPatchPosition(const double& x, const double& y, const double& baseX,
                                                   const double& baseY, const double& skewDegrees, double& outX,
@@ -1138,6 +1170,9 @@ class CVQDUTViewClass : public CVQDViewClass {
   unsigned long m_notBuilt = 0;
   // The text of a reading field being made: kept, so that a display tick allocates nothing.
   CString m_readingText;
+  ReadingPass* m_readingPass = nullptr;  // the refresh of readings under way, if any
+  // The settings that turn a reading's value into its text, looked up now.
+  ReadingPass::Format LookUpReadingFormat();
 };
 
 // The second-generation menu set over the core.

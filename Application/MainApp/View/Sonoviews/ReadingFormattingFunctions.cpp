@@ -42,8 +42,18 @@ bool IsCursor(const ePlotcore_Axis_Base_Pos_Index& index) {
 
 }  // namespace
 
-void CVQDUTViewClass::FormatReadingValue(const double& value, const EReading& reading, CString* text) {
-  static const CUTReadingUtil util;
+CVQDUTViewClass::ReadingPass::ReadingPass(CVQDUTViewClass& view)
+    : m_view(view), m_outermost(view.m_readingPass == nullptr) {
+  if (!m_outermost) return;
+  m_group = view.GetCurrentGroupIndex();
+  view.m_readingPass = this;
+}
+
+CVQDUTViewClass::ReadingPass::~ReadingPass() {
+  if (m_outermost) m_view.m_readingPass = nullptr;
+}
+
+CVQDUTViewClass::ReadingPass::Format CVQDUTViewClass::LookUpReadingFormat() {
   // The current group, its context and beam are looked up once for all the settings below: each
   // look-up walks the document from its root again.
   const unsigned char current = GetCurrentGroupIndex();
@@ -60,19 +70,41 @@ void CVQDUTViewClass::FormatReadingValue(const double& value, const EReading& re
   }
   IVqdUT_ContextPtr inContext = Required(group->GetContextValue(context));
   IVqdUT_BeamPtr beam = Required(inContext->GetBeamGroupValue());
-  SReferenceSource references[3];
-  GetAllGateReference(inContext, references);
-  double delay = 0;
+  ReadingPass::Format format;
+  GetAllGateReference(inContext, format.references);
   try {
-    delay = GetBeamAndWedgeDelayFromBeam(group, beam);
+    format.delay = GetBeamAndWedgeDelayFromBeam(group, beam);
   } catch (const _com_error&) {
-    delay = 0;
+    format.delay = 0;
   }
-  const bool twoGates = group->GetThicknessGate1Value() != group->GetThicknessGate2Value();
-  util.FormatValueForDisplay(value, reading, IsInchDisplay(), GetDistanceFactor(), delay,
-                             group->GetMaterialVelocityValue(), beam->GetRefractedAngleValue(), twoGates,
-                             group->GetSoundPathValue(), references, group->GetAWSD_WeldTypeValue(),
-                             GetSpecimenThicknessInMeter(), *text);
+  format.inch = IsInchDisplay();
+  format.unitFactor = GetDistanceFactor();
+  format.velocity = group->GetMaterialVelocityValue();
+  format.refractedAngle = beam->GetRefractedAngleValue();
+  format.twoThicknessGates = group->GetThicknessGate1Value() != group->GetThicknessGate2Value();
+  format.path = group->GetSoundPathValue();
+  format.weldType = group->GetAWSD_WeldTypeValue();
+  format.specimenThickness = GetSpecimenThicknessInMeter();
+  return format;
+}
+
+void CVQDUTViewClass::FormatReadingValue(const double& value, const EReading& reading, CString* text) {
+  static const CUTReadingUtil util;
+  ReadingPass::Format own;
+  const ReadingPass::Format* format = &own;
+  if (m_readingPass && m_readingPass->m_formatKnown) {
+    format = &m_readingPass->m_format;
+  } else {
+    // A look-up that fails raises each time: nothing is kept of it.
+    own = LookUpReadingFormat();
+    if (m_readingPass) {
+      m_readingPass->m_format = own;
+      m_readingPass->m_formatKnown = true;
+    }
+  }
+  util.FormatValueForDisplay(value, reading, format->inch, format->unitFactor, format->delay, format->velocity,
+                             format->refractedAngle, format->twoThicknessGates, format->path, format->references,
+                             format->weldType, format->specimenThickness, *text);
 }
 
 TUtThicknessGateMode CVQDUTViewClass::ConvertGateMeasurementModeToDSP(const EGateMeasurementMode& mode) {

@@ -425,15 +425,20 @@ TEST_F(ReadingDispatch, TextTable) {
 
 // The texts follow the law of the group's current context: its beam's delay in the wedge sets
 // where the material starts, its refracted angle the depth of a thickness.
-TEST_F(ReadingDispatch, TextsFollowTheLawOfTheCurrentContext) {
-  IGroupUTPtr group = document.Group(0);
-  IVqdUT_ContextPtr second = group->AddContextValue();
+// A second context whose law starts the material at 5 us and refracts at 60 degrees.
+void AddSecondLaw(IGroupUT* group) {
+  IVqdUT_ContextPtr second = IGroupUTPtr(group)->AddContextValue();
   ASSERT_TRUE(second);
   for (EGate gate : {eGate_I, eGate_A, eGate_B})
     ASSERT_EQ(second->GetGateValue(gate)->SetSynchronisation(eGate_Invalid), S_OK);
   IVqdUT_BeamPtr beam = second->GetBeamGroupValue();
   ASSERT_EQ(beam->SetDelayInWedge(4e-6), S_OK);  // 5 us with the wedge's 1 us
   ASSERT_EQ(beam->SetRefractedAngle(60.0), S_OK);
+}
+
+TEST_F(ReadingDispatch, TextsFollowTheLawOfTheCurrentContext) {
+  IGroupUTPtr group = document.Group(0);
+  ASSERT_NO_FATAL_FAILURE(AddSecondLaw(group));
   struct Case {
     const char* name;
     ULONG context;
@@ -456,6 +461,40 @@ TEST_F(ReadingDispatch, TextsFollowTheLawOfTheCurrentContext) {
     view.GetFormatedReadingValue(c.reading, request, &text);
     EXPECT_EQ(text, CString(c.text));
   }
+}
+
+// A refresh of readings looks the law up once for all its readings: each refresh takes the law
+// of its own time, and a refresh made within another one leaves the outer one's in place.
+TEST_F(ReadingDispatch, EachRefreshOfReadingsTakesTheLawOfItsTime) {
+  IGroupUTPtr group = document.Group(0);
+  ASSERT_NO_FATAL_FAILURE(AddSecondLaw(group));
+  struct Case {
+    ULONG context;
+    const char16_t* position;   // 20 us less 3 or 5 us at 1620 mm of half path per millisecond
+    const char16_t* thickness;  // 16.2 mm of half path at 45.67 or 60 degrees
+  };
+  const Case cases[] = {{0, u"27.54", u"11.32"}, {1, u"24.30", u"8.10"}, {0, u"27.54", u"11.32"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.context);
+    ASSERT_EQ(group->SetCurrentContext(c.context), S_OK);
+    const CVQDUTViewClass::ReadingPass pass(view);
+    CString text;
+    { const CVQDUTViewClass::ReadingPass inner(view); }
+    view.GetFormatedReadingValue(eReading_APosition, request, &text);
+    EXPECT_EQ(text, CString(c.position));
+    {
+      const CVQDUTViewClass::ReadingPass inner(view);
+      view.GetFormatedReadingValue(eReading_Thickness, request, &text);
+      EXPECT_EQ(text, CString(c.thickness));
+    }
+    view.GetFormatedReadingValue(eReading_APosition, request, &text);
+    EXPECT_EQ(text, CString(c.position));
+  }
+  // Once the refreshes are over, every reading looks the law up again.
+  ASSERT_EQ(group->SetCurrentContext(1), S_OK);
+  CString text;
+  view.GetFormatedReadingValue(eReading_APosition, request, &text);
+  EXPECT_EQ(text, CString(u"24.30"));
 }
 
 TEST_F(ReadingDispatch, TextPlaceholders) {
