@@ -273,9 +273,14 @@ struct UtFields {
 };
 
 bool ModuleImage(const std::string& kind, const std::string& serial, const UtFields& ut, uint8_t variant,
-                 std::optional<std::vector<uint8_t>>& out, std::string* error) {
+                 uint16_t arrayRevision, std::optional<std::vector<uint8_t>>& out, std::string* error) {
   if (kind == "current" && ut.plugged) {
     out = UtModule(serial, ut.revision, ut.channels, ut.link);
+  } else if (kind == "current" && arrayRevision != 'B') {
+    // The revision letter of the phased-array board decides which pulser voltages it has.
+    out = CurrentModule(8, serial);
+    Put16(*out, 22, arrayRevision);
+    Seal(*out, 2, 336);
   } else if (kind == "absent") {
     out.reset();
   } else if (kind == "erased") {
@@ -417,8 +422,17 @@ std::optional<IdentificationImages> BuildIdentificationImages(const BoardProfile
                         : profile.ModuleType() == "PhasedArray32" ? "array32"
                         : profile.ModuleType() == "EddyCurrent"   ? "eddy"
                                                                   : "current";
-  if (!ModuleImage(profile.Get("eeprom.module0", plugged), serial, ut, variant, images.module0, error) ||
-      !ModuleImage(profile.Get("eeprom.module1", "absent"), serial, UtFields{}, variant, images.module1, error)) {
+  uint16_t arrayRevision = 'B';
+  if (profile.ModuleType() == "PhasedArray16x128") {
+    const std::string letter = profile.Get("module.board_revision", "B");
+    if (letter.size() != 1 || letter[0] < 'A' || letter[0] > 'Z') {
+      Fail(error, "module.board_revision must be one letter A to Z");
+      return std::nullopt;
+    }
+    arrayRevision = static_cast<uint16_t>(letter[0]);
+  }
+  if (!ModuleImage(profile.Get("eeprom.module0", plugged), serial, ut, variant, arrayRevision, images.module0, error) ||
+      !ModuleImage(profile.Get("eeprom.module1", "absent"), serial, UtFields{}, variant, 'B', images.module1, error)) {
     return std::nullopt;
   }
   const std::string conventional = profile.Get("module.conventional_board", "0");

@@ -18,6 +18,8 @@
 //   module.link_option = 0 | 1 (default 1: two sub-units may be linked)
 //   with "module = PhasedArray16x128": module.conventional_board = 0 | 1 (default 0; 1 adds the
 //   conventional board beside the phased-array board, which gives the module its UT mode too)
+//   and module.board_revision = A..Z (default B), the revision letter of the phased-array
+//   board: from C on it pulses at 40 V as well as 80 V
 //   platform.type = 0..255 (the platform type byte; default 2 on board 2000, 3 on 2001; the
 //                   hardware initialisation takes 0 and 4 for a board 2000 platform, 4 being the
 //                   sub-type the 32-channel module was made for)

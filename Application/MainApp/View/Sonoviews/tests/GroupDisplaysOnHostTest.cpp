@@ -1,7 +1,8 @@
 // What a change of the current group shows, on the device host: the depth ruler of a group that
 // a stored setup holds TOFD-calibrated appears when the group becomes the current one (by a
 // change of group or by the removal of the last group); and a group reset by a mode switch pulses
-// with the voltage the instrument pulses with, not the empty one of a default group.
+// with the voltage the instrument pulses with, not the empty one of a default group nor the
+// module's lowest.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,6 +18,7 @@ namespace {
 template <class View, Module kModule>
 class GroupDisplaysOnHost : public MainViewOnHost<View, kModule> {
  protected:
+  using MainViewOnHost<View, kModule>::MainViewOnHost;
   static constexpr uint32_t kUltrasoundAxis = 3010;
 
   IGroupUTPtr G(ULONG g) { return this->document->GetGroupUTPointerValue(g); }
@@ -53,7 +55,11 @@ class GroupDisplaysOnHost : public MainViewOnHost<View, kModule> {
 };
 
 using UTGroupDisplaysOnHost = GroupDisplaysOnHost<CUTMainView, Module::Conventional>;
-using PAGroupDisplaysOnHost = GroupDisplaysOnHost<CPAMainView, Module::PhasedArray>;
+// A phased-array board of revision C pulses at 40 V and at 80 V.
+class PAGroupDisplaysOnHost : public GroupDisplaysOnHost<CPAMainView, Module::PhasedArray> {
+ protected:
+  PAGroupDisplaysOnHost() : GroupDisplaysOnHost("module.board_revision = C\n") {}
+};
 
 TEST_F(UTGroupDisplaysOnHost, ATOFDCalibratedGroupShowsItsDepthRulerOnceCurrent) {
   view->answer = false;  // a default group, not a copy
@@ -91,14 +97,15 @@ TEST_F(UTGroupDisplaysOnHost, RemovingTheLastGroupShowsTheDepthRulerOfTheGroupBe
   ExpectNoFault();
 }
 
-// The simulated array module (a board of the one-voltage revision) pulses at 80 V only; a default
-// group of the setup holds no voltage (0 V).
+// The simulated array module (a board of the two-voltage revision) pulses at 40 V or 80 V; a
+// default group of the setup holds no voltage (0 V).
 TEST_F(PAGroupDisplaysOnHost, AGroupResetByAModeSwitchPulsesWithTheInstrumentsVoltage) {
   view->SetUTLimitsSource(limits.get());
   CDWordValues volts;
   ASSERT_TRUE(limits->GetVoltages(volts));
-  ASSERT_EQ(volts.GetSize(), 1);
-  ASSERT_EQ(volts[0], 80u);
+  ASSERT_EQ(volts.GetSize(), 2);
+  ASSERT_EQ(volts[0], 40u);
+  ASSERT_EQ(volts[1], 80u);
   view->answer = false;
   view->OnAddGroup(-1L);
   driver->PumpUntilIdle();
@@ -110,16 +117,16 @@ TEST_F(PAGroupDisplaysOnHost, AGroupResetByAModeSwitchPulsesWithTheInstrumentsVo
   view->OnSelectGroupModeChange(CListSelectionEventArg(2, CString(), 0, eGroupMode_ConventionalUltrasound));
   driver->PumpUntilIdle();
   ASSERT_EQ(G(1)->GetGroupModeValue(), eGroupMode_ConventionalUltrasound);
-  EXPECT_DOUBLE_EQ(G(1)->GetVoltageValue(), 80.0);
+  EXPECT_DOUBLE_EQ(G(1)->GetVoltageValue(), 80.0) << "the other group's, not the lowest";
 
-  // A lone group reset pulses with the module's lowest voltage, its only one here.
+  // A lone group reset pulses with the module's lowest voltage.
   view->OnRemoveGroup();
   driver->PumpUntilIdle();
   ASSERT_EQ(Groups(), 1u);
   view->OnSelectGroupModeChange(CListSelectionEventArg(2, CString(), 0, eGroupMode_ConventionalUltrasound));
   driver->PumpUntilIdle();
   ASSERT_EQ(G(0)->GetGroupModeValue(), eGroupMode_ConventionalUltrasound);
-  EXPECT_DOUBLE_EQ(G(0)->GetVoltageValue(), 80.0);
+  EXPECT_DOUBLE_EQ(G(0)->GetVoltageValue(), 40.0);
   ExpectNoFault();
 }
 
