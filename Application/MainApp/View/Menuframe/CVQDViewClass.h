@@ -318,6 +318,8 @@ class CVQDViewClass : public CView {
   CIndicator& LockIndicator() { return m_indicators[0]; }
   CIndicator& SynchroIndicator() { return m_indicators[1]; }
   CIndicator& TemperatureIndicator() { return m_indicators[2]; }
+  // A further indicator of a derived view, with icons of this library, at a free grid position.
+  void InitViewIndicator(CIndicator& indicator, const UINT* icons, int position);
 
   // Wizards.
   void SetWizardControlBack();

@@ -182,6 +182,21 @@ Pixels Thermometer(int level, bool warning) {
   return pixels;
 }
 
+// A sizing curve over the depth, left to right: a DAC's amplitude falls with depth, a TCG's gain
+// rises with it; a linear curve is a straight line, the other a curve.
+Pixels SizingCurve(bool gain, bool linear) {
+  Pixels pixels(kIcon * kIcon, 0);
+  Box(pixels, 0, 15, 15, 15, kGrey);
+  Box(pixels, 0, 0, 0, 15, kGrey);
+  for (int x = 1; x < kIcon; ++x) {
+    const double t = (x - 1) / 14.0;
+    const double fall = linear ? t : 1 - std::exp(-3 * t);
+    const int height = static_cast<int>(std::lround(1 + 12 * (gain ? fall : 1 - fall)));
+    Box(pixels, x, 14 - height, x, 15 - height, gain ? kGreen : kYellow);
+  }
+  return pixels;
+}
+
 std::vector<unsigned char> IconFile(const Pixels& pixels) {
   plotcore::SBitmapFile file = plotcore::MakeBitmapFile(kIcon, kIcon, 32);
   for (int row = 0; row < kIcon; ++row)
@@ -194,13 +209,17 @@ std::vector<unsigned char> IconFile(const Pixels& pixels) {
 
 // The platform finds a table's binary by the address of its entries: they live here, not on the
 // heap; only the drawn files do.
-constexpr size_t kIconCount = 25;
+constexpr size_t kIconCount = 29;
 platform::ImageEntry g_iconEntries[kIconCount];
 
 struct SIcons {
   std::vector<std::vector<unsigned char>> files;
   SIcons() {
-    std::vector<std::pair<UINT, Pixels>> made = {{6, Clock()}, {7, Wheel()}, {8, Lock(true)}, {9, Lock(false)}};
+    std::vector<std::pair<UINT, Pixels>> made = {{6, Clock()}, {7, Wheel()}, {8, Lock(true)}, {9, Lock(false)},
+                                                 {menuframe::kSizingCurveIcons[0], SizingCurve(false, false)},
+                                                 {menuframe::kSizingCurveIcons[1], SizingCurve(true, false)},
+                                                 {menuframe::kSizingCurveIcons[2], SizingCurve(false, true)},
+                                                 {menuframe::kSizingCurveIcons[3], SizingCurve(true, true)}};
     // 19 to 37 odd: the ten normal levels; 18 to 38 even: the eleven warning levels.
     for (UINT id = 18; id <= 38; ++id)
       made.push_back({id, id % 2 ? Thermometer(static_cast<int>(id - 19) / 2 + 1, false)

@@ -72,6 +72,15 @@ void CVQDViewClass::UpdateSynchroIndicator() {
     IndicatorRemoveAllStates(SynchroIndicator());
 }
 
+void CVQDViewClass::InitViewIndicator(CIndicator& indicator, const UINT* icons, int position) {
+  try {
+    indicator.Init(AfxGetStaticModuleState()->m_hCurrentInstanceHandle, icons, position, BackgroundColour());
+  } catch (CException* exception) {
+    ReportProblem(kSource, __LINE__, u"An indicator could not be made.");
+    exception->Delete();
+  }
+}
+
 void CVQDViewClass::IndicatorSetState(CIndicator& indicator, int state) {
   try {
     indicator.SetState(state, true, false, this);

@@ -162,6 +162,24 @@ void CPAMainView::SetSubMenuControlWizard() {
   for (int i = 3; i < kSubMenus; ++i) SetEmptySubMenu(GetSubMenuControl(i));
 }
 
+void CPAMainView::EnterGroupWizardStep_Accept(const CString& title) {
+  CVQDUTViewClass2::EnterGroupWizardStep_Accept(title);
+  SetWizardControlContinue();
+}
+
+bool CPAMainView::LeaveGroupWizardStep_Accept(const EWizardEvent& event) {
+  ResetWizardControlContinue();
+  return CVQDUTViewClass2::LeaveGroupWizardStep_Accept(event);
+}
+
+void CPAMainView::LeaveGroupWizardAndContinueNextWizard() {
+  CVQDUTViewClass2::LeaveGroupWizardAndContinueNextWizard();
+  // The group wizard is over as after Finish; the focal-law wizard is entered from its own page
+  // of the Wizard menu, where the user now stands.
+  LeaveGroupWizard();
+  OnHotKey(eMenu_Wizard, eSubMenu_2, eParam_1, false);
+}
+
 bool CPAMainView::GenerateLaw(IHXTIFF50* root, const unsigned long& group) {
   std::string reason;
   const bool conventional = group < kMaxGroups && IsAConventionalUltrasoundGroup(group);

@@ -79,6 +79,10 @@ class CPAMainView : public CVQDUTViewClass2 {
   // Group, Focal Law and Calibration, then two empty buttons.
   void SetSubMenuControlWizard() override;
   int GetWizardCalibrationSubMenu() const override { return 2; }
+  // The group wizard's last page also offers Continue, on to the focal-law wizard.
+  void EnterGroupWizardStep_Accept(const CString& title) override;
+  bool LeaveGroupWizardStep_Accept(const EWizardEvent& event) override;
+  void LeaveGroupWizardAndContinueNextWizard() override;
 
  private:
   CString m_lastLawFailure;

@@ -10,6 +10,7 @@
 #include "Application/Foundation/Dialogkit/ShowFatalError.h"
 #include "Application/Instrument/CProbeDetection.h"
 #include "Application/MainApp/App/Appframe/CVQDAppClass.h"
+#include "Application/MainApp/View/Menuframe/MenuframeResources.h"
 #include "Application/MainApp/View/Menuframe/CStorageInformationUltrasound.h"
 #include "Application/MainApp/View/Sonoviews/UserMenuShortcut.h"
 #include "Application/MainApp/View/Sonoviews/SonoviewsResources.h"
@@ -21,6 +22,7 @@ CVQDUTViewClass::CVQDUTViewClass() {
     m_usoundAxisFactor[g] = 1e6;
     m_usoundAxisUnit[g] = u"us";
   }
+  InitViewIndicator(m_sizingCurveIndicator, menuframe::kSizingCurveIcons, kSizingCurveIndicatorPosition);
 }
 
 CVQDUTViewClass::~CVQDUTViewClass() {
@@ -247,6 +249,8 @@ bool CVQDUTViewClass::ChangeCurrentContext(const unsigned long& group, const uin
         !PlotcoreFailed(m_scans->GetContextQty(static_cast<uint8_t>(group), shown)) && context < shown) {
       if (CDataDisplayUpdates* updates = m_scanGraphics.Updates()) updates->UpdateFromContextChange();
     }
+    // Another beam angle, another leg through the part.
+    UpdateSkipIndicator();
     return true;
   } catch (const _com_error&) {
     return false;

@@ -110,7 +110,16 @@ class CVQDUTViewClass : public CVQDViewClass {
   bool IsAConventionalUltrasoundGroup(const unsigned long& group);
   uint16_t GetCurrentContextIndex(const unsigned long& group, const bool& smartAll);
   bool ChangeCurrentContext(const unsigned long& group, const uint16_t& context);
+  // The part overlay's skip lines are the second-generation view's: none here.
+  virtual void UpdateSkipIndicator() {}
   bool IsSmartAllActivated(const unsigned long& group) const;
+  // The contexts of the group's least and most steered beams (refracted angles); false without laws.
+  bool GetLowerAngle(const unsigned char& group, uint16_t& context);
+  bool GetHigherAngle(const unsigned char& group, uint16_t& context);
+  // The ultrasound rulers of the group's A-scan and S-scan span the A-scans (start and range in
+  // seconds) of every law from the lowest-angle to the highest-angle one.
+  void SetASScanRulerAxisLimits(const double& start, const double& range, const uint16_t& lowest,
+                                const uint16_t& highest, const bool& update, const unsigned char& group);
   double GetBeamAndWedgeDelay(const unsigned long& group, const unsigned long& context);
   ICalculatorPtr GetCalculatorPointer(IHXTIFF50* root, const unsigned long& group);
   bool GetMaxElementsQuantities(IHXTIFF50* root, const unsigned long& group, unsigned long* aperture,
@@ -1115,6 +1124,22 @@ class CVQDUTViewClass : public CVQDViewClass {
   // The context the smart-all mode shows per group, the full 16-bit number.
   uint16_t m_smartAllContext[kMaxGroups] = {};
   bool m_smartAll[kMaxGroups] = {};
+  // Beside the synchronisation indicator, in the view's grid of indicator cells.
+  static constexpr int kSizingCurveIndicatorPosition = 2;
+  CIndicator m_sizingCurveIndicator;
+  // The indicator cell of the sizing curve the current group's law uses; empty without one.
+  void UpdateSizingCurveIndicator();
+  void RedrawIndicators(HDC dc) override;
+  void HideSetupRelatedIndicators() override;
+  void ResumeUpdateReadingsAndIndicators() override;
+  int SetColorScheme(unsigned char index, bool initial) override;
+  // The view chooses the group's law itself while its A-scan gathers laws (overall highest,
+  // overall thinnest, all laws); it keeps the user's law to go back to.
+  void KeepSmartAllLaw(const unsigned char& group, const long& source);
+  // Back to one law: the kept law becomes current, the cursors go to its gate-A echo.
+  void LeaveSmartAll(const unsigned char& group);
+  void SetAllLawsRulerLimits(const unsigned char& group);
+  bool FindExtremeAngleContext(const unsigned char& group, const bool& highest, uint16_t& context);
 
   CUTIHMBaseLayoutManager m_layoutManager;
   sonoviews::ProbeIdentity m_probeIdentity;
@@ -1193,6 +1218,17 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
  protected:
   CVQDUTViewClass2();
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // Per group, the skip lines' leg: the part's thickness it comes from (displayed unit), an
+  // angle given for it (else the current beam's), the spacing last drawn and a redraw asked for.
+  struct SSkipLeg {
+    double thickness = 0;
+    bool fixedAngle = false;
+    double angle = 0;
+    double drawn = -1;
+    bool stale = true;
+  };
+  SSkipLeg m_skipLegs[kMaxGroups];
+  double SkipLegSpacing(const unsigned char& group);
   void SetUserSubMenu() override;
   bool IsUltrasoundMenu(eMenu menu) const;
   // The Wizard menu's buttons, named by each main view.
@@ -1876,6 +1912,9 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   // degrees, or the current beam's on a sound-path axis), and shown by the part overlay switch.
   virtual void DisplayedReboundNumberChange(const unsigned char& group, const double& thickness, const double* angle);
   void UpdateSkipVisibilityState(const unsigned char& group);
+  // Redraws the skip lines of the groups whose leg changed since they were drawn (a new law
+  // steers the beam elsewhere) or that are marked stale.
+  void UpdateSkipIndicator() override;
   virtual void UpdateReadingsCursorValue(const unsigned char&) {}
   virtual void UpdateReadingsUnit() {}
   // The depth ruler beside the time axis of the group's scans, once TOFD-calibrated.

@@ -94,6 +94,7 @@ void CVQDUTViewClass2::EnableTCG() {
       if (m_drvLink->SendLinearTCG2Drv(group, IsGroupSynchroOnGateI(group)) != S_OK) ShowFatalError(kSource, __LINE__, nullptr);
     }
     ApplyTCG(group);
+    UpdateSizingCurveIndicator();
   } catch (const _com_error&) {
     ShowFatalError(kSource, __LINE__, nullptr);
   } catch (const std::exception&) {

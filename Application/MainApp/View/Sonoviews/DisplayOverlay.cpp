@@ -199,17 +199,8 @@ void CVQDUTViewClass2::UTAxisPathChange(const ePathID& path, const unsigned char
         depthChanged[g] = (old != eTrueDepth) != (effective != eTrueDepth);
         if (depthChanged[g]) {
           uint16_t context = target->GetCurrentContextValue();
-          if (effective == eTrueDepth) {
-            // The widest beam's A-scan needs the longest delay.
-            double highest = -1e9;
-            for (uint16_t c = 0; c < target->GetContextQtyValue(); ++c) {
-              double angle = 0;
-              if (GetBeamRefractedAngle(file, g, c, angle) && angle > highest) {
-                highest = angle;
-                context = c;
-              }
-            }
-          }
+          // The widest beam's A-scan needs the longest delay.
+          if (effective == eTrueDepth) GetHigherAngle(g, context);
           if (m_drvLink && m_drvLink->SetAScanDelay2Drv(g, context) != 0) ShowFatalError(kSource, __LINE__, nullptr);
           SetAllGateStartAndWidthWithHXTIFF(g);
         }

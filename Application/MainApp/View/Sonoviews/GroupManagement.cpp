@@ -660,6 +660,7 @@ void CVQDUTViewClass2::OnChangeGroup(const unsigned char& group, const bool& add
       });
     }
     step(__LINE__, [&] { UpdateReadingGain(group); });
+    step(__LINE__, [&] { UpdateSizingCurveIndicator(); });
     step(__LINE__, [&] { UpdateReferenceIndicator(); });
     step(__LINE__, [&] { InitDisplayedGateParameters(); });
     UpdateSubmenuSelection();

@@ -1,5 +1,6 @@
 // The part overlay of the scans: the skip lines at every leg of the sound through the part and the
 // A-scan's overlay text boxes, shown together by the part's skip switch.
+#include <algorithm>
 #include <cmath>
 
 #include "Application/Foundation/Dialogkit/ShowFatalError.h"
@@ -27,6 +28,8 @@ void CVQDUTViewClass2::ChangePartsOverlay(const unsigned char& group, const bool
   if (!sonoviews::HasAScanComponent(m_scanGraphics)) return;
   UpdateSkipVisibilityState(group);
   if (!sonoviews::ShowAScanOverlayTextBoxes(m_scanGraphics, group, show)) ShowFatalError(kSource, __LINE__, nullptr);
+  if (group < kMaxGroups) m_skipLegs[group].stale = true;
+  UpdateSkipIndicator();
 }
 
 void CVQDUTViewClass2::UpdateSkipVisibilityState(const unsigned char& group) {
@@ -48,13 +51,22 @@ void CVQDUTViewClass2::UpdateAScanIndicator() {
 
 void CVQDUTViewClass2::DisplayedReboundNumberChange(const unsigned char& group, const double& thickness,
                                                     const double* angle) {
-  if (group >= GetGroupQty() || !(thickness > 0)) return;
+  if (group >= GetGroupQty() || group >= kMaxGroups || !(thickness > 0)) return;
+  SSkipLeg& leg = m_skipLegs[group];
+  leg.thickness = thickness;
+  leg.fixedAngle = angle != nullptr;
+  leg.angle = angle ? *angle : 0;
+  leg.stale = true;
+  UpdateSkipIndicator();
+}
+
+double CVQDUTViewClass2::SkipLegSpacing(const unsigned char& group) {
+  const SSkipLeg& leg = m_skipLegs[group];
   // A leg of sound through a plate of thickness T at the refracted angle theta runs T / cos(theta)
   // along the sound path; on a true-depth axis the skips lie at multiples of T itself.
-  double refracted = 0;
-  if (angle) {
-    refracted = *angle;
-  } else {
+  double refracted = leg.angle;
+  if (!leg.fixedAngle) {
+    refracted = 0;
     try {
       IGroupUTPtr g = Group(group);
       if (g && g->GetSoundPathValue() != eTrueDepth) GetCurrentBeamRefractedAngle(GetInspectionFile(), group, refracted);
@@ -63,6 +75,18 @@ void CVQDUTViewClass2::DisplayedReboundNumberChange(const unsigned char& group, 
     }
   }
   const double cosine = std::cos(refracted * kDegree);
-  const double spacing = cosine > 1e-6 ? thickness / cosine : thickness;
-  if (!sonoviews::SetScanSkipSpacing(m_scanGraphics, group, spacing)) ShowFatalError(kSource, __LINE__, nullptr);
+  return cosine > 1e-6 ? leg.thickness / cosine : leg.thickness;
+}
+
+void CVQDUTViewClass2::UpdateSkipIndicator() {
+  const unsigned char groups = std::min<unsigned char>(GetGroupQty(), kMaxGroups);
+  for (unsigned char g = 0; g < groups; ++g) {
+    SSkipLeg& leg = m_skipLegs[g];
+    if (!(leg.thickness > 0)) continue;
+    const double spacing = SkipLegSpacing(g);
+    if (!leg.stale && std::fabs(spacing - leg.drawn) < 5e-10) continue;
+    if (!sonoviews::SetScanSkipSpacing(m_scanGraphics, g, spacing)) ShowFatalError(kSource, __LINE__, nullptr);
+    leg.drawn = spacing;
+    leg.stale = false;
+  }
 }

@@ -223,6 +223,7 @@ void CVQDUTViewClass2::SetAScanSource(const unsigned char& group, const long& so
     IAScanViewPtr ascan = file ? file->GetAScanViewPointerValue(group) : nullptr;
     if (!ascan) return;
     if (source == ascan->GetSourceValue() && write) return;
+    const bool smartAllBefore = IsSmartAllActivated(group);
     // One group at a time shows all its laws.
     int other = -1;
     if (source == E_UT_ASCAN_SOURCE_ALL_LAWS) {
@@ -243,6 +244,8 @@ void CVQDUTViewClass2::SetAScanSource(const unsigned char& group, const long& so
       if (other >= 0 && FAILED(file->GetAScanViewPointerValue(static_cast<ULONG>(other))->SetSource(E_UT_ASCAN_SOURCE_NORMAL)))
         ShowFatalError(kSource, __LINE__, nullptr);
     }
+    KeepSmartAllLaw(group, source);
+    if (other >= 0) KeepSmartAllLaw(static_cast<unsigned char>(other), E_UT_ASCAN_SOURCE_NORMAL);
     if (pause) PauseAcquisition();
     if (source == E_UT_ASCAN_SOURCE_OVERALL_HIGHEST || source == E_UT_ASCAN_SOURCE_OVERALL_THINNEST) {
       // The gathered A-scan has no envelope of its own.
@@ -262,6 +265,8 @@ void CVQDUTViewClass2::SetAScanSource(const unsigned char& group, const long& so
         m_scans->IsGroupVisible(group, visible) >= 0 && visible &&
         sonoviews::UpdateScanLayoutWithoutValidating(m_scans) < 0)
       ShowFatalError(kSource, __LINE__, nullptr);
+    if (source == E_UT_ASCAN_SOURCE_ALL_LAWS) SetAllLawsRulerLimits(group);
+    if (smartAllBefore && !IsSmartAllActivated(group)) LeaveSmartAll(group);
   } catch (const _com_error&) {
     ShowFatalError(kSource, __LINE__, nullptr);
   }

@@ -395,6 +395,7 @@ void CVQDUTViewClass2::OnSizingCurveSelectionChange(const unsigned char& kind, C
     }
     ApplyTCG(group);
     UpdateParam(true);
+    UpdateSizingCurveIndicator();
     UpdateContextualReadings();
   } catch (const _com_error&) {
     ShowFatalError(kSource, __LINE__, nullptr);

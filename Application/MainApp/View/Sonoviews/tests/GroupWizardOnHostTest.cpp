@@ -11,6 +11,7 @@
 #include "Application/Fileformats/CUT_PAProbeInformation.h"
 #include "Application/Fileformats/CUT_PAWedgeInformation.h"
 #include "Application/MainApp/View/Menuframe/CStorageInformationUltrasound.h"
+#include "Application/MainApp/View/Sonoviews/tests/KeypadOnHost.h"
 #include "Application/MainApp/View/Sonoviews/tests/MainViewOnHost.h"
 #include "Application/MainApp/View/Sonoviews/tests/PointBudgetView.h"
 
@@ -235,6 +236,47 @@ TEST_F(PAGroupWizardOnHost, BackToTheOperationFollowsTheOtherOne) {
   EXPECT_EQ(met.back(), CVQDUTViewClass2::eGroupWizardStep_Accept);
   Press(1);
   EXPECT_FALSE(view->IsInWizardMode());
+  ExpectNothingReported();
+}
+
+// The phased-array view's last page offers Continue across the places of controls 3 and 4 (keys
+// F9 and F10), gone again on Back; F10 on it ends the group wizard as Finish does and leaves the
+// user on the Focal Law page of the Wizard menu, the next wizard's.
+TEST_F(PAGroupWizardOnHost, ContinueOnTheLastPageEndsTheGroupWizardOnTheFocalLawPage) {
+  Keypad keys(*driver, *view);
+  ASSERT_TRUE(keys.Connected()) << keys.Error();
+  const auto width = [this](int position) {
+    CRect place;
+    P(position)->GetWindowRect(&place);
+    return place.Width();
+  };
+  ShowGroupPage();
+  const int normalWidth = width(2);
+  Press(1);
+  ChooseOnPage(1);
+  const std::vector<Step> met = WalkToAccept();
+  ASSERT_EQ(met.back(), CVQDUTViewClass2::eGroupWizardStep_Accept);
+  EXPECT_EQ(Caption(1), u"Finish");
+  EXPECT_EQ(Caption(2), u"Continue");
+  EXPECT_EQ(width(2), 569 - 339);
+  Press(0);
+  ASSERT_NE(Current(), CVQDUTViewClass2::eGroupWizardStep_Accept);
+  EXPECT_NE(Caption(2), u"Continue");
+  EXPECT_EQ(width(2), normalWidth) << "Continue undone with its page";
+  Press(1);
+  ASSERT_EQ(Current(), CVQDUTViewClass2::eGroupWizardStep_Accept);
+  ASSERT_TRUE(run->engine.IsPaused());
+
+  ASSERT_NO_FATAL_FAILURE(keys.Param(3));  // F10
+  EXPECT_FALSE(view->IsInWizardMode());
+  EXPECT_EQ(Current(), CVQDUTViewClass2::eGroupWizardStep_Start);
+  EXPECT_TRUE(view->GetGroupWizardSteps().empty());
+  EXPECT_FALSE(run->engine.IsPaused());
+  EXPECT_EQ(view->GetCurrentMenu(), eMenu_Wizard);
+  EXPECT_EQ(view->GetCurrentSubMenu(), eSubMenu_2);
+  EXPECT_EQ(ControlCaption(view->GetSubMenuControl(1)), u"Focal Law");
+  EXPECT_EQ(width(2), normalWidth);
+  EXPECT_EQ(Groups(), 1u);
   ExpectNothingReported();
 }
 

@@ -81,5 +81,47 @@ TEST_F(PartOverlayOnHost, TheOverlayKeyShowsTheSkipLinesOneLegOfThePartApart) {
   ExpectNothingReported();
 }
 
+// The overlay shown on a 20 mm plate along the half path: the data cursor's angle typed on the
+// keys moves the current law, and the skip lines follow its leg, T / cos(theta), without the
+// overlay being switched again; back on the normal law they are a thickness apart again.
+TEST_F(PartOverlayOnHost, TheSkipLinesFollowTheLawTheDataCursorChooses) {
+  Keypad keys(*driver, *view);
+  ASSERT_TRUE(keys.Connected()) << keys.Error();
+  constexpr double kThicknessMm = 20.0;
+  IGroupUTPtr group = document->GetGroupUTPointerValue(0);
+  ASSERT_TRUE(view->ChangeCurrentContext(0, 30));
+  view->OnHotKey(eMenu_ProbePart, eSubMenu_4, eParam_1, false);
+  driver->PumpUntilIdle();
+  ASSERT_NO_FATAL_FAILURE(keys.TypeInto(1, "20"));
+  view->OnHotKey(eMenu_Display, eSubMenu_2, eParam_1, false);
+  driver->PumpUntilIdle();
+  ASSERT_NO_FATAL_FAILURE(keys.ChooseIndex(0, eHalfPath));
+  ASSERT_NO_FATAL_FAILURE(keys.Param(5));
+  ASSERT_TRUE(SkipSwitch());
+  ASSERT_NEAR(Spacing(), kThicknessMm, 1e-6);
+
+  // The data cursor's page of the Cursor submenu.
+  view->OnHotKey(eMenu_Measurements, eSubMenu_2, eParam_1, false);
+  driver->PumpUntilIdle();
+  view->GetParamControl(0)->SelectListItemData(static_cast<unsigned long>(CVQDUTViewClass::eCursorSelector_Data));
+  view->SelectionChange(CVQDViewClass::kEventAccept);
+  driver->PumpUntilIdle();
+  ASSERT_EQ(ControlCaption(view->GetParamControl(1)), u"Angle");
+  const struct {
+    const char* typed;
+    double degrees;
+  } cases[] = {{"30", 30.0}, {"15", 15.0}, {"0", 0.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ASSERT_NO_FATAL_FAILURE(keys.TypeInto(1, c.typed));
+    double angle = 0;
+    ASSERT_TRUE(CVQDUTViewClass::GetCurrentBeamRefractedAngle(document, 0, angle));
+    ASSERT_NEAR(angle, c.degrees, 1e-9);
+    EXPECT_NEAR(Spacing(), kThicknessMm / std::cos(c.degrees * std::acos(-1.0) / 180), 1e-6);
+  }
+  EXPECT_TRUE(SkipSwitch());
+  ExpectNothingReported();
+}
+
 }  // namespace
 }  // namespace sonoviewstest
