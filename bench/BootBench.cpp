@@ -213,12 +213,17 @@ PowerOn PowerOnToTheLiveView(const platform::TemporaryRoot& root, const Marks& m
   return on;
 }
 
+// The board switched off and its host gone (at most a minute), so that the root can be powered
+// again.
 void PowerOff(PowerOn& on) {
   on.display.reset();
   {
     sim::Control control;
     if (control.Connected()) control.PowerOff();
   }
+  const Clock::time_point from = Clock::now();
+  while (sim::Control().Connected() && Clock::now() - from < std::chrono::minutes(1))
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   platform::StopUsingDeviceHost();
 }
 
