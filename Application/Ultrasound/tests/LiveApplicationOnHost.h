@@ -176,24 +176,29 @@ class LiveApplicationOnHost : public UltrasoundAppOnHost {
   void ScanThePatch(int cells, int first, int cell, Scanned* scanned) {
     if (!keys) keys = std::make_unique<sim::Control>();
     ASSERT_TRUE(keys->Connected()) << keys->Error();
-    for (int move = 0; move < cells; ++move) {
-      SCOPED_TRACE(move);
-      const unsigned long paced = engine->GetAcquisitionQuantity();
-      ASSERT_TRUE(keys->Set("io.encoder0", std::to_string(move == 0 ? first : cell))) << keys->Error();
-      Pump([&] { return engine->GetAcquisitionQuantity() > paced; }, 5000);
-      if (move > 0) {
-        EXPECT_EQ(engine->GetAcquisitionQuantity(), paced + 1) << "one cycle a cell";
-      }
-    }
     CCScanDataProcessorUltrasound* processor = app.GetInstrumentContainerUltrasound()->GetCScanDataProcessor();
-    for (DWORD column = 0; column < static_cast<DWORD>(cells); ++column) {
+    auto filled = [&](DWORD column) {
       HDATA handle = 0;
       processor->SetCurrentPosition(column, 0, 0, 0, handle);
       CCScanDataProcessorUltrasound::ECScanDataState state = CCScanDataProcessorUltrasound::eNoData;
       LONG amplitude = 0;
       processor->GetAmplitude(handle, CCScanDataProcessorUltrasound::eGateA, state, amplitude);
       processor->CloseHDATA(handle);
-      EXPECT_NE(state, CCScanDataProcessorUltrasound::eNoData) << "cell " << column;
+      return state != CCScanDataProcessorUltrasound::eNoData;
+    };
+    for (int move = 0; move < cells; ++move) {
+      SCOPED_TRACE(move);
+      const unsigned long paced = engine->GetAcquisitionQuantity();
+      ASSERT_TRUE(keys->Set("io.encoder0", std::to_string(move == 0 ? first : cell))) << keys->Error();
+      // The cycles come in the order of the counts: once the move's own cell is filled, every
+      // cycle the move paced has come (the first move's counts before the patch may pace several).
+      Pump([&] { return engine->GetAcquisitionQuantity() > paced && filled(static_cast<DWORD>(move)); }, 10000);
+      if (move > 0) {
+        EXPECT_EQ(engine->GetAcquisitionQuantity(), paced + 1) << "one cycle a cell";
+      }
+    }
+    for (DWORD column = 0; column < static_cast<DWORD>(cells); ++column) {
+      EXPECT_TRUE(filled(column)) << "cell " << column;
     }
     scanned->cBytes = engine->GetCScanCycleByteQty();
     scanned->aBytes = engine->GetAScanCycleByteQty();
