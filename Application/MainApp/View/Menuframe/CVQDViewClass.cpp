@@ -118,6 +118,10 @@ CReadingControl* CVQDViewClass::GetReading(EReadingControl reading) const {
 
 CString CVQDViewClass::GetString(const unsigned int& id) { return menuframe::LoadMenuframeString(id); }
 
+void CVQDViewClass::LoadBitmapsToButton(const unsigned long& id, CColorButton& button) {
+  if (menuframe::LoadMenuframeBitmaps(static_cast<UINT>(id), button)) button.EnableBitmap(TRUE);
+}
+
 CFrontalKeyboard* CVQDViewClass::Keyboard() const { return m_app ? m_app->FrontalKeyboard() : nullptr; }
 
 void CVQDViewClass::ReportProblem(const WCHAR* source, unsigned long line, const CString& text) {
@@ -169,6 +173,7 @@ void CVQDViewClass::SetInstrumentContainer(CInstrumentContainer* container) {
 void CVQDViewClass::InitializeGUI() {
   InitMenuID();
   m_menu = m_menuList.empty() ? eMenu_None : m_menuList.front();
+  InitDisplayedStorageDevice();
 }
 
 void CVQDViewClass::MakeFonts() {
@@ -359,6 +364,7 @@ void CVQDViewClass::InitControlPointers() {
   }
   if (!IsHardHelpButtonPresent() && !m_helpButton) {
     m_helpButton = new CColorButton;
+    LoadBitmapsToButton(kHelpBitmapId, *m_helpButton);
     m_helpButton->Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(0, 0, 1, 1), this, kHelpButtonId);
   }
 }

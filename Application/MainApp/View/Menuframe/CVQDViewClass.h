@@ -108,6 +108,7 @@ class CVQDViewClass : public CView {
   static constexpr UINT kBatteryGaugeId = 30000;
   static constexpr UINT kMenuId = 30001;
   static constexpr UINT kHelpButtonId = 30001;
+  static constexpr unsigned long kHelpBitmapId = 521;
   static constexpr UINT kFirstSubMenuId = 30002;
   static constexpr UINT kFirstParamId = 30007;
   static constexpr UINT kFirstStepId = 30013;
@@ -219,6 +220,8 @@ class CVQDViewClass : public CView {
   CReadingControl** GetReadings() { return m_readings; }
   CReadingControl* GetReading(EReadingControl reading) const;
   static CString GetString(const unsigned int& id);
+  // The button's pictures from this library's bitmap `id`; the button draws them only when they loaded.
+  static void LoadBitmapsToButton(const unsigned long& id, CColorButton& button);
   static unsigned int GetListSeparatorIDS() { return 519; }
 
   // Parameter refresh and the suspension counters.
@@ -283,6 +286,9 @@ class CVQDViewClass : public CView {
   int IsAcquisitionPaused() const { return m_userPause; }
   // Between live acquisition and the analysis of the stored data; the user-pause flag follows.
   virtual void ToggleAnalysisMode();
+  // Whether leaving the analysis may resume a live acquisition; not for data that were never
+  // acquired here (the derived view knows a data file opened for review).
+  virtual bool CanResumeAcquisition() const { return true; }
   bool IsPatchBufferWrappedAround() const;
   void ProgramAlarm();
   void ProgramAlarmOutput();
@@ -305,6 +311,13 @@ class CVQDViewClass : public CView {
   virtual CString GetNextDataPathAndFilename() { return CString(); }
   bool Available(const CStorageInformation::TStorageDevice& device) const;
   virtual bool OnStorageDeviceSelectionChange(const CStorageInformation::TStorageDevice& device);
+  // The current device made one that answers when it no longer does (called as the view starts).
+  void InitDisplayedStorageDevice();
+  // The File page's storage device list: the devices that answer now, each item's data its device.
+  virtual void SetStorageDeviceControl(CVQDControl* control);
+  void UpdateStorageDeviceControl(CVQDControl* control);
+  // A device chosen in that list made current; the page shows its state anew when it changed.
+  void OnStorageDeviceListSelectionChange(unsigned char kind, CVQDControl* control);
   // Redraws the contextual readings (attenuation, custom alarms); the derived view's.
   virtual void UpdateContextualReadings() = 0;
 
@@ -481,6 +494,8 @@ class CVQDViewClass : public CView {
   virtual CString GetIndexEncoderUnit() { return m_unitText; }
   virtual unsigned char GetDecimalQtyForDataType(CAxis::eDataType type);
   virtual bool InitHXTIFF(bool);
+  // Gives the board the setup's digital-input shortcuts and the view's function of each input.
+  void UpdateDigitalInputFromHXTIFF();
   virtual void InitHXTIFFPointer() { m_boundDocument = m_document; }
   virtual void UninitHXTIFFPointer() { m_boundDocument = nullptr; }
   bool IsBound() const { return m_boundDocument != nullptr; }
@@ -528,6 +543,11 @@ class CVQDViewClass : public CView {
   virtual void ChangeAllControlVisibilityState(const bool& visible);
   virtual void ChangeAllReadingsVisibilityState(const bool& visible);
   virtual int SetColorScheme(unsigned char index, bool initial);
+  // The Preferences menu's first page: the distance unit (0 millimetres, 1 inches), the screen's
+  // brightness in percent and the colour scheme.
+  virtual void UpdateMenu3SubMenu1(const bool& describe);
+  void OnUnitSelectionChange(unsigned char kind, CVQDControl* control);
+  void OnBrightness(CVQDControl* control);
   unsigned char GetColorSchemeIndex() const { return m_scheme; }
   COLORREF BackgroundColour() const { return m_scheme == 0 ? RGB(0, 0, 0) : RGB(255, 255, 255); }
 
@@ -581,12 +601,20 @@ class CVQDViewClass : public CView {
   // A typed patch value on accept. When the C-scans of the new patch do not fit the graphics
   // memory, the value is scaled back by the ratio the check gives and applied once more.
   void OnPatchTextChange(unsigned char kind, CVQDControl* control, int axis, int which);
+  bool ApplyPatchValues(int axis, const double values[3], int which);
+  bool ValidatePatchAxisWithGDIMemoryUsedForLUT(int axis, double values[3], const double before[3], int which);
   void OnPatchIndexResolutionTextChange(unsigned char kind, CVQDControl* control) {
     OnPatchTextChange(kind, control, 1, 2);
   }
   // Whether the C-scans of the document's patch fit the graphics memory; otherwise false with
   // the factor by which they are too large.
   virtual bool ValidatePatchParameterWithGDIMemoryUsedForLUT(double& ratio);
+  // A scan (index) patch value just applied, checked against the graphics memory: when too
+  // large, the value `which` of `values` is scaled back by the ratio the check gives and applied
+  // once more; when even that does not fit, `before` is applied again. True when the applied
+  // patch fits as proposed.
+  bool ValidateScanPatchParameterWithGDIMemoryUsedForLUT(double values[3], const double before[3], int which);
+  bool ValidateIndexPatchParameterWithGDIMemoryUsedForLUT(double values[3], const double before[3], int which);
   // The data file name template of the open setup; false when the template is refused.
   virtual void GetFilenameTemplate(CString& text);
   virtual bool SetFilenameTemplate(const CString& text);
@@ -821,6 +849,12 @@ class CVQDViewClass : public CView {
   long OnViewbrokerLoadSetup(WPARAM name, LPARAM);
 
   // What the derived (ultrasound) view provides.
+  // The function an input given to one of the view's actions calls when it fires; none for the
+  // actions the board does itself.
+  using DigitalInputFunction = void (*)(const unsigned char& input);
+  virtual DigitalInputFunction GetDigitalInputCallback(const unsigned char& input) = 0;
+  // The action number of an input's own hardware function.
+  virtual long GetDigitalInputAlternateActionNumber() const = 0;
   virtual void CreateDefaultGDIComponent() = 0;
   virtual void DeleteDefaultGDIComponent() = 0;
   virtual void InitMenuID() = 0;

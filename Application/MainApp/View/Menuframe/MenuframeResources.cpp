@@ -93,6 +93,9 @@ const platform::StringTableEntry kStrings[] = {
     {525, u"Network"},
     {526, u"USB Storage"},
     {527, u"USB Storage 2"},
+    {528, u"Storage,2"},
+    {529, u"Unit,2,0,Millimeter,Inch"},
+    {530, u"Brightness,1"},
     {560, u"SHUTTING DOWN THE SYSTEM\n\nThe internal temperature is too high."},
     {561, u"SHUTTING DOWN THE SYSTEM\n\nThe instrument cannot be powered with the batteries because their temperature "
           u"is too high."},
@@ -243,6 +246,11 @@ CString LoadMenuframeString(UINT id) {
   CString text;
   if (!text.LoadString(id)) text.Empty();
   return text;
+}
+
+bool LoadMenuframeBitmaps(UINT id, CBitmapButton& button) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  return button.LoadBitmaps(id) != FALSE;
 }
 
 }  // namespace menuframe

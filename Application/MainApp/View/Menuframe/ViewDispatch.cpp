@@ -276,7 +276,9 @@ void CVQDViewClass::OnHotKey(const eMenu& menu, const eSubMenu& subMenu, const e
     ReportProblem(kSource, __LINE__, u"A shortcut names a parameter that does not exist.");
     return;
   }
-  m_params[param]->SetFocus();
+  // A User menu key shows the page of its shortcut on the place the shortcut names.
+  const int32_t focus = m_userMenu && m_param >= 0 && m_param < kParams ? m_param : param;
+  m_params[focus]->SetFocus();
   if (m_subMenus[subMenu]->GetState() != eState_Editing) m_subMenus[subMenu]->SetState(eState_Editing);
   if (pressReturn) {
     ::Sleep(100);
@@ -368,7 +370,12 @@ void CVQDViewClass::SelectionChange(unsigned char kind) {
     file->GetTessivorPointerValue()->SetResetMode(static_cast<eResetMode>(SelectionOf(0)));
     return;
   }
-  if (m_menu == eMenu_Preferences && m_subMenu == 0 && m_param == 3 && kind != 0) {
+  if (m_menu == eMenu_File && m_subMenu == 0 && m_param == 0) {
+    OnStorageDeviceListSelectionChange(kind, m_params[0]);
+    return;
+  }
+  if (m_menu == eMenu_Preferences && m_subMenu == 0 && m_param == 0) OnUnitSelectionChange(kind, m_params[0]);
+  if (m_menu == eMenu_Preferences && m_subMenu == 0 && (m_param == 0 || m_param == 3) && kind != 0) {
     SetColorScheme(SelectionOf(3), false);
     UpdateParam(true);
   }
@@ -377,6 +384,7 @@ void CVQDViewClass::SelectionChange(unsigned char kind) {
 
 long CVQDViewClass::TextChange(unsigned char kind) {
   if (m_menu == eMenu_GateAlarm) return OnMenuAlarmTextChange(kind);
+  if (m_menu == eMenu_Preferences && m_subMenu == 0 && m_param == 1) OnBrightness(m_params[1]);
   if (m_menu == eMenu_Display && m_subMenu == 2) return OnMenuDisplaySubMenu3TextChange(kind);
   if (m_menu == eMenu_Scan && m_param >= 0 && m_param < kParams) {
     CVQDControl* control = m_params[m_param];

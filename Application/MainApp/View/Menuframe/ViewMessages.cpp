@@ -430,8 +430,13 @@ void CVQDViewClass::UpdateParam(const bool& describe) {
       if (m_subMenu < 0 || m_subMenu >= kSubMenus) return;
       for (CVQDControl* control : m_params) SetEmptyParam(control);
       return;
-    case eMenu_File:
     case eMenu_Preferences:
+      if (m_subMenu == 0) {
+        UpdateMenu3SubMenu1(flag);
+        return;
+      }
+      [[fallthrough]];
+    case eMenu_File:
     case eMenu_Calibration:
       // The pages of these menus are described by the menus that own them; until they are, the
       // base shows them empty rather than stale.

@@ -83,6 +83,43 @@ bool CVQDViewClass::ValidatePatchParameterWithGDIMemoryUsedForLUT(double& ratio)
   return true;
 }
 
+bool CVQDViewClass::ApplyPatchValues(int axis, const double values[3], int which) {
+  bool changed = false;
+  if (axis == 0)
+    PatchScanChange(values[0], values[1], values[2], static_cast<iu::EPatchValue>(which), &changed);
+  else
+    PatchIndexChange(values[0], values[1], values[2], static_cast<iu::EPatchValue>(which), &changed);
+  return changed;
+}
+
+bool CVQDViewClass::ValidatePatchAxisWithGDIMemoryUsedForLUT(int axis, double values[3], const double before[3],
+                                                             int which) {
+  double ratio = 1.0;
+  if (ValidatePatchParameterWithGDIMemoryUsedForLUT(ratio) || ratio <= 1.0) return true;
+  // The axis made shorter (or coarser) by the factor it is too large.
+  const double span = values[1] - values[0];
+  if (which == 2) values[2] *= ratio;
+  if (which == 1) values[1] = values[0] + span / ratio;
+  if (which == 0) values[0] = values[1] - span / ratio;
+  ApplyPatchValues(axis, values, which);
+  if (!ValidatePatchParameterWithGDIMemoryUsedForLUT(ratio)) {
+    // Still too large: the patch it had.
+    for (int i = 0; i < 3; ++i) values[i] = before[i];
+    ApplyPatchValues(axis, values, which);
+  }
+  return false;
+}
+
+bool CVQDViewClass::ValidateScanPatchParameterWithGDIMemoryUsedForLUT(double values[3], const double before[3],
+                                                                      int which) {
+  return ValidatePatchAxisWithGDIMemoryUsedForLUT(0, values, before, which);
+}
+
+bool CVQDViewClass::ValidateIndexPatchParameterWithGDIMemoryUsedForLUT(double values[3], const double before[3],
+                                                                       int which) {
+  return ValidatePatchAxisWithGDIMemoryUsedForLUT(1, values, before, which);
+}
+
 void CVQDViewClass::OnPatchTextChange(unsigned char kind, CVQDControl* control, int axis, int which) {
   if (kind != kEventAccept || !control || m_distanceFactor == 0) return;
   IHXTIFF50Ptr file = GetInspectionFile();
@@ -92,28 +129,10 @@ void CVQDViewClass::OnPatchTextChange(unsigned char kind, CVQDControl* control, 
   const double before[3] = {values[0], values[1], values[2]};
   values[which] = control->GetDoubleValue() / m_distanceFactor;
   if (which == 2 && values[2] < kSmallestResolution) values[2] = kSmallestResolution;
-  auto apply = [&] {
-    bool changed = false;
-    if (axis == 0)
-      PatchScanChange(values[0], values[1], values[2], static_cast<iu::EPatchValue>(which), &changed);
-    else
-      PatchIndexChange(values[0], values[1], values[2], static_cast<iu::EPatchValue>(which), &changed);
-    return changed;
-  };
-  if (!apply()) return UpdateParam(false);
-  double ratio = 1.0;
-  if (!ValidatePatchParameterWithGDIMemoryUsedForLUT(ratio) && ratio > 1.0) {
-    // The axis made shorter (or coarser) by the factor it is too large.
-    const double span = values[1] - values[0];
-    if (which == 2) values[2] *= ratio;
-    if (which == 1) values[1] = values[0] + span / ratio;
-    if (which == 0) values[0] = values[1] - span / ratio;
-    apply();
-    if (!ValidatePatchParameterWithGDIMemoryUsedForLUT(ratio)) {
-      // Still too large: the patch it had.
-      values[0] = before[0], values[1] = before[1], values[2] = before[2];
-      apply();
-    }
-  }
+  if (!ApplyPatchValues(axis, values, which)) return UpdateParam(false);
+  if (axis == 0)
+    ValidateScanPatchParameterWithGDIMemoryUsedForLUT(values, before, which);
+  else
+    ValidateIndexPatchParameterWithGDIMemoryUsedForLUT(values, before, which);
   UpdateParam(false);
 }

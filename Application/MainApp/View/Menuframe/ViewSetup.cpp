@@ -89,6 +89,7 @@ bool CVQDViewClass::InitHXTIFF(bool) {
   UpdateSetupLock();
   UpdateSynchroIndicator();
   UpdateSpeedAndPositionsReadings();
+  UpdateDigitalInputFromHXTIFF();
   try {
     ProgramAlarm();
     ProgramAlarmOutput();
@@ -361,6 +362,8 @@ void CVQDViewClass::ToggleAnalysisMode() {
   // Without its thread the engine has neither a live acquisition nor stored data to analyse.
   if (!acquisition || !acquisition->IsCreated()) return;
   if (acquisition->IsInAnalysisMode()) {
+    // An opened data file has no live acquisition to go back to: only a setup brings it back.
+    if (!CanResumeAcquisition()) return;
     acquisition->SetAnalysisMode(false);
     m_userPause = 0;
     ResumeAcquisition();

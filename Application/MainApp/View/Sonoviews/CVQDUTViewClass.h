@@ -274,6 +274,7 @@ class CVQDUTViewClass : public CVQDViewClass {
   bool IsOnInternalMemory();
   // A data file's stored cycles were read back by the last load.
   bool IsStoredDataPlayback() const { return m_storedDataPlayback; }
+  bool CanResumeAcquisition() const override { return !m_storedDataPlayback; }
 
   // ---- The indication table ----
   // The export's column key: a reading and the gates it was measured with.
@@ -778,12 +779,12 @@ class CVQDUTViewClass : public CVQDViewClass {
   // The input's actions; `alternate` tells whether action 1 is the input's own.
   void GetDigitalInputAssignKeyCaptionList(std::vector<CString>* captions, std::vector<bool>* available,
                                            bool* alternate, const unsigned char& input);
-  long GetDigitalInputAlternateActionNumber() const { return 1; }
+  long GetDigitalInputAlternateActionNumber() const override { return 1; }
   bool IsDigitalInputActionIsAMacro(const long& action) const { return action >= 5; }
   // The function the instrument container calls, on its interrupt thread, when the input fires;
   // null for the actions the container and the board do themselves.
-  using DigitalInputFunction = void (*)(const unsigned char& input);
-  DigitalInputFunction GetDigitalInputCallback(const unsigned char& input);
+  using CVQDViewClass::DigitalInputFunction;
+  DigitalInputFunction GetDigitalInputCallback(const unsigned char& input) override;
   // The macro of a digital input; the functions handed out stop reaching a view that goes.
   void ExecuteMacro(const unsigned char& input);
   void ForgetDigitalInputFunctions();

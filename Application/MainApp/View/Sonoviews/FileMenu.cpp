@@ -1,8 +1,8 @@
-// The File menu's File and Report pages of the ultrasound views: the buttons that open a setup or
-// data file, save the setup under a new name, save the data (by the save mode chosen beside them)
-// and build the inspection report, so that all are reached from the keypad. The framework's click
-// dispatch runs the buttons; the other controls of these pages belong to features not built here
-// and stay empty.
+// The File menu's File and Report pages of the ultrasound views: the storage device files go to,
+// the buttons that open a setup or data file, save the setup under a new name, save the data (by
+// the save mode chosen beside them) and build the inspection report, so that all are reached from
+// the keypad. The framework's click dispatch runs the buttons; the other controls of these pages
+// belong to features not built here and stay empty.
 #include "Application/Control/Paramcontrol/CVQDControl.h"
 #include "Application/MainApp/View/Sonoviews/CVQDUTViewClass.h"
 #include "Application/MainApp/View/Sonoviews/UserMenuShortcut.h"
@@ -10,7 +10,7 @@
 namespace {
 
 // The pages' positions: the framework clicks the buttons.
-constexpr int kOpenPosition = 1, kSaveSetupAsPosition = 2, kSaveDataPosition = 3, kSaveModePosition = 4,
+constexpr int kStoragePosition = 0, kOpenPosition = 1, kSaveSetupAsPosition = 2, kSaveDataPosition = 3, kSaveModePosition = 4,
               kFileNamePosition = 5, kBuildReportPosition = 3;
 // The User menu's shortcut to the File page's Save Setup As.
 constexpr long kSaveSetupAsShortcut = 7;
@@ -22,7 +22,7 @@ void CVQDUTViewClass2::UpdateMenuFile(const bool& describe) {
   for (int i = 0; i < kParams; ++i) p[i] = GetParamControl(i);
   if (GetCurrentSubMenu() == 0) {
     if (describe) {
-      SetEmptyParam(p[0]);
+      SetStorageDeviceControl(p[kStoragePosition]);
       SetLoadSetupControl(p[kOpenPosition]);
       SetSaveSetupAsControl(p[kSaveSetupAsPosition]);
       SetSaveDataControl(p[kSaveDataPosition]);
@@ -30,6 +30,7 @@ void CVQDUTViewClass2::UpdateMenuFile(const bool& describe) {
       SetSaveModeControl(p[kSaveModePosition]);
       SetDataFilenameTemplateControl(p[kFileNamePosition]);
     }
+    UpdateStorageDeviceControl(p[kStoragePosition]);
     UpdateSaveModeControl(p[kSaveModePosition]);
     UpdateDataFilenameTemplateControl(p[kFileNamePosition]);
     if (IsUserMenuShown()) UpdateMenu1SubMenu1ForUserMenu();
@@ -58,6 +59,10 @@ void CVQDUTViewClass2::UpdateMenu1SubMenu1ForUserMenu() {
 void CVQDUTViewClass2::UpdateMenu1SubMenu2ForUserMenu() {}
 
 void CVQDUTViewClass2::OnMenuFileSelectionChange(unsigned char kind) {
+  if (GetCurrentSubMenu() == 0 && GetCurrentParam() == kStoragePosition) {
+    CVQDUTViewClass::SelectionChange(kind);
+    return;
+  }
   if (GetCurrentSubMenu() == 0 && GetCurrentParam() == kSaveModePosition)
     OnSaveModeSelectionChange(kind, GetParamControl(kSaveModePosition));
 }

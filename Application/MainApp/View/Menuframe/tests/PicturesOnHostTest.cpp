@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "Application/Control/Widgetkit/CColorButton.h"
 #include "Application/MainApp/View/Menuframe/tests/ScreenGolden.h"
 #include "Application/MainApp/View/Menuframe/tests/ViewOnHost.h"
 
@@ -58,6 +59,26 @@ TEST_F(PicturesOnHost, TheLockAndSynchronisationIndicators) {
   view->UpdateSynchroIndicator();
   view->Invalidate();
   ExpectGolden(RECT{0, 38, 107, 80}, "indicators-open-time.png");
+}
+
+
+// A button whose picture state can be read.
+class CPictureButton : public CColorButton {
+ public:
+  bool PictureDrawn() const { return m_bBitmapEnabled != FALSE; }
+  bool PictureLoaded() const { return m_bitmap.m_hObject != nullptr; }
+};
+
+// The help button's bitmap (521) is not among this library's pictures: the button keeps drawing
+// its bare face, as does a button given any bitmap the library lacks.
+TEST_F(PicturesOnHost, AButtonDrawsNoPictureTheLibraryCouldNotLoad) {
+  for (unsigned long bitmap : {521ul, 9999ul}) {
+    SCOPED_TRACE(testing::Message() << "bitmap " << bitmap);
+    CPictureButton button;
+    CVQDViewClass::LoadBitmapsToButton(bitmap, button);
+    EXPECT_FALSE(button.PictureLoaded());
+    EXPECT_FALSE(button.PictureDrawn());
+  }
 }
 
 }  // namespace

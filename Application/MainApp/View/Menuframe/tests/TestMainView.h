@@ -119,6 +119,8 @@ class CTestMainView : public CVQDViewClass {
     for (unsigned char i = 0; i < m_menuList.size(); ++i) menu->SetListItemData(i, static_cast<unsigned long>(m_menuList[i]));
   }
   void SaveData() override { Note("SaveData"); }
+  DigitalInputFunction GetDigitalInputCallback(const unsigned char&) override { return nullptr; }
+  long GetDigitalInputAlternateActionNumber() const override { return 1; }
   void AcqClear() override { Note("AcqClear"); }
   void UpdateMenuItemLockedState() override { Note("UpdateMenuItemLockedState"); }
   void UpdateContextualReadings() override { Note("UpdateContextualReadings"); }

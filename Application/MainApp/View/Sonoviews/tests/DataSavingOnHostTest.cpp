@@ -306,8 +306,8 @@ TEST_F(DataSavingOnHost, ADataFileSavedFromTheLiveAcquisitionOpensWithItsAScans)
 }
 
 // A data file opened from the live acquisition is played back: the view goes to analysis and the
-// DSP of the board is told to play the stored data; a setup opened afterwards makes the live
-// acquisition run again and ends the playback.
+// DSP of the board is told to play the stored data, and the analysis toggle leaves it there; a
+// setup opened afterwards makes the live acquisition run again and ends the playback.
 TEST_F(DataSavingOnHost, AnOpenedDataFileIsPlayedBackUntilASetupIsOpened) {
   CUTAcquisition& engine = run->engine;
   sim::Control control;
@@ -331,6 +331,11 @@ TEST_F(DataSavingOnHost, AnOpenedDataFileIsPlayedBackUntilASetupIsOpened) {
   EXPECT_TRUE(view->IsStoredDataPlayback());
   EXPECT_TRUE(engine.IsInAnalysisMode());
   EXPECT_TRUE(view->IsDisplayedDataSaved()) << "what is shown is the file's";
+  EXPECT_EQ(control.Get("dsp.playback").value_or("?"), "1");
+  // The analysis toggle has no live acquisition of the file to go back to.
+  view->ToggleAnalysisMode();
+  EXPECT_TRUE(engine.IsInAnalysisMode());
+  EXPECT_TRUE(view->IsStoredDataPlayback());
   EXPECT_EQ(control.Get("dsp.playback").value_or("?"), "1");
 
   ASSERT_EQ(view->OpenFile(setup, false, false), 1) << static_cast<int>(view->GetLastOpenFileStatus());

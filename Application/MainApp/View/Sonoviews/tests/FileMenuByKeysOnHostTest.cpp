@@ -139,8 +139,8 @@ TEST_F(FileMenuByKeysOnHost, OpenSaveAndReportByTheKeys) {
   driver->PumpUntilIdle();
   std::vector<std::u16string> captions;
   for (int i = 0; i < CVQDViewClass::kParams; ++i) captions.push_back(ControlCaption(view->GetParamControl(i)));
-  EXPECT_EQ(captions, (std::vector<std::u16string>{u"", u"Open", u"Save Setup As", u"Save Data", u"Save Mode",
-                                                   u"File Name"}));
+  EXPECT_EQ(captions, (std::vector<std::u16string>{u"Storage", u"Open", u"Save Setup As", u"Save Data",
+                                                   u"Save Mode", u"File Name"}));
 
   // Open, Down, Enter: the second setup of the list. The open setup is named apart from both
   // files, so that its name shows the load.
@@ -190,6 +190,56 @@ TEST_F(FileMenuByKeysOnHost, OpenSaveAndReportByTheKeys) {
   for (const CString& r : view->reports) ADD_FAILURE() << "reported: " << Utf8(r);
   for (const CString& m : view->messages) ADD_FAILURE() << "shown: " << Utf8(m);
   for (const std::u16string& f : fatal) ADD_FAILURE() << "reported: " << platform::ToUtf8(f);
+}
+
+// A folder of the instrument's file system and everything below it.
+void RemoveTree(const CString& folder) {
+  WIN32_FIND_DATA found{};
+  HANDLE search = ::FindFirstFile(folder + u"\\*", &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const CString name(found.cFileName);
+      if (name == u"." || name == u"..") continue;
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        RemoveTree(folder + u"\\" + name);
+      else
+        ::DeleteFile(folder + u"\\" + name);
+    } while (::FindNextFile(search, &found));
+    ::FindClose(search);
+  }
+  ::RemoveDirectory(folder);
+}
+
+// The File page's first list offers, by name, the storage devices that answer now (on this host the
+// card, the internal memory, the USB drive, and a second USB drive plugged in); choosing one by the keys makes it
+// the current device, so the data go to its folder. Unplugged again, the view starts on the first
+// device that answers.
+TEST_F(FileMenuByKeysOnHost, TheStorageListOffersTheDevicesThatAnswerAndMovesTheFiles) {
+  Keypad keys(*driver, *view);
+  ASSERT_TRUE(keys.Connected()) << keys.Error();
+  ASSERT_EQ(storage->GetStorageDevice(), CStorageInformation::eStorageCard);
+  ASSERT_TRUE(::CreateDirectory(u"\\Hard Disk2", nullptr));
+  view->OnHotKey(eMenu_File, eSubMenu_1, eParam_1, false);
+  driver->PumpUntilIdle();
+  CVQDControl* list = view->GetParamControl(0);
+  std::vector<std::pair<std::u16string, unsigned long>> items;
+  for (unsigned char i = 0; i < list->GetListItemQuantity(); ++i)
+    items.emplace_back(std::u16string(static_cast<LPCTSTR>(list->GetStringValue(i))), list->GetListItemData(i));
+  EXPECT_EQ(items, (std::vector<std::pair<std::u16string, unsigned long>>{
+                       {u"Storage Card", 0}, {u"Internal Memory", 1}, {u"USB Storage", 3}, {u"USB Storage 2", 4}}));
+  EXPECT_EQ(list->GetListSelection(), 0) << "the card, current";
+
+  ASSERT_NO_FATAL_FAILURE(keys.ChooseInList(0, 4));
+  EXPECT_EQ(storage->GetStorageDevice(), CStorageInformation::eUSBStorage2);
+  EXPECT_EQ(Utf8(storage->GetUserDataPath(CStorageInformation::eCurrentStorageDevice)), "\\Hard Disk2\\User\\Data\\");
+  EXPECT_EQ(list->GetListItemData(list->GetListSelection()), 4u) << "the page shows the device chosen";
+
+  RemoveTree(u"\\Hard Disk2");
+  view->InitDisplayedStorageDevice();
+  EXPECT_EQ(storage->GetStorageDevice(), CStorageInformation::eStorageCard);
+  view->InitDisplayedStorageDevice();
+  EXPECT_EQ(storage->GetStorageDevice(), CStorageInformation::eStorageCard) << "an answering device stays";
+  for (const CString& m : view->messages) ADD_FAILURE() << "shown: " << Utf8(m);
 }
 
 // From the User menu: the Save Setup As shortcut shows the File page with only that button

@@ -16,6 +16,7 @@
 #include "Application/Instrument/CSpecimenManager.h"
 #include "Application/MainApp/View/Sonoviews/tests/MainViewOnHost.h"
 #include "Platform/Devices/Control.h"
+#include "System/Boardio/Boardio.h"
 
 namespace sonoviewstest {
 namespace {
@@ -79,6 +80,18 @@ class KeyAssignmentOnHost : public MainViewOnHost<CKeyView, Module::PhasedArray>
     while (node->GetDigitalInputShortcutQtyValue() < 4) node->AddDigitalInputShortcutValue();
   }
   IPatchPtr Patch() { return document->GetPatchPointerValue(); }
+  // Input 0 pressed and released on the main board: the view saves once, by its save-data message.
+  void ExpectOnePulseOnInput0ToSave(sim::Control& control) {
+    auto log = driver->Record(view->GetSafeHwnd());
+    ASSERT_TRUE(control.Set("io.din0", "1"));
+    ASSERT_TRUE(control.Set("io.din0", "0"));
+    for (int i = 0; i < 2500 && view->saves == 0; ++i) {
+      driver->PumpUntilIdle();
+      if (view->saves == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(view->saves, 1);
+    EXPECT_EQ(log->Count(3624), 1u) << "the save-data message, sent";
+  }
 };
 
 TEST_F(KeyAssignmentOnHost, TheUserMenuKeyActionsAndTheirNumbers) {
@@ -156,17 +169,48 @@ TEST_F(KeyAssignmentOnHost, ADigitalInputSavesTheDataThroughTheView) {
   inputs->SetDigitalInputShortcut(static_cast<eDigitalInput>(0), 3);
   CVQDUTViewClass::DigitalInputFunction function = view->GetDigitalInputCallback(0);
   ASSERT_TRUE(function);
-  auto log = driver->Record(view->GetSafeHwnd());
   inputs->Configure(0, false, true, function);
-  ASSERT_TRUE(control.Set("io.din0", "1"));
-  ASSERT_TRUE(control.Set("io.din0", "0"));
-  for (int i = 0; i < 2500 && view->saves == 0; ++i) {
-    driver->PumpUntilIdle();
-    if (view->saves == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  EXPECT_EQ(view->saves, 1);
-  EXPECT_EQ(log->Count(3624), 1u) << "the save-data message, sent";
+  ASSERT_NO_FATAL_FAILURE(ExpectOnePulseOnInput0ToSave(control));
   inputs->Configure(0, false, false, nullptr);
+}
+
+// Binding a setup gives the board its input shortcuts: an input given its own hardware function
+// (action 1) has that function's switch on and no latch; an input given one of the view's actions
+// latches; "None" leaves both off. Inputs 0 and 1: the acquisition-enable gate (configuration
+// flag at offset 12) and the gated enable of encoder 1's reset.
+TEST_F(KeyAssignmentOnHost, BindingASetupGivesTheBoardItsInputShortcuts) {
+  CDigitalInput* inputs = instrument->GetDigitalInput();
+  ASSERT_TRUE(inputs);
+  struct SCase {
+    long action;
+    uint32_t ownSwitch, latch;
+  };
+  const SCase cases[] = {{0, 0, 0}, {1, 1, 0}, {2, 0, 1}, {3, 0, 1}, {4, 0, 1}, {5, 0, 1}, {0, 0, 0}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "action " << c.action);
+    for (unsigned long input = 0; input < 2; ++input)
+      inputs->SetDigitalInputShortcut(static_cast<eDigitalInput>(input), c.action);
+    ASSERT_TRUE(view->InitHXTIFF(false));
+    TSGeneralIoConfig config{};
+    ASSERT_EQ(GetGeneralIoConfig(&config), 0u);
+    EXPECT_EQ(config.flag12, c.ownSwitch) << "input 0";
+    EXPECT_EQ(config.gatedEnable1, c.ownSwitch) << "input 1";
+    EXPECT_EQ(config.latchMode[0], c.latch) << "input 0";
+    EXPECT_EQ(config.latchMode[1], c.latch) << "input 1";
+  }
+}
+
+// With the shortcut read from the setup, a pulse on input 0 saves the data with nothing else set up.
+TEST_F(KeyAssignmentOnHost, AnInputGivenTheSaveInTheSetupSavesWhenItFires) {
+  sim::Control control;
+  ASSERT_TRUE(control.Connected()) << control.Error();
+  CDigitalInput* inputs = instrument->GetDigitalInput();
+  ASSERT_TRUE(inputs);
+  inputs->SetDigitalInputShortcut(static_cast<eDigitalInput>(0), 3);
+  ASSERT_TRUE(view->InitHXTIFF(false));
+  ASSERT_NO_FATAL_FAILURE(ExpectOnePulseOnInput0ToSave(control));
+  inputs->SetDigitalInputShortcut(static_cast<eDigitalInput>(0), 0);
+  ASSERT_TRUE(view->InitHXTIFF(false));
 }
 
 // Metric again changes nothing; imperial refreshes every display with a distance in the order the
