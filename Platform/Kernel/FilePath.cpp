@@ -162,13 +162,115 @@ class FoldedName {
   size_t size_ = 0;
 };
 
-struct FoldedHash {
-  using is_transparent = void;
-  size_t operator()(std::u16string_view key) const noexcept { return std::hash<std::u16string_view>{}(key); }
+// The names of a host folder, each under the hash of its folded spelling: one block of the stored
+// names and one table of slots, so that reading a folder of 10,000 names allocates a few times,
+// not for every name. Two host names may differ only in case: both are kept.
+class FolderNames {
+ public:
+  // Room for about `names` names of `bytes` in all.
+  void Reserve(size_t names, size_t bytes) {
+    if (names > m_used) Rebuild(SlotsFor(names));
+    m_bytes.reserve(bytes);
+  }
+  // Gives back the room that a folder's size promised and its names did not take.
+  void Fit() {
+    if (m_slots.size() > 64 && m_slots.size() > 8 * m_used) Rebuild(SlotsFor(m_used));
+    if (m_bytes.capacity() > 2 * m_bytes.size() + 4096) m_bytes.shrink_to_fit();
+  }
+  // Adds a stored name; false when it was there already.
+  bool Add(std::string_view name, const FoldedName& key);
+  bool Remove(std::string_view name, const FoldedName& key);
+  // The stored name of a folded one: `exact` when it is stored, else the smallest; false when
+  // none folds to it.
+  bool Find(const FoldedName& key, std::string_view exact, std::string& storedName) const;
+
+ private:
+  enum : uint8_t { kEmpty, kUsed, kGone };
+  struct Slot {
+    uint32_t hash = 0;
+    uint32_t offset = 0;
+    uint16_t length = 0;
+    uint8_t state = kEmpty;
+  };
+  static uint32_t Hash(const FoldedName& key) {
+    const size_t hash = std::hash<std::u16string_view>{}(key.view());
+    return static_cast<uint32_t>(hash ^ (hash >> 32));
+  }
+  // A table that many names fill to a half at most.
+  static size_t SlotsFor(size_t names) {
+    size_t slots = 16;
+    while (slots < 2 * names) slots *= 2;
+    return slots;
+  }
+  std::string_view NameAt(const Slot& slot) const { return {m_bytes.data() + slot.offset, slot.length}; }
+  bool SameName(const Slot& slot, uint32_t hash, std::string_view name) const {
+    return slot.state == kUsed && slot.hash == hash && NameAt(slot) == name;
+  }
+  // The same names in a table of `slots`, without the room of the names gone.
+  void Rebuild(size_t slots);
+
+  std::string m_bytes;
+  std::vector<Slot> m_slots;  // a power of two of them, at most three quarters not empty
+  size_t m_used = 0;
+  size_t m_gone = 0;
+  size_t m_goneBytes = 0;
 };
 
-// Every stored name by its folded spelling (the smallest first: a look-up takes it).
-using NameMap = std::unordered_map<std::u16string, std::vector<std::string>, FoldedHash, std::equal_to<>>;
+void FolderNames::Rebuild(size_t slots) {
+  std::vector<Slot> table(slots);
+  std::string bytes;
+  bytes.reserve(m_bytes.size() - m_goneBytes);
+  const size_t mask = slots - 1;
+  for (const Slot& slot : m_slots) {
+    if (slot.state != kUsed) continue;
+    size_t at = slot.hash & mask;
+    while (table[at].state != kEmpty) at = (at + 1) & mask;
+    table[at] = Slot{slot.hash, static_cast<uint32_t>(bytes.size()), slot.length, kUsed};
+    bytes.append(NameAt(slot));
+  }
+  m_slots = std::move(table);
+  m_bytes = std::move(bytes);
+  m_gone = 0;
+  m_goneBytes = 0;
+}
+
+bool FolderNames::Add(std::string_view name, const FoldedName& key) {
+  if ((m_used + m_gone + 1) * 4 > m_slots.size() * 3) Rebuild(SlotsFor(m_used + 1));
+  const uint32_t hash = Hash(key);
+  const size_t mask = m_slots.size() - 1;
+  size_t free = m_slots.size();
+  size_t at = hash & mask;
+  for (; m_slots[at].state != kEmpty; at = (at + 1) & mask) {
+    if (SameName(m_slots[at], hash, name)) return false;
+    if (m_slots[at].state == kGone && free == m_slots.size()) free = at;
+  }
+  if (free != m_slots.size()) {
+    at = free;
+    --m_gone;
+  }
+  m_slots[at] = Slot{hash, static_cast<uint32_t>(m_bytes.size()), static_cast<uint16_t>(name.size()), kUsed};
+  m_bytes.append(name);
+  ++m_used;
+  return true;
+}
+
+bool FolderNames::Remove(std::string_view name, const FoldedName& key) {
+  if (m_slots.empty()) return false;
+  const uint32_t hash = Hash(key);
+  const size_t mask = m_slots.size() - 1;
+  for (size_t at = hash & mask; m_slots[at].state != kEmpty; at = (at + 1) & mask) {
+    Slot& slot = m_slots[at];
+    if (!SameName(slot, hash, name)) continue;
+    slot.state = kGone;
+    --m_used;
+    ++m_gone;
+    m_goneBytes += slot.length;
+    // A folder that keeps changing leaves no growing trail of names gone.
+    if (m_goneBytes > 4096 && m_goneBytes * 2 > m_bytes.size()) Rebuild(m_slots.size());
+    return true;
+  }
+  return false;
+}
 
 // The names of a host folder by their folded spelling, each with every stored name that folds
 // to it, for the folder `stamp` names.
@@ -213,7 +315,7 @@ struct FolderIndex {
   FolderStamp applied;
   bool appliedSettled = false;
   size_t count = 0;  // names counted in the indexes' total
-  NameMap stored;
+  FolderNames stored;
 };
 
 struct FolderIndexes {
@@ -284,49 +386,56 @@ bool ListedName(std::string_view candidate, bool atRoot, FoldedName& key) {
   return ToUtf8(wide) == candidate && key.Assign(wide);
 }
 
-// Adds a stored name; false when it was there already.
-bool AddName(NameMap& stored, std::string_view candidate, const FoldedName& key) {
-  auto it = stored.find(key.view());
-  if (it == stored.end()) it = stored.emplace(std::u16string(key.view()), std::vector<std::string>()).first;
-  std::vector<std::string>& names = it->second;
-  // Two host names may differ only in case; take the same one every time.
-  auto at = std::lower_bound(names.begin(), names.end(), candidate);
-  if (at != names.end() && *at == candidate) return false;
-  names.emplace(at, candidate);
-  return true;
-}
-
-bool RemoveName(NameMap& stored, std::string_view candidate, const FoldedName& key) {
-  auto it = stored.find(key.view());
-  if (it == stored.end()) return false;
-  std::vector<std::string>& names = it->second;
-  auto at = std::lower_bound(names.begin(), names.end(), candidate);
-  if (at == names.end() || *at != candidate) return false;
-  names.erase(at);
-  if (names.empty()) stored.erase(it);
-  return true;
+bool FolderNames::Find(const FoldedName& key, std::string_view exact, std::string& storedName) const {
+  if (m_slots.empty()) return false;
+  const uint32_t hash = Hash(key);
+  const size_t mask = m_slots.size() - 1;
+  std::string_view smallest;
+  bool found = false;
+  for (size_t at = hash & mask; m_slots[at].state != kEmpty; at = (at + 1) & mask) {
+    const Slot& slot = m_slots[at];
+    if (slot.state != kUsed || slot.hash != hash) continue;
+    const std::string_view name = NameAt(slot);
+    FoldedName folded;
+    if (!ListedName(name, false, folded) || folded.view() != key.view()) continue;
+    if (!exact.empty() && name == exact) {
+      storedName.assign(exact);
+      return true;
+    }
+    if (!found || name < smallest) smallest = name;
+    found = true;
+  }
+  if (found) storedName.assign(smallest);
+  return found;
 }
 
 // Applies a change of a name to a listing; answers how the count of names changed.
-int ApplyChange(NameMap& stored, bool made, std::string_view name, bool atRoot) {
+int ApplyChange(FolderNames& stored, bool made, std::string_view name, bool atRoot) {
   FoldedName key;
   if (!ListedName(name, atRoot, key)) return 0;
-  if (made) return AddName(stored, name, key) ? 1 : 0;
-  return RemoveName(stored, name, key) ? -1 : 0;
+  if (made) return stored.Add(name, key) ? 1 : 0;
+  return stored.Remove(name, key) ? -1 : 0;
 }
 
 // The folder's names, read now; errno on failure. `same` tells whether the folder read is the
 // one `stamp` names (a folder replaced meanwhile is listed, but its listing is not kept).
-int ReadFolder(const std::string& folder, const FolderStamp& stamp, bool atRoot, NameMap& stored, size_t& count,
+int ReadFolder(const std::string& folder, const FolderStamp& stamp, bool atRoot, FolderNames& stored, size_t& count,
                bool& same) {
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return errno;
   struct stat st;
   same = ::fstat(::dirfd(dir), &st) == 0 && FolderStamp(st).SameFolder(stamp);
+  if (same && st.st_size > 0) {
+    // A folder's size follows its names (some 16 to 32 bytes each where it counts in bytes): the
+    // table is made once, not grown name by name.
+    const size_t size = std::min<size_t>(static_cast<size_t>(st.st_size), 24 * kMaxIndexedNames);
+    stored.Reserve(size / 24, size / 2);
+  }
   FoldedName key;
   while (dirent* entry = ::readdir(dir)) {
-    if (ListedName(entry->d_name, atRoot, key) && AddName(stored, entry->d_name, key)) ++count;
+    if (ListedName(entry->d_name, atRoot, key) && stored.Add(entry->d_name, key)) ++count;
   }
+  stored.Fit();
   ::closedir(dir);
   return 0;
 }
@@ -456,13 +565,8 @@ void DrainChanges(FolderIndexes& indexes) {
 }
 
 // The stored name of a folded name; the exact spelling when it is stored, else the smallest.
-int TakeFound(const NameMap& stored, const FoldedName& key, std::string_view exact, std::string& storedName) {
-  auto found = stored.find(key.view());
-  if (found == stored.end()) return ENOENT;
-  const std::vector<std::string>& names = found->second;
-  const bool hasExact = !exact.empty() && std::binary_search(names.begin(), names.end(), exact);
-  storedName = hasExact ? std::string(exact) : names.front();
-  return 0;
+int TakeFound(const FolderNames& stored, const FoldedName& key, std::string_view exact, std::string& storedName) {
+  return stored.Find(key, exact, storedName) ? 0 : ENOENT;
 }
 
 // Whether an index holds for its folder as `stamp` shows it now, without draining the queue. The
@@ -552,7 +656,7 @@ int FindFolded(const std::string& folder, const struct stat* folderStat, std::u1
   if (fresh) {
     // Read outside the lock: the other threads' look-ups go on, and the changes they drain
     // meanwhile wait in the journal.
-    NameMap listed;
+    FolderNames listed;
     size_t count = 0;
     bool same = false;
     const int error = ReadFolder(folder, stamp, atRoot, listed, count, same);
@@ -579,7 +683,7 @@ int FindFolded(const std::string& folder, const struct stat* folderStat, std::u1
     return TakeFound(fresh->stored, key, {}, storedName);
   }
   // No watch: the index holds only while the folder's times stay as they were.
-  NameMap listed;
+  FolderNames listed;
   size_t count = 0;
   bool same = false;
   if (int error = ReadFolder(folder, stamp, atRoot, listed, count, same)) return error;

@@ -199,6 +199,42 @@ TEST_F(FilePathTest, NamesInAnyCaseFollowChangesOfTheFolderByAnyProcess) {
   EXPECT_EQ(resolve(u"\\User\\Setups\\Setup 9.CFG"), u"Setup 9.cfg");
 }
 
+// A folder's names in every case: two names that differ only in case are both kept (a look-up in
+// another case takes the smaller, an exact one its own), a name beyond ASCII folds too, and a
+// folder whose names come and go by the hundred is still looked up right.
+TEST_F(FilePathTest, EveryNameOfABusyFolderIsFoundInAnyCase) {
+  MakeFolder("User/Busy");
+  for (int i = 0; i < 300; ++i) MakeFile("User/Busy/Setup " + std::to_string(i) + ".cfg");
+  MakeFile("User/Busy/Twin.cfg");
+  MakeFile("User/Busy/TWIN.cfg");
+  MakeFile("User/Busy/\xc3\x84rger.cfg");  // "Ärger.cfg"
+  const std::vector<std::pair<std::u16string, std::u16string>> found = {
+      {u"twin.CFG", u"TWIN.cfg"},     {u"Twin.cfg", u"Twin.cfg"},       {u"TWIN.cfg", u"TWIN.cfg"},
+      {u"\u00e4RGER.cfg", u"\u00c4rger.cfg"}, {u"setup 0.CFG", u"Setup 0.cfg"}, {u"SETUP 299.cfg", u"Setup 299.cfg"},
+      {u"Setup 300.cfg", u"(absent)"}, {u"new.cfg", u"(absent)"},
+  };
+  auto expectAll = [&](const char* when) {
+    for (const auto& [asked, stored] : found) {
+      EXPECT_EQ(StoredName(u"\\User\\Busy\\" + asked), stored) << when << ": " << platform::ToUtf8(asked);
+    }
+  };
+  expectAll("first");
+  // Saves' temporary names made and gone, each batch seen by a look-up between.
+  for (int batch = 0; batch < 8; ++batch) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 100; ++i) names.push_back("User/Busy/Temporary " + std::to_string(batch * 100 + i) + ".tmp");
+    for (const std::string& name : names) MakeFile(name);
+    EXPECT_EQ(StoredName(u"\\User\\Busy\\TEMPORARY " + platform::FromUtf8(std::to_string(batch * 100 + 7)) + u".TMP"),
+              u"Temporary " + platform::FromUtf8(std::to_string(batch * 100 + 7)) + u".tmp");
+    for (const std::string& name : names) std::filesystem::remove(Host(name));
+    EXPECT_EQ(StoredName(u"\\User\\Busy\\temporary " + platform::FromUtf8(std::to_string(batch * 100 + 7)) + u".tmp"),
+              u"(absent)");
+  }
+  MakeFile("User/Busy/Late.cfg");
+  EXPECT_EQ(StoredName(u"\\User\\Busy\\LATE.CFG"), u"Late.cfg");
+  expectAll("after the changes");
+}
+
 // A process forked while another of its threads is inside a look-up: the child's own look-ups
 // must not wait for a lock that only its parent's thread could give back.
 TEST_F(FilePathTest, AChildForkedDuringALookUpLooksUpInTurn) {
