@@ -243,11 +243,16 @@ bool CVQDUTViewClass::ChangeCurrentContext(const unsigned long& group, const uin
     if (!g || context >= g->GetContextQtyValue() || g->GetCurrentContextValue() == context) return false;
     if (FAILED(g->SetCurrentContext(context))) return false;
     // The scans follow the current group's law: its data cursors, converters and A-scan (a law
-    // they do not hold yet waits for the group's next push).
+    // they do not hold yet waits for the group's next push). In true depth the axis takes the
+    // new law's cosine; the gates are the new law's.
     uint16_t shown = 0;
     if (group == GetCurrentGroupIndex() && m_scanGraphics.IsCreated() && m_scans &&
         !PlotcoreFailed(m_scans->GetContextQty(static_cast<uint8_t>(group), shown)) && context < shown) {
+      m_scanGraphics.SetGroupConverters(static_cast<uint8_t>(group), GetUSoundAxisFactor(group),
+                                        static_cast<int32_t>(g->GetSoundPathValue()),
+                                        g->GetContextValue(context)->GetBeamGroupValue()->GetRefractedAngleValue());
       if (CDataDisplayUpdates* updates = m_scanGraphics.Updates()) updates->UpdateFromContextChange();
+      UpdateGDIGateFromHXTIFF(static_cast<unsigned char>(group));
     }
     // Another beam angle, another leg through the part.
     UpdateSkipIndicator();

@@ -112,6 +112,8 @@ class CVQDUTViewClass : public CVQDViewClass {
   bool ChangeCurrentContext(const unsigned long& group, const uint16_t& context);
   // The part overlay's skip lines are the second-generation view's: none here.
   virtual void UpdateSkipIndicator() {}
+  // The gates of the group's current context drawn again from the setup.
+  void UpdateGDIGateFromHXTIFF(const unsigned char& group);
   bool IsSmartAllActivated(const unsigned long& group) const;
   // The contexts of the group's least and most steered beams (refracted angles); false without laws.
   bool GetLowerAngle(const unsigned char& group, uint16_t& context);
@@ -2265,8 +2267,6 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   // The gates of the group's current context written to its other contexts (all of them unless
   // the group applies gates by law) and to the module.
   virtual void SetHXTIFFGate(const unsigned char& group);
-  // The gates of the group drawn again from the setup.
-  void UpdateGDIGateFromHXTIFF(const unsigned char& group);
   // After a change of what a group's thickness or detection measures.
   virtual void UpdateForThicknessChange(const unsigned char& group);
 

@@ -474,7 +474,7 @@ void CVQDUTViewClass2::SetHXTIFFGate(const unsigned char& group) {
   }
 }
 
-void CVQDUTViewClass2::UpdateGDIGateFromHXTIFF(const unsigned char& group) {
+void CVQDUTViewClass::UpdateGDIGateFromHXTIFF(const unsigned char& group) {
   IGroupUTPtr g = Group(group);
   if (!g || !m_scanGraphics.HasAScanComponent()) return;
   IVqdUT_ContextPtr current = Required(g->GetContextValue(GetCurrentContextIndex(group, false)));

@@ -365,11 +365,14 @@ bool CScanGraphics::ShowGroup(uint8_t group, const ScanGroup& shown, std::string
   uint8_t shownGroup = group;
   p.updates.UpdateGDIAngleCorrectedUSoundConverters(shownGroup);
   p.updates.UpdateGDIAngleCorrectedUSoundAxisLimitsFromHXTIFF(shownGroup);
+  // In true depth the setup's gate times are already depths (the module takes them over each
+  // law's cosine), so the gates go on the axis with the sound-path factor alone, as every other
+  // gate road draws them.
   for (uint32_t g = 0; g < 3; ++g) {
     const auto which = static_cast<CCScanDataProcessorUltrasound::eGate>(g);
     const ScanGate& gate = shown.gates[g];
-    if (!Step(container.SetGateLimits(which, gate.start * p.angleCorrected[group], gate.range * p.angleCorrected[group],
-                                      group, 0),
+    if (!Step(container.SetGateLimits(which, gate.start * shown.secondToDisplayUnit,
+                                      gate.range * shown.secondToDisplayUnit, group, 0),
               "a gate", failure) ||
         !Step(p.ascan->SetGateLevel(which, gate.level, group), "a gate level", failure) ||
         !Step(container.ShowGate(group, which, gate.range > 0), "a gate's visibility", failure))

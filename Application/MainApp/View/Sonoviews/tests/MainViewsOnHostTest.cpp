@@ -16,6 +16,8 @@
 
 #include "Application/MainApp/View/Sonoviews/tests/MainViewOnHost.h"
 #include "Application/MainApp/View/Sonoviews/tests/ProbeRecords.h"
+#include "Application/Plotcore/AxisContainer.h"
+#include "Application/Plotcore/GViewScans.h"
 #include "Platform/Devices/Control.h"
 #include "System/tests/Eventually.h"
 
@@ -718,8 +720,9 @@ TEST_F(ProbeDetectionOnHost, APluggedProbeSetsTheGroupAndACorruptOneIsRefused) {
 
 // A setup of two or three array groups shown in the phased-array view, whichever group is
 // current: each group's contexts reach the scans with its own ultrasound converter, so each
-// group's gate sits at the setup's time as a true depth in steel (5890 m/s, millimetres) along
-// its current law, and nothing fails.
+// group's ultrasound axis spans its current law's A-scan as true depths in steel (5890 m/s,
+// millimetres, half path x cos(angle)); its gate, whose setup times are depths already (the
+// module takes them over the law's cosine), sits at the setup's time as a depth; nothing fails.
 struct SShownGroups {
   unsigned groups;
   unsigned current;
@@ -753,8 +756,16 @@ TEST_P(PAMainViewOfGroupsOnHost, EveryGroupIsShownWithItsOwnConverter) {
     ASSERT_GT(setupGate->GetRangeValue(), 0.0) << g;
     double start = 0, range = 0;
     ASSERT_TRUE(view->GetScanGraphics().GetGateLimits(1, static_cast<uint8_t>(g), start, range)) << g;
-    EXPECT_NEAR(start, setupGate->GetStartValue() * 5890.0 / 2 * 1000 * cosine, 1e-6) << g;
-    EXPECT_NEAR(range, setupGate->GetRangeValue() * 5890.0 / 2 * 1000 * cosine, 1e-6) << g;
+    EXPECT_NEAR(start, setupGate->GetStartValue() * 5890.0 / 2 * 1000, 1e-6) << g;
+    EXPECT_NEAR(range, setupGate->GetRangeValue() * 5890.0 / 2 * 1000, 1e-6) << g;
+    IVqdUT_AscanPtr ascan = context->GetAscanGroupValue();
+    CAxis* axis = view->GetScans()->GetAxisPtr(3010);
+    ASSERT_TRUE(axis);
+    double axisStart = 0, axisRange = 0;
+    ASSERT_FALSE(PlotcoreFailed(axis->GetAxisStart(axisStart, static_cast<uint8_t>(g)))) << g;
+    ASSERT_FALSE(PlotcoreFailed(axis->GetAxisRange(axisRange, static_cast<uint8_t>(g)))) << g;
+    EXPECT_NEAR(axisStart, ascan->GetStartValue() * 5890.0 / 2 * 1000 * cosine, 1e-6) << g;
+    EXPECT_NEAR(axisRange, ascan->GetRangeValue() * 5890.0 / 2 * 1000 * cosine, 1e-6) << g;
   }
 }
 
