@@ -452,9 +452,7 @@ void CVQDControlList::SetValue(double value, unsigned char item, unsigned char d
   if (m_items.IsEditable(index)) {
     m_items.editor->SetValue(value, true);
   } else {
-    CString format;
-    format.Format(u"%%.%uf", static_cast<unsigned>(decimals));
-    m_items.texts[index].Format(format, value);
+    m_items.texts[index] = CValueEditor::FormatReal(value, decimals);
     m_copy[index] = m_items.texts[index];
   }
   RefreshValueText();

@@ -67,7 +67,19 @@ void CValueEditor::SetDecimalQty(unsigned char decimals) {
   if (decimals > 6) decimals = 6;
   if (decimals == 0) decimals = 1;
   m_decimals = decimals;
-  m_realFormat.Format(u"%%.%uf", static_cast<unsigned>(decimals));
+}
+
+CString CValueEditor::FormatReal(double value, unsigned char decimals) {
+  CString format, text;
+  format.Format(u"%%.%uf", static_cast<unsigned>(decimals));
+  text.Format(format, value);
+  // A small negative value printed as "-0.00" is no negative number to the user.
+  if (!text.IsEmpty() && text[0] == u'-') {
+    bool zero = true;
+    for (int i = 1; i < text.GetLength() && zero; ++i) zero = text[i] == u'0' || text[i] == u'.';
+    if (zero) text = text.Mid(1);
+  }
+  return text;
 }
 
 bool CValueEditor::SetMaxLength(unsigned long length) {
@@ -124,17 +136,13 @@ void CValueEditor::SetCursor(int cursor) {
 // Values.
 
 void CValueEditor::SetValue(float value, bool clamp) {
-  CString text;
-  text.Format(m_realFormat, static_cast<double>(value));
-  SetBody(text);
+  SetBody(FormatReal(static_cast<double>(value), m_decimals));
   SyncSign();
   if (clamp) Validate(true);
 }
 
 void CValueEditor::SetValue(double value, bool clamp) {
-  CString text;
-  text.Format(m_realFormat, value);
-  SetBody(text);
+  SetBody(FormatReal(value, m_decimals));
   SyncSign();
   if (clamp) Validate(true);
 }
@@ -319,9 +327,7 @@ void CValueEditor::SetText(const CString& text, bool parse) {
       m_dateField = 2;
       break;
     case VQD_CHARMODE_REAL: {
-      CString body;
-      body.Format(m_realFormat, static_cast<double>(ReadFloat(text)));
-      SetBody(body);
+      SetBody(FormatReal(static_cast<double>(ReadFloat(text)), m_decimals));
       break;
     }
     case VQD_CHARMODE_TEXT:

@@ -23,6 +23,9 @@ class CValueEditor {
   unsigned char GetValueType() const { return m_type; }
   void SetDecimalQty(unsigned char decimals);
   unsigned char GetDecimalQty() const { return m_decimals; }
+  // A real in `decimals` decimals as every control writes it; a value that rounds to zero is
+  // written without a minus sign.
+  static CString FormatReal(double value, unsigned char decimals);
   // True when the maximum changed (the text is then parsed again).
   bool SetMaxLength(unsigned long length);
   unsigned long GetMaxLength() const { return m_maxLength; }
@@ -134,7 +137,6 @@ class CValueEditor {
   long m_signedMax = 0;
   unsigned long m_unsignedMin = 0;
   unsigned long m_unsignedMax = 0;
-  CString m_realFormat;
   int m_cursor = 0;
   unsigned char m_type = VQD_CHARMODE_REAL;
   unsigned long m_maxLength = 0;

@@ -152,6 +152,33 @@ TEST(ValueEditorTest, DecimalsStayWithinOneToSix) {
   EXPECT_EQ(Text(editor), u"2.250000");
 }
 
+// A value that rounds to zero at the shown decimals is written without a minus sign (a start a
+// hair below zero showed "-0.00"); every other value keeps its sign and printf's rounding.
+TEST(ValueEditorTest, AValueRoundingToZeroLosesItsMinusSign) {
+  struct Case {
+    double value;
+    unsigned char decimals;
+    const char16_t* text;
+  } cases[] = {
+      {-0.004, 2, u"0.00"},   {-0.0, 2, u"0.00"},     {-0.0004, 3, u"0.000"}, {-0.04, 1, u"0.0"},
+      // -0.005 lies a little beyond the half in binary, as 0.005 does: both round away from zero.
+      {-0.005, 2, u"-0.01"},  {0.005, 2, u"0.01"},    {-1.25, 2, u"-1.25"},   {-0.006, 2, u"-0.01"},
+      {-12.5, 1, u"-12.5"},   {0.004, 2, u"0.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(std::u16string(static_cast<LPCTSTR>(CValueEditor::FormatReal(c.value, c.decimals))), c.text);
+    CValueEditor editor;
+    editor.SetDecimalQty(c.decimals);
+    editor.SetValue(c.value, false);
+    EXPECT_EQ(Text(editor), c.text);
+  }
+  // A typed "-0.001" is read and written back the same way.
+  CValueEditor editor;
+  editor.SetText(u"-0.001", true);
+  EXPECT_EQ(Text(editor), u"0.00");
+}
+
 TEST(ValueEditorTest, DoubleReadingCapsTheIntegerPartAndDropsLongFractions) {
   struct Case {
     const char16_t* text;
