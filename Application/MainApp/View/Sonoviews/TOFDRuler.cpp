@@ -2,6 +2,7 @@
 // geometry (velocity, the delay of the current context, the probes' separation and the distance
 // of their chord below the surface) for every ruler the scans show beside its time axis.
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "Application/Foundation/Dialogkit/ShowFatalError.h"
@@ -41,6 +42,43 @@ void Checked(PLOTCORE_STATUS status, unsigned long line) {
   if (PlotcoreFailed(status)) ShowFatalError(kSource, line, nullptr);
 }
 
+// What the depth axis and its cursors are worked out from: the ultrasound and depth axes, the
+// factors from the ultrasound unit to seconds and from metres to the display unit, and the
+// group's depth law (none when its geometry gives no depth).
+struct TOFDDepthAxes {
+  CAxis* time = nullptr;
+  CAxis* depth = nullptr;
+  double seconds = 0, metres = 0;
+  std::optional<CTOFDComputeDepth> law;
+};
+
+// False when the scans, an axis or a factor is missing: there is nothing to work out.
+bool ReadTOFDDepthAxes(CGViewScans* scans, double seconds, double metres, const IHXTIFF50Ptr& file,
+                       unsigned char group, TOFDDepthAxes& axes) {
+  if (!scans) return false;
+  axes.time = scans->GetAxisPtr(kUSoundAxisId);
+  axes.depth = scans->GetAxisPtr(kTOFDDepthAxisId);
+  axes.seconds = seconds;
+  axes.metres = metres;
+  if (!axes.time || !axes.depth || seconds == 0 || metres == 0) return false;
+  CTOFDManager tofd(file);
+  axes.law = DepthLaw(tofd, group);
+  return true;
+}
+
+// The depth cursor `index` put at the depth of the ultrasound cursor, written only when it moved;
+// the axes hold a law.
+void FollowDepthCursor(const TOFDDepthAxes& axes, unsigned char group, uint32_t index) {
+  PLOTCORE_STATUS status = kPlotcoreDone;
+  const double at = axes.time->GetPos(index, status, group);
+  Checked(status, __LINE__);
+  if (PlotcoreFailed(status)) return;
+  const double depth = DepthAt(*axes.law, at / axes.seconds) * axes.metres;
+  const double shown = axes.depth->GetPos(index, status, group);
+  if (!PlotcoreFailed(status) && std::abs(shown - depth) < kSame) return;
+  Checked(axes.depth->SetPos(index, depth, true, true, group), __LINE__);
+}
+
 }  // namespace
 
 void CVQDUTViewClass2::ComputeTOFDRuler(const unsigned char& group) {
@@ -73,46 +111,34 @@ void CVQDUTViewClass2::UpdateTOFDRulerDisplay(const unsigned char& group) {
 }
 
 void CVQDUTViewClass2::ComputeTOFDAxis(const unsigned char& group) {
-  if (group >= GetGroupQty() || !IsGroupTOFD(group) || !m_scans) return;
-  CAxis* time = m_scans->GetAxisPtr(kUSoundAxisId);
-  CAxis* depthAxis = m_scans->GetAxisPtr(kTOFDDepthAxisId);
-  const double seconds = GetUSoundAxisFactor(group), metres = GetDistanceFactor();
-  if (!time || !depthAxis || seconds == 0 || metres == 0) return;
-  CTOFDManager tofd(GetInspectionFile());
-  const std::optional<CTOFDComputeDepth> law = DepthLaw(tofd, group);
-  if (!law) {
+  if (group >= GetGroupQty() || !IsGroupTOFD(group)) return;
+  TOFDDepthAxes axes;
+  if (!ReadTOFDDepthAxes(m_scans, GetUSoundAxisFactor(group), GetDistanceFactor(), GetInspectionFile(), group, axes))
+    return;
+  if (!axes.law) {
     OnTOFDCalibrationLoss(group);
     return;
   }
   double start = 0, end = 0;
-  Checked(time->GetAxisStart(start, group), __LINE__);
-  Checked(time->GetAxisEnd(end, group), __LINE__);
-  const double first = DepthAt(*law, start / seconds) * metres, last = DepthAt(*law, end / seconds) * metres;
+  Checked(axes.time->GetAxisStart(start, group), __LINE__);
+  Checked(axes.time->GetAxisEnd(end, group), __LINE__);
+  const double first = DepthAt(*axes.law, start / axes.seconds) * axes.metres;
+  const double last = DepthAt(*axes.law, end / axes.seconds) * axes.metres;
   const double low = std::min(first, last), high = std::max(first, last);
   // A window that ends before the lateral wave has a single depth: the axis keeps its limits.
-  if (high - low > kSame) Checked(depthAxis->SetLimits(low, high - low, false, true, true, group), __LINE__);
-  FollowTOFDCursor(group, kReferenceCursor);
-  FollowTOFDCursor(group, kMeasureCursor);
+  if (high - low > kSame) Checked(axes.depth->SetLimits(low, high - low, false, true, true, group), __LINE__);
+  FollowDepthCursor(axes, group, kReferenceCursor);
+  FollowDepthCursor(axes, group, kMeasureCursor);
 }
 
 void CVQDUTViewClass2::FollowTOFDCursor(const unsigned char& group, const uint32_t& index) {
-  if (group >= GetGroupQty() || !IsGroupTOFD(group) || !m_scans) return;
+  if (group >= GetGroupQty() || !IsGroupTOFD(group)) return;
   if (index != kReferenceCursor && index != kMeasureCursor) return;
-  CAxis* time = m_scans->GetAxisPtr(kUSoundAxisId);
-  CAxis* depthAxis = m_scans->GetAxisPtr(kTOFDDepthAxisId);
-  const double seconds = GetUSoundAxisFactor(group), metres = GetDistanceFactor();
-  if (!time || !depthAxis || seconds == 0 || metres == 0) return;
-  CTOFDManager tofd(GetInspectionFile());
-  const std::optional<CTOFDComputeDepth> law = DepthLaw(tofd, group);
-  if (!law) return;
-  PLOTCORE_STATUS status = kPlotcoreDone;
-  const double at = time->GetPos(index, status, group);
-  Checked(status, __LINE__);
-  if (PlotcoreFailed(status)) return;
-  const double depth = DepthAt(*law, at / seconds) * metres;
-  const double shown = depthAxis->GetPos(index, status, group);
-  if (!PlotcoreFailed(status) && std::abs(shown - depth) < kSame) return;
-  Checked(depthAxis->SetPos(index, depth, true, true, group), __LINE__);
+  TOFDDepthAxes axes;
+  if (!ReadTOFDDepthAxes(m_scans, GetUSoundAxisFactor(group), GetDistanceFactor(), GetInspectionFile(), group, axes) ||
+      !axes.law)
+    return;
+  FollowDepthCursor(axes, group, index);
 }
 
 void CVQDUTViewClass2::UpdateGDITOFDHyperbolicCursors(const unsigned char& group, const bool& full) {
