@@ -35,6 +35,83 @@ TEST_F(BScanBoardTest, AFrozenBScanPaintsEachAScanOverItsColumnsAndRepeatsRows) 
   EXPECT_TRUE(reports.Reports().empty());
 }
 
+// A-scans of a few known levels over columns and rows that do not divide evenly.
+struct UnevenCase {
+  const char* name;
+  DWORD cells, samples;
+  int width, height;
+  bool rectified;
+  std::vector<std::vector<BYTE>> ascans;
+  std::map<BYTE, char> legend;
+  std::vector<std::string> picture;
+};
+
+class UnevenBScanTest : public BScanBoardTest, public ::testing::WithParamInterface<UnevenCase> {};
+
+TEST_P(UnevenBScanTest, EachPixelShowsItsAScansSampleOrMergedPair) {
+  const UnevenCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(MakeFrozenBScan(c.cells, 1, 1, c.samples, c.width, c.height));
+  if (c.rectified) {
+    ASSERT_EQ(scan->SetDataRectified(true), kPlotcoreDone);
+  }
+  for (DWORD a = 0; a < c.cells; ++a) Put(a, 0, 0, c.ascans[a]);
+  uint32_t cut = 0;
+  POINT origin{0, 0};
+  scan->UpdateBScanTypeSignal(cut, origin);
+  EXPECT_EQ(Picture(c.legend), c.picture);
+  EXPECT_TRUE(reports.Reports().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnevenBScanTest,
+    ::testing::Values(
+        // 5 A-scans over 8 columns start at trunc(1.6 i): 0, 1, 3, 4, 6; 5 samples over 4 rows at
+        // trunc(0.8 s): samples 0 and 1 share row 0, merged by magnitude as signed levels.
+        UnevenCase{"Bipolar",
+                   5,
+                   5,
+                   8,
+                   4,
+                   false,
+                   {{0x10, 0xE0, 10, 24, 36},     // -32 beats 16
+                    {0x70, 0x90, 48, 60, 72},     // 112 and -112: the first
+                    {0xC8, 0x30, 84, 96, 140},    // -56 beats 48
+                    {0xF6, 0x0A, 152, 164, 176},  // -10 and 10: the first
+                    {0x02, 0x81, 188, 212, 30}},  // -127 beats 2
+                   {{0xE0, 'a'}, {10, 'b'}, {24, 'c'}, {36, 'd'}, {0x70, 'e'}, {48, 'f'}, {60, 'g'},
+                    {72, 'h'}, {0xC8, 'i'}, {84, 'j'}, {96, 'k'}, {140, 'l'}, {0xF6, 'm'}, {152, 'n'},
+                    {164, 'o'}, {176, 'p'}, {0x81, 'q'}, {188, 'r'}, {212, 's'}, {30, 't'}},
+                   {"aeeimmqq", "bffjnnrr", "cggkooss", "dhhlpptt"}},
+        // 3 A-scans over 8 columns start at 0, 2, 5 (2.67 a scan); 3 samples over 4 rows at 0, 1,
+        // 2, and the last row repeats the one above.
+        UnevenCase{"Rectified",
+                   3,
+                   3,
+                   8,
+                   4,
+                   true,
+                   {{20, 90, 160}, {40, 110, 180}, {60, 130, 200}},
+                   {{20, 'a'}, {90, 'b'}, {160, 'c'}, {40, 'd'}, {110, 'e'}, {180, 'f'}, {60, 'g'}, {130, 'h'},
+                    {200, 'i'}},
+                   {"aadddggg", "bbeeehhh", "ccfffiii", "ccfffiii"}},
+        // Rectified pairs over 4 rows (0.5 a sample) on 16 columns (4 an A-scan): the larger
+        // unsigned level of each pair, 0xF0 over 0x10 where the signed magnitude would not.
+        UnevenCase{"RectifiedPairs",
+                   4,
+                   8,
+                   16,
+                   4,
+                   true,
+                   {{0x10, 0xF0, 30, 20, 50, 60, 0, 70},
+                    {90, 80, 100, 110, 0x81, 0x7F, 120, 5},
+                    {130, 140, 150, 145, 160, 170, 180, 175},
+                    {190, 200, 210, 205, 220, 215, 230, 225}},
+                   {{0xF0, 'a'}, {30, 'b'}, {60, 'c'}, {70, 'd'}, {90, 'e'}, {110, 'f'}, {0x81, 'g'}, {120, 'h'},
+                    {140, 'i'}, {150, 'j'}, {170, 'k'}, {180, 'l'}, {200, 'm'}, {210, 'n'}, {220, 'o'},
+                    {230, 'p'}},
+                   {"aaaaeeeeiiiimmmm", "bbbbffffjjjjnnnn", "ccccggggkkkkoooo", "ddddhhhhllllpppp"}}),
+    [](const ::testing::TestParamInfo<UnevenCase>& info) { return std::string(info.param.name); });
+
 TEST_F(BScanBoardTest, AlignmentOffsetsShiftTheSamplesAndNeverReadPastThem) {
   ASSERT_NO_FATAL_FAILURE(MakeFrozenBScan(4, 1, 1, 3, 4, 3));
   struct Case {
