@@ -98,6 +98,19 @@ void CAScanDataProcessorUltrasound::GetAScanRAWData(const HDATA& handle, BYTE** 
   if (alignment) *alignment = *request.request.alignment;
 }
 
+void CAScanDataProcessorUltrasound::GetAScanRAWData(const DWORD* scans, DWORD count, const DWORD& index,
+                                                    const DWORD& group, const DWORD& context, BYTE** samples,
+                                                    short* alignments) {
+  Hold hold(*this);
+  const auto line = m_parser.GetIndexLinePointer(index);
+  for (DWORD i = 0; i < count; ++i) {
+    const CAScanDataParserUltrasound::SData place =
+        m_parser.GetContextPointerFromIndexLinePointer(line, scans[i], group, context);
+    samples[i] = place.data;
+    alignments[i] = *place.alignment;
+  }
+}
+
 void CAScanDataProcessorUltrasound::CloseHDATA(const HDATA& handle) {
   Hold hold(*this);
   if (handle == 0) return;

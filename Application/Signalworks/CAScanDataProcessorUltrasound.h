@@ -46,6 +46,11 @@ class CAScanDataProcessorUltrasound : public CDataProcessorUltrasound {
   // A handle that is not open raises "Invalid HDATA.".
   void GetAScanRAWData(const HDATA& handle, BYTE** samples, short* alignment);
   void CloseHDATA(const HDATA& handle);
+  // The raw samples and alignment offsets of the A-scans at `count` scan cells of one index
+  // line, under one hold and without handles: what an open handle of each would give. A cell
+  // outside the layout raises as SetCurrentPosition does.
+  void GetAScanRAWData(const DWORD* scans, DWORD count, const DWORD& index, const DWORD& group, const DWORD& context,
+                       BYTE** samples, short* alignments);
   // 0 for a group outside the layout.
   DWORD GetDataQuantities(const DWORD& group);
   DWORD GetSampleSize(const DWORD& group);

@@ -233,6 +233,19 @@ void CGxLayout::SetPixelRow(const int& x, DWORD count, const int& y, const WORD*
   if (WORD* run = ClippedRun(x, count, y, length, skipped)) std::copy_n(colors + skipped, length, run);
 }
 
+void CGxLayout::SetPixelRows(const int& x, DWORD count, const int& y, DWORD lines, const WORD* colors,
+                             size_t stride) {
+  if (!colors) return;
+  // A frozen picture's block of lines goes out under one hold, not a hold a line.
+  Lock lock(m_lock);
+  for (DWORD i = 0; i < lines; ++i) {
+    size_t length = 0, skipped = 0;
+    if (WORD* run = ClippedRun(x, count, y + static_cast<int>(i), length, skipped)) {
+      std::copy_n(colors + size_t{i} * stride + skipped, length, run);
+    }
+  }
+}
+
 void CGxLayout::Line(const int& x0, const int& y0, const int& x1, const int& y1) {
   if (!m_created) return;
   Lock lock(m_lock);

@@ -4,6 +4,8 @@
 // Coordinates are layout-relative; each layout has its own re-entrant lock.
 #pragma once
 
+#include <cstddef>
+
 #include "Platform/Kernel/CriticalSection.h"
 #include "Platform/Kernel/WinTypes.h"
 
@@ -32,6 +34,8 @@ class CGxLayout {
   void SetPixels(const int& x, DWORD count, const int& y, WORD color);
   // `count` pixels of their own colours on one line, clipped as SetPixels clips its run.
   void SetPixelRow(const int& x, DWORD count, const int& y, const WORD* colors);
+  // `lines` such rows from line y down under one hold, line y + i's colours at colors + i * stride.
+  void SetPixelRows(const int& x, DWORD count, const int& y, DWORD lines, const WORD* colors, size_t stride);
   void Line(const int& x0, const int& y0, const int& x1, const int& y1);
   BOOL ClipLineToViewport(int& x0, int& y0, int& x1, int& y1);
   void Polyline(const POINT* points, WORD count);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Application/Plotcore/LookUpTable.h"
@@ -24,6 +25,8 @@ enum ePlotcore_BScan_Mode : int32_t { ePlotcore_BScan_Mode_None = 3 };
 class CGBScan : public CGScanUT {
  public:
   static constexpr uint32_t kCompressedSize = 640;
+  // A-scans a B-scan redraw reads side by side.
+  static constexpr size_t kRedrawLanes = 16;
   static constexpr uint8_t kMaximumLineRate = 120;
   static constexpr long kNoTable = -1;
   // Sent to the parent with the group when the B-scan's group changes.
@@ -170,9 +173,28 @@ class CGBScan : public CGScanUT {
   bool m_acceleratedParsing = false;
   uint8_t m_compressed[kCompressedSize] = {};
   uint32_t m_compressedUsed = 0;
-  // A B-scan redraw's runs, row by row, before they go to the layout one row at a time.
-  std::vector<uint16_t> m_rowPixels;
-  std::vector<int> m_runFrom, m_runTo;
+  // A B-scan redraw's tables, kept from one redraw to the next (GBScanSignal.cpp).
+  struct SRowGroup {
+    int row;
+    uint32_t begin, end;  // its entries' range in `taps`
+  };
+  struct SRedrawTables {
+    std::vector<SRowGroup> groups;
+    std::vector<uint32_t> taps;
+    std::vector<int> owner;
+    std::vector<int64_t> used;
+    std::vector<DWORD> cells;
+    std::vector<BYTE*> raw;
+    std::vector<short> shifts;
+    std::vector<const uint8_t*> sources;
+    std::vector<uint8_t> levels, spare, across;
+    std::vector<uint16_t> picture, byScan;
+    std::vector<std::pair<int, int>> runs;
+    // Two levels' pixels at once, and the level colours they were made from.
+    std::vector<uint32_t> pairs;
+    uint16_t pairColours[kLookUpTableSize] = {};
+  };
+  SRedrawTables m_redraw;
   SScanZoomInfo m_zoomRecord;
 
  private:

@@ -1,7 +1,10 @@
 // The frozen B-scan and D-scan, redrawn from the stored A-scans into the video layout.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "Application/Plotcore/GCommonTools.h"
 #include "Application/Plotcore/LUTPool.h"
@@ -47,6 +50,96 @@ class CAScanLine {
   int64_t m_offset = 0;
   DWORD m_samples = 0;
 };
+
+// The B-scan redraw reads sixteen A-scans side by side, an A-scan a lane of one vector: the
+// merging of a row's samples and the turn from A-scan columns to picture rows then work on
+// sixteen pixels at once.
+using Lanes = uint8_t __attribute__((vector_size(16)));
+using SignedLanes = int8_t __attribute__((vector_size(16)));
+using EightPixels = uint16_t __attribute__((vector_size(16)));
+static_assert(sizeof(Lanes) == CGBScan::kRedrawLanes);
+
+Lanes Interleave8(Lanes a, Lanes b, bool high) {
+  return high ? __builtin_shufflevector(a, b, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31)
+              : __builtin_shufflevector(a, b, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+}
+Lanes Interleave16(Lanes a, Lanes b, bool high) {
+  return high ? __builtin_shufflevector(a, b, 8, 9, 24, 25, 10, 11, 26, 27, 12, 13, 28, 29, 14, 15, 30, 31)
+              : __builtin_shufflevector(a, b, 0, 1, 16, 17, 2, 3, 18, 19, 4, 5, 20, 21, 6, 7, 22, 23);
+}
+Lanes Interleave32(Lanes a, Lanes b, bool high) {
+  return high ? __builtin_shufflevector(a, b, 8, 9, 10, 11, 24, 25, 26, 27, 12, 13, 14, 15, 28, 29, 30, 31)
+              : __builtin_shufflevector(a, b, 0, 1, 2, 3, 16, 17, 18, 19, 4, 5, 6, 7, 20, 21, 22, 23);
+}
+Lanes Interleave64(Lanes a, Lanes b, bool high) {
+  return high ? __builtin_shufflevector(a, b, 8, 9, 10, 11, 12, 13, 14, 15, 24, 25, 26, 27, 28, 29, 30, 31)
+              : __builtin_shufflevector(a, b, 0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23);
+}
+
+// Sixteen entries from `at` of sixteen A-scans (one a source) to sixteen vectors, entry by entry,
+// each holding that entry of every A-scan: four rounds of interleaving.
+void TransposeLanes(const uint8_t* const* sources, size_t at, uint8_t* out) {
+  Lanes a[16], b[16];
+  for (int i = 0; i < 16; ++i) std::memcpy(&a[i], sources[i] + at, sizeof(Lanes));
+  for (int i = 0; i < 8; ++i) {
+    b[2 * i] = Interleave8(a[2 * i], a[2 * i + 1], false);
+    b[2 * i + 1] = Interleave8(a[2 * i], a[2 * i + 1], true);
+  }
+  for (int i = 0; i < 4; ++i) {
+    for (int h = 0; h < 2; ++h) {
+      a[4 * i + 2 * h] = Interleave16(b[4 * i + h], b[4 * i + 2 + h], false);
+      a[4 * i + 2 * h + 1] = Interleave16(b[4 * i + h], b[4 * i + 2 + h], true);
+    }
+  }
+  for (int i = 0; i < 2; ++i) {
+    for (int h = 0; h < 4; ++h) {
+      b[8 * i + 2 * h] = Interleave32(a[8 * i + h], a[8 * i + 4 + h], false);
+      b[8 * i + 2 * h + 1] = Interleave32(a[8 * i + h], a[8 * i + 4 + h], true);
+    }
+  }
+  for (int h = 0; h < 8; ++h) {
+    const Lanes low = Interleave64(b[h], b[8 + h], false);
+    const Lanes high = Interleave64(b[h], b[8 + h], true);
+    std::memcpy(out + (2 * h) * sizeof(Lanes), &low, sizeof(Lanes));
+    std::memcpy(out + (2 * h + 1) * sizeof(Lanes), &high, sizeof(Lanes));
+  }
+}
+
+// What CGBScan::CompressValue keeps of two samples, lane by lane: the larger unsigned level...
+Lanes LargerLevel(Lanes held, Lanes value) {
+  const Lanes take = reinterpret_cast<Lanes>(value > held);
+  return (value & take) | (held & ~take);
+}
+// ... or the larger magnitude as signed levels, the held one on a tie (-128 counts 128).
+Lanes Magnitude(Lanes v) {
+  const Lanes negative = reinterpret_cast<Lanes>(reinterpret_cast<SignedLanes>(v) < SignedLanes{});
+  return (v ^ negative) - negative;
+}
+Lanes LargerMagnitude(Lanes held, Lanes value) {
+  const Lanes take = reinterpret_cast<Lanes>(Magnitude(value) > Magnitude(held));
+  return (value & take) | (held & ~take);
+}
+
+// Two neighbouring levels to their two pixels in one look-up: the first level's pixel in the low
+// half, as a little-endian store puts it first.
+static_assert(std::endian::native == std::endian::little);
+using FourPixelPairs = uint32_t __attribute__((vector_size(16)));
+
+void BuildPixelPairs(const uint16_t* colour, uint32_t* pairs) {
+  for (uint32_t second = 0; second < 256; ++second) {
+    const uint32_t high = uint32_t{colour[second]} << 16;
+    for (uint32_t first = 0; first < 256; ++first) pairs[second << 8 | first] = high | colour[first];
+  }
+}
+
+// `count` levels (a multiple of 8) to their pixels, eight a store.
+void LookUpColours(const uint8_t* levels, size_t count, const uint32_t* pairs, uint16_t* out) {
+  const auto pair = [&](int i) { return pairs[uint32_t{levels[i + 1]} << 8 | levels[i]]; };
+  for (size_t i = 0; i < count; i += 8, levels += 8, out += 8) {
+    const FourPixelPairs pixels = {pair(0), pair(2), pair(4), pair(6)};
+    std::memcpy(out, &pixels, sizeof pixels);
+  }
+}
 
 DWORD Wrap(int64_t value, uint32_t modulus) {
   const int64_t r = value % static_cast<int64_t>(modulus);
@@ -136,6 +229,7 @@ void CGBScan::UpdateBScanTypeSignal(uint32_t& cutCell, POINT& patchFirst) {
     const uint32_t increment =
         GetDataParsingIncrement(static_cast<uint32_t>(r.yLast - r.yFirst + 1), r.y->GetParameters().visibleLength);
     const int rows = std::min<int>(r.height, static_cast<int>(kCompressedSize));
+    const int width = r.width;
     // The sample rows once, for every A-scan.
     std::vector<int> rowOf;
     std::vector<int64_t> entries;
@@ -144,86 +238,204 @@ void CGBScan::UpdateBScanTypeSignal(uint32_t& cutCell, POINT& patchFirst) {
       rowOf.push_back(PixelOfEntry(*r.y, y));
       if (y == r.yLast) break;
     }
-    const auto paint = [&](int row, int column, int width, uint8_t value) {
-      if (row < 0 || row >= rows) return;
-      const int from = std::max(column, 0);
-      const int to = std::min(column + width, r.width);
-      if (to <= from) return;
-      m_layout.SetPixels(from, static_cast<DWORD>(to - from), row, m_colorTable[m_paletteLUT[value]]);
-    };
-    // The A-scans' columns are gathered into runs along each row, and a row's run goes to the
-    // layout in one call: a call per pixel would take the layout's lock 160,000 times.
-    const size_t stride = static_cast<size_t>(r.width);
-    m_rowPixels.resize(static_cast<size_t>(std::max(rows, 0)) * stride);
-    m_runFrom.assign(static_cast<size_t>(std::max(rows, 0)), 0);
-    m_runTo.assign(static_cast<size_t>(std::max(rows, 0)), 0);
-    const auto flushRow = [&](int row) {
-      int& from = m_runFrom[static_cast<size_t>(row)];
-      int& to = m_runTo[static_cast<size_t>(row)];
-      if (to > from) {
-        m_layout.SetPixelRow(from, static_cast<DWORD>(to - from), row,
-                             m_rowPixels.data() + static_cast<size_t>(row) * stride + static_cast<size_t>(from));
+    // The entries each shown row merges: consecutive entries on one row.
+    std::vector<SRowGroup>& groups = m_redraw.groups;
+    std::vector<uint32_t>& taps = m_redraw.taps;
+    groups.clear();
+    taps.clear();
+    for (size_t k = 0; k < entries.size(); ++k) {
+      const int row = rowOf[k];
+      if (row < 0 || row >= rows) continue;
+      if (groups.empty() || groups.back().row != row) {
+        groups.push_back(SRowGroup{row, static_cast<uint32_t>(taps.size()), 0});
       }
-      from = to = 0;
-    };
-    const auto gather = [&](int row, int column, int width, uint8_t value) {
-      if (row < 0 || row >= rows) return;
-      const int from = std::max(column, 0);
-      const int to = std::min(column + width, r.width);
-      if (to <= from) return;
-      int& runFrom = m_runFrom[static_cast<size_t>(row)];
-      int& runTo = m_runTo[static_cast<size_t>(row)];
-      // A run that does not carry on where the last ended goes out first, keeping the order.
-      if (runTo > runFrom && runTo != from) flushRow(row);
-      if (runTo <= runFrom) runFrom = from;
-      uint16_t* line = m_rowPixels.data() + static_cast<size_t>(row) * stride;
-      std::fill(line + from, line + to, m_colorTable[m_paletteLUT[value]]);
-      runTo = to;
-    };
-    DWORD first = Wrap(int64_t{patchFirst.x} + r.xFirst, m_cellsAlong);
-    const DWORD second = Wrap(int64_t{patchFirst.y} + cutCell, m_cellsAcross);
-    const DWORD context = m_context.first;
-    int previousLine = -1;
-    bool havePrevious = false;
-    for (int64_t x = r.xFirst; x <= r.xLast; ++x) {
-      const int line = PixelOfEntry(*r.x, x);
-      const int step = line - previousLine;
-      {
-        CAScanLine ascan(*m_ascanProcessor, first, second, m_currentGroup, context, r.samples);
-        int lastRow = -1;
-        for (size_t k = 0; k < entries.size(); ++k) {
-          const int row = rowOf[k];
-          if (row < 0 || row >= rows) continue;
-          const uint8_t value = ascan.Value(entries[k]);
-          if (row == lastRow) {
-            // Samples sharing a row are merged.
-            m_compressed[row] = CompressValue(m_compressed[row], value);
-            continue;
-          }
-          // The previous A-scan's value of this row, up to this A-scan's column.
-          if (havePrevious && previousLine != line) gather(row, previousLine, step, m_compressed[row]);
-          m_compressed[row] = value;
-          lastRow = row;
+      taps.push_back(static_cast<uint32_t>(k));
+      groups.back().end = static_cast<uint32_t>(taps.size());
+    }
+    // Each A-scan covers the columns from its own to the next one's, the last to the right edge;
+    // of A-scans on one column the last shows. Only A-scans left with a column are read.
+    const int64_t scans = r.xLast - r.xFirst + 1;
+    std::vector<int>& owner = m_redraw.owner;
+    owner.assign(static_cast<size_t>(width), -1);
+    {
+      int line = PixelOfEntry(*r.x, r.xFirst);
+      for (int64_t i = 0; i < scans; ++i) {
+        const int next = i + 1 < scans ? PixelOfEntry(*r.x, r.xFirst + i + 1) : width;
+        const int from = std::max(line, 0);
+        const int to = std::min(next, width);
+        for (int c = from; c < to; ++c) owner[static_cast<size_t>(c)] = static_cast<int>(i);
+        line = next;
+      }
+    }
+    std::vector<int64_t>& used = m_redraw.used;  // scan entry offsets from xFirst, in order
+    used.clear();
+    {
+      std::vector<int> compact(static_cast<size_t>(scans), -1);
+      for (int i : owner) {
+        if (i >= 0) compact[static_cast<size_t>(i)] = 0;
+      }
+      for (int64_t i = 0; i < scans; ++i) {
+        if (compact[static_cast<size_t>(i)] == 0) {
+          compact[static_cast<size_t>(i)] = static_cast<int>(used.size());
+          used.push_back(i);
         }
       }
-      previousLine = line;
-      havePrevious = true;
-      first = (first + 1) % m_cellsAlong;
+      for (int& i : owner) {
+        if (i >= 0) i = compact[static_cast<size_t>(i)];
+      }
     }
-    for (int row = 0; row < rows; ++row) flushRow(row);
-    // The last A-scan reaches the right edge; rows between sample rows repeat the row above.
-    const int step = r.width - previousLine;
+    if (groups.empty() || used.empty()) return;
+    // The columns shown: runs of columns that some A-scan covers.
+    int firstColumn = 0;
+    while (owner[static_cast<size_t>(firstColumn)] < 0) ++firstColumn;
+    bool oneColumnEach = true;
+    for (int c = firstColumn; c < width; ++c) {
+      if (owner[static_cast<size_t>(c)] != c - firstColumn) oneColumnEach = false;
+    }
+    oneColumnEach = oneColumnEach && static_cast<size_t>(width - firstColumn) == used.size();
+
+    const size_t lanes = kRedrawLanes;
+    const size_t usedStride = (used.size() + lanes - 1) / lanes * lanes;
+    const size_t samples = (entries.size() + lanes - 1) / lanes * lanes;
+    // Every A-scan shown, looked up in one call.
+    const DWORD second = Wrap(int64_t{patchFirst.y} + cutCell, m_cellsAcross);
+    std::vector<DWORD>& cells = m_redraw.cells;
+    cells.resize(used.size());
+    for (size_t u = 0; u < used.size(); ++u) cells[u] = Wrap(int64_t{patchFirst.x} + r.xFirst + used[u], m_cellsAlong);
+    std::vector<BYTE*>& raw = m_redraw.raw;
+    std::vector<short>& shifts = m_redraw.shifts;
+    raw.resize(used.size());
+    shifts.resize(used.size());
+    m_ascanProcessor->GetAScanRAWData(cells.data(), static_cast<DWORD>(cells.size()), second, m_currentGroup,
+                                      m_context.first, raw.data(), shifts.data());
+    // Each lane's entries: the stored samples where they can be read as they lie, else the lane's
+    // own copy (entries outside the stored samples show 0), samples bytes either way.
+    std::vector<const uint8_t*>& sources = m_redraw.sources;
+    sources.resize(usedStride);
+    std::vector<uint8_t>& spare = m_redraw.spare;
+    spare.resize(usedStride * samples);
+    const bool contiguous = increment == 1;
+    const int64_t stored = r.samples;
+    for (size_t u = 0; u < usedStride; ++u) {
+      uint8_t* own = spare.data() + u * samples;
+      sources[u] = own;
+      if (u >= used.size() || !raw[u]) {
+        std::fill_n(own, samples, uint8_t{0});
+        continue;
+      }
+      const int64_t offset = shifts[u];
+      const int64_t start = entries.front() - offset;
+      if (contiguous && start >= 0 && start + static_cast<int64_t>(samples) <= stored) {
+        sources[u] = raw[u] + start;
+        continue;
+      }
+      for (size_t k = 0; k < entries.size(); ++k) {
+        const int64_t at = entries[k] - offset;
+        own[k] = at >= 0 && at < stored ? raw[u][at] : 0;
+      }
+      std::fill(own + entries.size(), own + samples, uint8_t{0});
+    }
+    // Level to pixel in one flat table, and two levels to two pixels in another, made again only
+    // when the colours change.
+    uint16_t colour[kLookUpTableSize];
+    for (size_t v = 0; v < kLookUpTableSize; ++v) colour[v] = m_colorTable[m_paletteLUT[v]];
+    std::vector<uint32_t>& pairTable = m_redraw.pairs;
+    if (pairTable.empty() || std::memcmp(colour, m_redraw.pairColours, sizeof colour) != 0) {
+      pairTable.resize(size_t{kLookUpTableSize} * kLookUpTableSize);
+      BuildPixelPairs(colour, pairTable.data());
+      std::memcpy(m_redraw.pairColours, colour, sizeof colour);
+    }
+    const uint32_t* const pairs = pairTable.data();
+    const int* const ownerOf = owner.data();
+    // The runs of covered columns.
+    std::vector<std::pair<int, int>>& runs = m_redraw.runs;
+    runs.clear();
+    for (int c = firstColumn; c < width;) {
+      if (ownerOf[c] < 0) {
+        ++c;
+        continue;
+      }
+      int end = c;
+      while (end < width && ownerOf[end] >= 0) ++end;
+      runs.emplace_back(c, end);
+      c = end;
+    }
+    // A few rows at a time: their entries turned across the lanes, merged into each row's levels,
+    // the levels to pixels, and the rows out, all in tables small enough to stay in the cache.
+    constexpr size_t kChunk = 64;
+    std::vector<uint8_t>& acrossTable = m_redraw.across;  // entry by entry, 16 lanes side by side
+    std::vector<uint8_t>& levelTable = m_redraw.levels;   // row by row, a level an A-scan
+    levelTable.resize(kChunk * usedStride);
+    uint8_t* const levels = levelTable.data();
+    const size_t stride = oneColumnEach ? static_cast<size_t>(firstColumn) + usedStride : static_cast<size_t>(width);
+    std::vector<uint16_t>& pictureTable = m_redraw.picture;
+    pictureTable.resize(kChunk * stride);
+    uint16_t* const picture = pictureTable.data();
+    std::vector<uint16_t>& byScan = m_redraw.byScan;
+    byScan.resize(usedStride);
+    const SRowGroup* const group = groups.data();
+    const size_t groupCount = groups.size();
+    const uint32_t* const tap = taps.data();
+    const bool rectified = m_dataRectified;
+    for (size_t chunk = 0; chunk < groupCount; chunk += kChunk) {
+      const size_t count = std::min(kChunk, groupCount - chunk);
+      // The chunk's entries, whole vectors of them.
+      const size_t from = tap[group[chunk].begin] / lanes * lanes;
+      const size_t to = (tap[group[chunk + count - 1].end - 1] / lanes + 1) * lanes;
+      acrossTable.resize((to - from) * lanes);
+      uint8_t* const across = acrossTable.data();
+      for (size_t block = 0; block < usedStride; block += lanes) {
+        for (size_t at = from; at < to; at += lanes) {
+          TransposeLanes(sources.data() + block, at, across + (at - from) * lanes);
+        }
+        for (size_t i = 0; i < count; ++i) {
+          const SRowGroup& g = group[chunk + i];
+          Lanes held;
+          std::memcpy(&held, across + (tap[g.begin] - from) * lanes, sizeof held);
+          for (uint32_t t = g.begin + 1; t < g.end; ++t) {
+            Lanes value;
+            std::memcpy(&value, across + (tap[t] - from) * lanes, sizeof value);
+            held = rectified ? LargerLevel(held, value) : LargerMagnitude(held, value);
+          }
+          std::memcpy(levels + i * usedStride + block, &held, sizeof held);
+        }
+      }
+      bool consecutive = true;
+      for (size_t i = 0; i < count; ++i) {
+        consecutive = consecutive && group[chunk + i].row == group[chunk].row + static_cast<int>(i);
+        uint16_t* line = picture + i * stride;
+        if (oneColumnEach) {
+          LookUpColours(levels + i * usedStride, usedStride, pairs, line + firstColumn);
+          continue;
+        }
+        LookUpColours(levels + i * usedStride, usedStride, pairs, byScan.data());
+        for (int c = firstColumn; c < width; ++c) {
+          if (ownerOf[c] >= 0) line[c] = byScan[static_cast<size_t>(ownerOf[c])];
+        }
+      }
+      // Each run of covered columns, the chunk's rows under one hold when they follow each other.
+      for (const auto& [c, end] : runs) {
+        const DWORD runLength = static_cast<DWORD>(end - c);
+        if (consecutive) {
+          m_layout.SetPixelRows(c, runLength, group[chunk].row, static_cast<DWORD>(count), picture + c, stride);
+        } else {
+          for (size_t i = 0; i < count; ++i) {
+            m_layout.SetPixelRow(c, runLength, group[chunk + i].row, picture + i * stride + c);
+          }
+        }
+      }
+    }
+    // Rows between sample rows repeat the row above, as do the rows under the last.
     int lastRow = -1;
     for (int row : rowOf) {
       if (row < 0 || row >= rows || row == lastRow) continue;
-      paint(row, previousLine, step, m_compressed[row]);
       if (lastRow != -1 && row > lastRow + 1) {
-        m_layout.DuplicateLine(0, static_cast<DWORD>(r.width), lastRow, row - lastRow - 1);
+        m_layout.DuplicateLine(0, static_cast<DWORD>(width), lastRow, row - lastRow - 1);
       }
       lastRow = row;
     }
     if (lastRow != -1 && r.height - 1 > lastRow) {
-      m_layout.DuplicateLine(0, static_cast<DWORD>(r.width), lastRow, r.height - 1 - lastRow);
+      m_layout.DuplicateLine(0, static_cast<DWORD>(width), lastRow, r.height - 1 - lastRow);
     }
   } catch (...) {
     PlotcoreReport(sonoplot::BScanSource(), __LINE__);

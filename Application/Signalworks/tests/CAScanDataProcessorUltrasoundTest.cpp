@@ -137,6 +137,25 @@ TEST_F(AScanFixture, HandlesGiveTheStoredAScan) {
   EXPECT_TRUE(processor.IsInitialized());
 }
 
+TEST_F(AScanFixture, ARunOfCellsGivesEachStoredAScanWithoutAHandle) {
+  // Index line 1, group 1, context 1: line 4000 bytes on, a cell 400 bytes, the context 350
+  // bytes into its cell; the alignment value of cell (x, 1) is (10 + x) * 5 + 4.
+  const DWORD scans[] = {2, 0, 9, 2};
+  BYTE* data[4] = {};
+  short shifts[4] = {};
+  processor.GetAScanRAWData(scans, 4, 1, 1, 1, data, shifts);
+  const ptrdiff_t offsets[] = {5150, 4350, 7950, 5150};
+  const short expected[] = {64, 54, 99, 64};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(data[i] - samples.data(), offsets[i]) << "cell " << scans[i];
+    EXPECT_EQ(shifts[i], expected[i]) << "cell " << scans[i];
+  }
+  EXPECT_EQ(processor.GetRequestQuantity(), 0u);
+  const DWORD outside[] = {3, 10};
+  ExpectRaises([&] { processor.GetAScanRAWData(outside, 2, 1, 1, 1, data, shifts); },
+               signalworks::kInvalidPatchIndex, u"Invalid patch index.");
+}
+
 TEST_F(AScanFixture, ClosedEntriesAreReusedWithTheNextSerial) {
   HDATA first = 0;
   HDATA second = 0;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -440,6 +441,44 @@ TEST_F(CGxLayoutTest, SetPixelRowClipsToTheLayout) {
     for (const auto& [x, color] : c.shown) {
       EXPECT_EQ(At(x, c.y + 5), color) << "column " << x;
       expected.insert({x, c.y + 5});
+    }
+    Pixels drawn;
+    for (WORD color : colors)
+      for (const auto& p : Holding(color)) drawn.insert(p);
+    EXPECT_EQ(drawn, expected);
+  }
+}
+
+// A block of lines, each from its own row of a wider picture, clipped line by line.
+TEST_F(CGxLayoutTest, SetPixelRowsTakesEachLineFromItsRowAndClipsIt) {
+  CGxLayout inner;
+  ASSERT_TRUE(inner.SetPosition(RECT{10, 5, 29, 14}));
+  // Three rows of a picture 5 colours wide; each row shows 3 of them.
+  const WORD colors[15] = {0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2011, 0x2012, 0x2013,
+                           0x2014, 0x2015, 0x2021, 0x2022, 0x2023, 0x2024, 0x2025};
+  struct Case {
+    int x, y;
+    DWORD lines;
+    std::vector<std::tuple<int, int, WORD>> shown;  // buffer column, buffer line, colour
+  } cases[] = {
+      {4, 1, 3, {{14, 6, 0x2001}, {15, 6, 0x2002}, {16, 6, 0x2003}, {14, 7, 0x2011}, {15, 7, 0x2012},
+                 {16, 7, 0x2013}, {14, 8, 0x2021}, {15, 8, 0x2022}, {16, 8, 0x2023}}},
+      // Left of the layout: every line loses its first colour.
+      {-1, 0, 2, {{10, 5, 0x2002}, {11, 5, 0x2003}, {10, 6, 0x2012}, {11, 6, 0x2013}}},
+      // The layout's last line (buffer line 14) ends the block; the right edge cuts each line.
+      {18, 8, 3, {{28, 13, 0x2001}, {29, 13, 0x2002}, {28, 14, 0x2011}, {29, 14, 0x2012}}},
+      // Lines above the layout are skipped, those inside drawn.
+      {0, -2, 3, {{10, 5, 0x2021}, {11, 5, 0x2022}, {12, 5, 0x2023}}},
+      {0, 0, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+    FillVideoBuffer(0);
+    inner.SetPixelRows(c.x, 3, c.y, c.lines, colors, 5);
+    Pixels expected;
+    for (const auto& [x, y, color] : c.shown) {
+      EXPECT_EQ(At(x, y), color) << "column " << x << " line " << y;
+      expected.insert({x, y});
     }
     Pixels drawn;
     for (WORD color : colors)
