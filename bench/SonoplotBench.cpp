@@ -4,6 +4,8 @@
 // The C-scan's work at a display refresh: one new line of 256 cells (goal: at most 50 us), and
 // the whole 640 x 400 picture of a 256 x 256 patch drawn again (goal: at most 2 ms, and at most
 // 20 times one memcpy of its 16-bit pixels, timed beside it).
+// The whole live view's redraw in one pass: the DSP's scans, the field, the C-scan and the screen
+// blit (goal: at most 3 ms).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -28,6 +30,8 @@
 #include "Platform/Gdi/SurfaceDC.h"
 #include "Platform/Kernel/SystemRoot.h"
 #include "Platform/Mfc/Wnd.h"
+#include "Platform/Gdi.h"
+#include "bench/DisplayDspLive.h"
 #include "bench/LocalVideoBoard.h"
 
 namespace {
@@ -211,6 +215,40 @@ void BM_CScanFullRedraw640x400(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 640 * 400);
 }
 BENCHMARK(BM_CScanFullRedraw640x400)->Unit(benchmark::kMicrosecond);
+
+// The whole live view a user waits for at each 30 ms refresh, in one pass: the display DSP takes
+// the cycle's A-scans and draws its A-scan, B-scan and 128-beam S-scan, its field goes to the
+// video input, the 640 x 400 C-scan is drawn again, and the 800 x 600 screen is blitted from its
+// off-screen copy (goal: at most 3 ms, a tenth of the refresh).
+void BM_LiveViewRedraw(benchmark::State& state) {
+  CScanBench cscan;
+  livedsp::Acquisition acquisition;
+  if (!cscan.Ready() || !livedsp::TakeLiveView(acquisition.display)) {
+    state.SkipWithError("no C-scan or no live view on the DSP");
+    return;
+  }
+  std::vector<uint8_t> field(size_t{livedsp::kFieldLines} * livedsp::kFieldLineBytes);
+  HDC screen = CreateDC(u"DISPLAY", nullptr, nullptr, nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP offscreen = CreateCompatibleBitmap(screen, 800, 600);
+  HGDIOBJ old = SelectObject(memory, offscreen);
+  PatBlt(memory, 0, 0, 800, 600, WHITENESS);
+  const CDataZone::SZone zone{RECT{0, 255, 255, 0}, POINT{0, 0}, POINT{255, 255}};
+  for (auto _ : state) {
+    acquisition.Step();
+    acquisition.display.CopyField(field.data(), livedsp::kFieldLines, livedsp::kFieldLineBytes);
+    benchmark::DoNotOptimize(cscan.scan->UpdateSignal(&zone, true, POINT{0, 0}, true));
+    BitBlt(screen, 0, 0, 800, 600, memory, 0, 0, SRCCOPY);
+    benchmark::DoNotOptimize(field.data());
+    benchmark::ClobberMemory();
+  }
+  if (cscan.reports.reports != 0) state.SkipWithError("the C-scan reported a failure");
+  SelectObject(memory, old);
+  DeleteObject(offscreen);
+  DeleteDC(memory);
+  DeleteDC(screen);
+}
+BENCHMARK(BM_LiveViewRedraw)->Unit(benchmark::kMicrosecond);
 
 // The yardstick for the full redraw: its 640 x 400 pixels of 16 bits copied with one memcpy.
 void BM_Memcpy640x400Pixels(benchmark::State& state) {
