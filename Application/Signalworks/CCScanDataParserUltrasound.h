@@ -52,6 +52,27 @@ class CCScanDataParserUltrasound {
     }
     return m_array + index * m_lineSize + scan * m_columnSize + m_groupBegins[group] + context * m_recordSize;
   }
+  // The records of one group and context at `count` cells of one index line (`scans` along it),
+  // or of one scan column (`indexes` across it), each as GetContextPointer finds it: a cell
+  // outside the patch raises as it does.
+  void GetContextPointersAlongScan(DWORD index, const DWORD* scans, size_t count, DWORD group, DWORD context,
+                                   const DWORD** out) const {
+    if (count == 0) return;
+    const DWORD* const line = GetContextPointer(index, scans[0], group, context) - size_t{scans[0]} * m_columnSize;
+    for (size_t i = 0; i < count; ++i) {
+      if (scans[i] >= m_scanLength) signalworks::RaiseError(signalworks::kInvalidPatchIndex);
+      out[i] = line + size_t{scans[i]} * m_columnSize;
+    }
+  }
+  void GetContextPointersAlongIndex(DWORD scan, const DWORD* indexes, size_t count, DWORD group, DWORD context,
+                                    const DWORD** out) const {
+    if (count == 0) return;
+    const DWORD* const column = GetContextPointer(indexes[0], scan, group, context) - size_t{indexes[0]} * m_lineSize;
+    for (size_t i = 0; i < count; ++i) {
+      if (indexes[i] >= m_indexLength) signalworks::RaiseError(signalworks::kInvalidPatchIndex);
+      out[i] = column + size_t{indexes[i]} * m_lineSize;
+    }
+  }
   DWORD* GetContextPointerFromIndexLinePointer(DWORD* line, DWORD scan, DWORD group, DWORD context) const;
   DWORD* GetContextPointerFromScanColumnPointer(DWORD* column, DWORD group, DWORD context) const;
   DWORD* GetContextPointerFromGroupPointer(DWORD* groupPointer, DWORD group, DWORD context) const;

@@ -129,6 +129,15 @@ class CCScanDataProcessorUltrasound : public CDataProcessorUltrasound {
     const DWORD* Record(DWORD scan, DWORD index, DWORD group, DWORD context) const {
       return m_processor.m_parser.GetContextPointer(index, scan, group, context);
     }
+    // The records of a run of cells along one index line, or across one scan column.
+    void RecordsAlongScan(DWORD index, const DWORD* scans, size_t count, DWORD group, DWORD context,
+                          const DWORD** out) const {
+      m_processor.m_parser.GetContextPointersAlongScan(index, scans, count, group, context, out);
+    }
+    void RecordsAlongIndex(DWORD scan, const DWORD* indexes, size_t count, DWORD group, DWORD context,
+                           const DWORD** out) const {
+      m_processor.m_parser.GetContextPointersAlongIndex(scan, indexes, count, group, context, out);
+    }
     // The context's index among the contexts of all groups, which the record readers take.
     DWORD AbsoluteContext(DWORD group, DWORD context) const {
       DWORD absoluteContext = 0;

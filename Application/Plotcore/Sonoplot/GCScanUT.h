@@ -5,6 +5,7 @@
 // straight into the scan's video layout; indices 0 to 2 are the points without a value.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -235,6 +236,27 @@ class CGCScanUT : public CGCScan {
   // line of pixels the cells of a row band are gathered in before they are written.
   std::vector<int32_t> m_cellBounds;
   std::vector<uint16_t> m_linePixels;
+  std::vector<const DWORD*> m_rowRecords;
+  // A redraw's lines of pixels: their columns and, from `cells` on in m_runCells, the cell each
+  // of their pixels shows; each context's lines and extent.
+  struct SPixelRun {
+    int32_t start, end;
+    size_t cells;
+  };
+  struct SContextRuns {
+    size_t firstRun = 0, endRun = 0;
+    size_t firstCell = 0, cellCount = 0;  // in m_contextCells and m_contextCellData
+    bool drawn = false;
+    int32_t cellsLeft = 0, cellsRight = 0;
+    int32_t leftmost = INT32_MAX, width = 0;
+  };
+  std::vector<SPixelRun> m_pixelRuns;
+  std::vector<SContextRuns> m_contextRuns;
+  std::vector<uint32_t> m_runCells;
+  std::vector<uint32_t> m_contextCells;
+  std::vector<DWORD> m_contextCellData;
+  std::vector<DWORD> m_columnData;
+  std::vector<uint16_t> m_rowColours;
   // The colour index of each raw amplitude met during one zone: entry (stamp << 8 | index), valid
   // while its stamp is the zone's; neither the palette ruler nor the processor's scale can
   // change within a zone.

@@ -183,6 +183,82 @@ PLOTCORE_STATUS CGCScanUT::UpdateSignal(const CDataZone::SZone* zone, bool wrapp
       std::fill(m_amplitudeMemo.begin(), m_amplitudeMemo.end(), 0u);
       m_amplitudeStamp = 1;
     }
+    // A row's records and pixels, a cell each; what the cell loops read, held here.
+    m_rowRecords.resize(columns);
+    m_rowColours.resize(columns);
+    const DWORD** const records = m_rowRecords.data();
+    uint16_t* const colours = m_rowColours.data();
+    uint16_t* const linePixels = m_linePixels.data();
+    const uint16_t* const palette = m_colors;
+    const uint32_t* const memos = m_amplitudeMemo.data();
+    const uint32_t stamp = m_amplitudeStamp;
+    // A column's patch coordinate, worked out once: the scan cell of a one-line or raster scan,
+    // the index cell of a helicoidal one; the row gives the other.
+    const bool columnGivesScan = m_inspectionType == eGdiOneLineScan || m_inspectionType == eGdiRasterScan;
+    const bool columnGivesIndex = m_inspectionType == eGdiHelicoidalScan;
+    m_columnData.resize(columns);
+    DWORD* const columnData = m_columnData.data();
+    for (size_t i = 0; i < columns; ++i) {
+      DWORD dataX = 0, dataY = 0;
+      DataCoordinates(rect.left + static_cast<LONG>(i), 0, patchFirst, nX, dataX, dataY);
+      columnData[i] = columnGivesIndex ? dataY : dataX;
+    }
+    // Which cell each pixel of a row shows is the same on every row: each context's cells go to
+    // the layout as lines of pixels, cells that meet or overlap in one line and a gap (the other
+    // contexts' columns) starting a new one, so that what lies between is left as it was; within
+    // a line the later of two overlapping cells shows.
+    std::vector<SContextRuns>& contextRuns = m_contextRuns;
+    std::vector<SPixelRun>& runs = m_pixelRuns;
+    std::vector<uint32_t>& runCellTable = m_runCells;
+    std::vector<uint32_t>& cellListTable = m_contextCells;
+    std::vector<DWORD>& cellCoordinateTable = m_contextCellData;
+    contextRuns.assign(contexts, SContextRuns{});
+    runs.clear();
+    runCellTable.clear();
+    cellListTable.clear();
+    cellCoordinateTable.clear();
+    for (uint32_t c = 0; c < contexts; ++c) {
+      SContextRuns& layout = contextRuns[c];
+      layout.firstRun = runs.size();
+      const int32_t* const bounds = m_cellBounds.data() + size_t{c} * columns * 2;
+      int32_t runStart = 0, runEnd = 0;
+      size_t runFirstCell = 0;
+      const auto flush = [&] {
+        if (runEnd > runStart) runs.push_back(SPixelRun{runStart, runEnd, runFirstCell});
+        runStart = runEnd = 0;
+      };
+      for (size_t i = 0; i < columns; ++i) {
+        const int32_t x0 = bounds[2 * i], x1 = bounds[2 * i + 1];
+        if (x0 < 0) continue;
+        if (runEnd > runStart && (x0 < runStart || x0 > runEnd)) flush();
+        if (runEnd == runStart) {
+          runStart = runEnd = x0;
+          runFirstCell = runCellTable.size();
+        }
+        if (x1 > runEnd) runCellTable.resize(runFirstCell + static_cast<size_t>(x1 - runStart));
+        for (int32_t x = x0; x < x1; ++x) runCellTable[runFirstCell + static_cast<size_t>(x - runStart)] = i;
+        runEnd = std::max(runEnd, x1);
+        if (!layout.drawn) layout.cellsLeft = x0;
+        layout.cellsRight = x1;
+        layout.drawn = true;
+        layout.leftmost = std::min(layout.leftmost, x0);
+        layout.width += x1 - x0;
+      }
+      flush();
+      layout.endRun = runs.size();
+      // The cells drawn, and the coordinate their column gives.
+      layout.firstCell = cellListTable.size();
+      for (size_t i = 0; i < columns; ++i) {
+        if (bounds[2 * i] < 0) continue;
+        cellListTable.push_back(static_cast<uint32_t>(i));
+        cellCoordinateTable.push_back(columnData[i]);
+      }
+      layout.cellCount = cellListTable.size() - layout.firstCell;
+    }
+    const uint32_t* const cellLists = cellListTable.data();
+    const DWORD* const cellCoordinates = cellCoordinateTable.data();
+    const SPixelRun* const pixelRuns = runs.data();
+    const uint32_t* const runCells = runCellTable.data();
     int32_t lastScrolled = -1;
     for (LONG r = firstRow; r <= lastRow; ++r) {
       bool rowDrawn = false;
@@ -200,60 +276,86 @@ PLOTCORE_STATUS CGCScanUT::UpdateSignal(const CDataZone::SZone* zone, bool wrapp
           m_layout.ScrollColumns(scrollDistance, W - 1, y0, y0, -scrollDistance);
           lastScrolled = y0;
         }
-        bool drawn = false;
-        int32_t cellsLeft = 0, cellsRight = 0;
         const DWORD context = m_contextIndexes[c < m_contextIndexes.size() ? c : 0].first;
         const DWORD absoluteContext = m_absoluteContexts[c];
         const auto gate = m_source.gate;
         const auto& references = m_processor->ReferencesOf(absoluteContext);
         const bool referenced = static_cast<DWORD>(gate) >= CCScanDataProcessorUltrasound::kGateCount ||
                                 references[gate].synchronized != 0;
-        // An amplitude is decided from its gate's status word; a gate timed from another needs
-        // the whole record, and without that gate's detection it reads as 0, which raw 0 gives.
-        auto colourOf = [&](const DWORD* record) -> uint8_t {
-          if (!amplitude) return RecordColorIndex(record, absoluteContext, static_cast<uint16_t>(context));
-          const DWORD* status = m_processor->GateStatusWord(record, gate);
-          if (!status || (*status & CCScanDataProcessorUltrasound::kStatusDataPresent) == 0) return kNoDataIndex;
-          DWORD raw = *status & CCScanDataProcessorUltrasound::kStatusRawAmplitude;
-          if (referenced && !m_processor->IsGateSynchronized(record, gate, references)) raw = 0;
-          const uint32_t memo = m_amplitudeMemo[raw];
-          return (memo >> 8) == m_amplitudeStamp ? static_cast<uint8_t>(memo & 0xFF) : RawAmplitudeColorIndex(raw);
-        };
-        // Cells that meet or overlap go to the layout as one line of pixels; a gap (the other
-        // contexts' columns) starts a new one, so that what lies between is left as it was.
-        int32_t runStart = 0, runEnd = 0;
-        auto flush = [&] {
-          if (runEnd > runStart) {
-            m_layout.SetPixelRow(runStart, static_cast<DWORD>(runEnd - runStart), y0, m_linePixels.data() + runStart);
-          }
-          runStart = runEnd = 0;
-        };
-        const int32_t* bounds = m_cellBounds.data() + size_t{c} * columns * 2;
-        for (LONG i = rect.left; i <= rect.right; ++i, bounds += 2) {
-          const int32_t x0 = bounds[0], x1 = bounds[1];
-          if (x0 < 0) continue;
-          DWORD dataX = 0, dataY = 0;
-          DataCoordinates(i, r, patchFirst, nX, dataX, dataY);
-          const DWORD* record = reading.Record(dataX, dataY, group, context);
-          const uint8_t colour = record ? colourOf(record) : kNoDataIndex;
-          if (runEnd > runStart && (x0 < runStart || x0 > runEnd)) flush();
-          if (runEnd == runStart) runStart = runEnd = x0;
-          std::fill(m_linePixels.begin() + x0, m_linePixels.begin() + x1, m_colors[colour]);
-          runEnd = std::max(runEnd, x1);
-          if (!drawn) cellsLeft = x0;
-          cellsRight = x1;
-          drawn = true;
-          if (horizontalSubdivided) {
-            if (!rowDrawn) {
-              rowY0 = y0;
-              rowHeight = y1 - y0;
-            }
-            rowLeft = std::min(rowLeft, x0);
-            rowWidth += x1 - x0;
-            rowDrawn = true;
+        // The row's records first, in one call where a column gives one coordinate and the row
+        // the other.
+        const SContextRuns& layout = contextRuns[c];
+        const uint32_t* const cells = cellLists + layout.firstCell;
+        const DWORD* const cellData = cellCoordinates + layout.firstCell;
+        const size_t cellCount = layout.cellCount;
+        if (columnGivesScan) {
+          reading.RecordsAlongScan(static_cast<DWORD>(r), cellData, cellCount, group, context, records);
+        } else if (columnGivesIndex) {
+          reading.RecordsAlongIndex(static_cast<DWORD>(r), cellData, cellCount, group, context, records);
+        } else {
+          for (size_t j = 0; j < cellCount; ++j) {
+            DWORD dataX = 0, dataY = 0;
+            DataCoordinates(rect.left + static_cast<LONG>(cells[j]), r, patchFirst, nX, dataX, dataY);
+            records[j] = reading.Record(dataX, dataY, group, context);
           }
         }
-        flush();
+        // Then their pixels. An amplitude is decided from its gate's status word, which lies at
+        // the same place in every record; a gate timed from another needs the whole record, and
+        // without that gate's detection it reads as 0, which raw 0 gives.
+        if (!amplitude) {
+          for (size_t j = 0; j < cellCount; ++j) {
+            colours[cells[j]] =
+                palette[records[j] ? RecordColorIndex(records[j], absoluteContext, static_cast<uint16_t>(context))
+                                   : kNoDataIndex];
+          }
+        } else if (cellCount > 0) {
+          const DWORD* const probe = records[0] ? m_processor->GateStatusWord(records[0], gate) : nullptr;
+          const ptrdiff_t statusAt = probe ? probe - records[0] : -1;
+          const auto colourOf = [&](DWORD raw) {
+            const uint32_t memo = memos[raw];
+            return (memo >> 8) == stamp ? static_cast<uint8_t>(memo & 0xFF) : RawAmplitudeColorIndex(raw);
+          };
+          if (statusAt < 0) {
+            for (size_t j = 0; j < cellCount; ++j) colours[cells[j]] = palette[kNoDataIndex];
+          } else if (!referenced) {
+            // Every record is found here: the status word decides alone.
+            for (size_t j = 0; j < cellCount; ++j) {
+              const DWORD status = records[j][statusAt];
+              const bool present = (status & CCScanDataProcessorUltrasound::kStatusDataPresent) != 0;
+              colours[cells[j]] = palette[present ? colourOf(status & CCScanDataProcessorUltrasound::kStatusRawAmplitude)
+                                                  : kNoDataIndex];
+            }
+          } else {
+            for (size_t j = 0; j < cellCount; ++j) {
+              const DWORD* const record = records[j];
+              uint8_t colour = kNoDataIndex;
+              if (record && (record[statusAt] & CCScanDataProcessorUltrasound::kStatusDataPresent)) {
+                DWORD raw = record[statusAt] & CCScanDataProcessorUltrasound::kStatusRawAmplitude;
+                if (!m_processor->IsGateSynchronized(record, gate, references)) raw = 0;
+                colour = colourOf(raw);
+              }
+              colours[cells[j]] = palette[colour];
+            }
+          }
+        }
+        // The context's runs of pixels, each from the cells it shows, then the row's extent.
+        for (size_t k = layout.firstRun; k < layout.endRun; ++k) {
+          const SPixelRun& run = pixelRuns[k];
+          const uint32_t* const cellOf = runCells + run.cells;
+          for (int32_t x = run.start; x < run.end; ++x) linePixels[x] = colours[cellOf[x - run.start]];
+          m_layout.SetPixelRow(run.start, static_cast<DWORD>(run.end - run.start), y0, linePixels + run.start);
+        }
+        const bool drawn = layout.drawn;
+        const int32_t cellsLeft = layout.cellsLeft, cellsRight = layout.cellsRight;
+        if (drawn && horizontalSubdivided) {
+          if (!rowDrawn) {
+            rowY0 = y0;
+            rowHeight = y1 - y0;
+          }
+          rowLeft = std::min(rowLeft, layout.leftmost);
+          rowWidth += layout.width;
+          rowDrawn = true;
+        }
         if (drawn && verticalSubdivided && y1 != y0) {
           const int32_t x = scroll ? 0 : cellsLeft;
           const int32_t width = scroll ? W : cellsRight - cellsLeft;

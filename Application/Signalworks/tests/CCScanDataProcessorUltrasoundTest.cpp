@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "Application/Signalworks/CCScanDataParserUltrasound.h"
@@ -85,6 +86,50 @@ TEST(CCScanDataParserTest, LayoutArithmetic) {
               static_cast<ptrdiff_t>(c.offset));
     EXPECT_EQ(parser.GetContextPointerFromIndexLinePointer(line, c.x, c.g, c.k) - base,
               static_cast<ptrdiff_t>(c.offset));
+  }
+}
+
+TEST(CCScanDataParserTest, RunsOfCellsFindEachRecordOrRaise) {
+  // Gate blocks of 12 bytes, 3 gates: 9-word records; contexts {4, 1}: 45-word columns; 5 scan
+  // cells: 225-word lines; 3 index lines.
+  CCScanDataParserUltrasound parser;
+  DWORD* base = reinterpret_cast<DWORD*>(0x100000);
+  parser.SetGateDataSize(12);
+  parser.SetGateQuantity(3);
+  parser.SetPatchPointer(base);
+  parser.SetPatchScanLength(5);
+  parser.SetPatchIndexLength(3);
+  parser.SetPatchGroupQuantity(2);
+  parser.SetPatchGroupContextQuantity(0, 4);
+  parser.SetPatchGroupContextQuantity(1, 1);
+  const DWORD* out[4] = {};
+  // Index line 2, group 1 (36 words into a column), context 0: 450 + 45 x + 36.
+  const DWORD scans[] = {1, 0, 4, 1};
+  parser.GetContextPointersAlongScan(2, scans, 4, 1, 0, out);
+  const ptrdiff_t along[] = {531, 486, 666, 531};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(out[i] - base, along[i]) << "scan " << scans[i];
+  // Scan column 1, group 0, context 3 (27 words in): 225 y + 45 + 27.
+  const DWORD indexes[] = {0, 2, 1};
+  parser.GetContextPointersAlongIndex(1, indexes, 3, 0, 3, out);
+  const ptrdiff_t across[] = {72, 522, 297};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(out[i] - base, across[i]) << "index " << indexes[i];
+  struct Bad {
+    const char* name;
+    std::function<void()> read;
+  };
+  const DWORD pastScan[] = {4, 5};
+  const DWORD pastIndex[] = {2, 3};
+  const DWORD firstPast[] = {5};
+  const Bad bad[] = {
+      {"scan past the line", [&] { parser.GetContextPointersAlongScan(0, pastScan, 2, 0, 0, out); }},
+      {"first scan past the line", [&] { parser.GetContextPointersAlongScan(0, firstPast, 1, 0, 0, out); }},
+      {"index past the patch", [&] { parser.GetContextPointersAlongIndex(0, pastIndex, 2, 0, 0, out); }},
+      {"line past the patch", [&] { parser.GetContextPointersAlongScan(3, scans, 1, 0, 0, out); }},
+      {"context past its group", [&] { parser.GetContextPointersAlongScan(0, scans, 1, 1, 1, out); }},
+  };
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.name);
+    ExpectRaises(b.read, signalworks::kInvalidPatchIndex, u"Invalid patch index.");
   }
 }
 
