@@ -1,8 +1,9 @@
 // The application's storage control as the instrument container and the view reach it: the user
-// fields it is given, the event ids it registers to, and each save request answered with the
-// status the test chose. It lives on the test's stack.
+// fields it is given, the event ids it registers to, the loads it is told of, and each save
+// request answered with the status the test chose. It lives on the test's stack.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "InstrumentUltrasound.h"
@@ -46,13 +47,19 @@ class TestStorageControl final : public InstrumentUltrasound::IStorageControl,
     registered.push_back(id);
     return S_OK;
   }
-  STDMETHODIMP OnLoadSetupStarted(BSTR) override { return E_NOTIMPL; }
+  STDMETHODIMP OnLoadSetupStarted(BSTR name) override {
+    loadsStarted.emplace_back(name ? name : u"");
+    return loadStartedAnswer;
+  }
 
   ULONG refs = 1;
   InstrumentUltrasound::IUserFieldsPtr userFields;
   std::vector<LONG> registered;
   HRESULT saveAnswer = E_NOTIMPL;
   int saveRequests = 0;
+  // The names of the loads announced, and the answer to each.
+  std::vector<std::u16string> loadsStarted;
+  HRESULT loadStartedAnswer = S_OK;
 };
 
 }  // namespace instrument_test

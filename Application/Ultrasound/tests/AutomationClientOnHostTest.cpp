@@ -171,12 +171,13 @@ TEST_F(AutomationClientOnHost, AClientOfAnotherProgramDrivesTheRunningApplicatio
                        "waiting",
                        "done",
                    }));
-  // The view's load holds the acquisition while it reads the file; the load's own events and
-  // the acquisition's come from two sources, so only their order within each source is fixed.
+  // The view's load tells the storage control's clients that it starts, with the file's name, and
+  // holds the acquisition while it reads the file; the load's own events and the acquisition's
+  // come from two sources, so only their order within each source is fixed.
   const std::vector<std::string> before{"event AcquisitionPaused", "event AcquisitionStarted",
                                         "event LoadSetupStarted \\Storage Card\\Setup\\Weld.ini"};
-  const std::vector<std::string> load{"event AcquisitionPaused", "event LoadSetupReady", "event AcquisitionStarted",
-                                      "event LoadSetupCompleted"};
+  const std::vector<std::string> load{"event AcquisitionPaused", "event LoadSetupStarted \\Storage Card\\Setup\\Weld.ini",
+                                      "event LoadSetupReady", "event AcquisitionStarted", "event LoadSetupCompleted"};
   // The view's save holds the acquisition while it writes the file.
   const std::vector<std::string> after{"event AcquisitionPaused", "event AcquisitionStarted",
                                        "event TessivorClosing"};
@@ -185,8 +186,9 @@ TEST_F(AutomationClientOnHost, AClientOfAnotherProgramDrivesTheRunningApplicatio
   const auto loadBegin = events.begin() + static_cast<std::ptrdiff_t>(before.size());
   const auto loadEnd = loadBegin + static_cast<std::ptrdiff_t>(load.size());
   EXPECT_TRUE(std::is_permutation(loadBegin, loadEnd, load.begin())) << ::testing::PrintToString(events);
-  EXPECT_LT(std::find(loadBegin, loadEnd, load[0]), std::find(loadBegin, loadEnd, load[2]));
-  EXPECT_LT(std::find(loadBegin, loadEnd, load[1]), std::find(loadBegin, loadEnd, load[3]));
+  EXPECT_LT(std::find(loadBegin, loadEnd, load[0]), std::find(loadBegin, loadEnd, load[3]));
+  EXPECT_LT(std::find(loadBegin, loadEnd, load[1]), std::find(loadBegin, loadEnd, load[2]));
+  EXPECT_LT(std::find(loadBegin, loadEnd, load[2]), std::find(loadBegin, loadEnd, load[4]));
   EXPECT_TRUE(std::equal(after.begin(), after.end(), loadEnd)) << ::testing::PrintToString(events);
   // The storage control's calls reached the main view, which saves the data; its setup load
   // reaches the view's loader, which finds no setup in the file.

@@ -176,8 +176,22 @@ class CVQDUTViewClass : public CVQDViewClass {
   static void ConvertHXTIFFFrom0x09To0x0A(IHXTIFF50* document);
   static void ConvertHXTIFFFrom0x3FTo0x40(IHXTIFF50* document);
   static void UpgradeOldSetup(IHXTIFF50* document, unsigned long version);
+  // A ruler record for every axis of the view a group of the open setup has none for yet, of
+  // that axis' type: for every group, or for the one given.
+  void DefaultInitializeHXTIFFRulerInfoQuantity(IHXTIFF50* document);
+  void DefaultInitializeGroupRulerInfoQuantity(const unsigned char& group);
   // After a load has been shown: the connected probe read again into the groups that kept it.
   void ApplyProbesAfterLoad(bool keptConnectedProbe, bool storedDataShown);
+  // The probes and wedges of the open setup brought back to their files; the main views have them.
+  virtual void SynchronizeProbes() {}
+  virtual void SynchronizeWedges() {}
+  // A file in the user folders for every probe or wedge of the open setup that has a name and no
+  // file yet; the main views write them.
+  virtual void CreateProbeFileFromSetup() {}
+  virtual void CreateWedgeFileFromSetup() {}
+  // After a setup or data file is shown: the files of its probes (by the application, and in the
+  // phased-array one only for a probe its memory does not describe) and of its wedges.
+  void CreateProbeAndWedgeFilesAfterLoad();
   // How the module's boards share their channels between firing and listening (0, 1 or 4), as
   // `IsPitchAndCatchSupported` reads it.
   virtual unsigned long GetBoardElementMode();
@@ -2430,8 +2444,6 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   bool IsMaximumPointsQuantityReached(IHXTIFF50* root);
   bool IsMaximumPointsQuantityOverpassed(IHXTIFF50* root);
   void ResetGroupToDefault(IHXTIFF50* root, const unsigned char& group);
-  // A ruler record for every axis of the view the group has none for yet, of that axis' type.
-  void DefaultInitializeGroupRulerInfoQuantity(const unsigned char& group);
   void ResetToConventionalUltrasoundGroup(IHXTIFF50* root, const unsigned char& group);
   void ResetToPhasedArrayGroup(IHXTIFF50* root, const unsigned char& group);
   void ValidateAllGroupsAperture();
@@ -2536,8 +2548,10 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   void ValidAndAdjustCompatibilityBetweenWedges(const unsigned char& group);
   void CopyTxProbeOnRxProbe(const unsigned char& group);
   void CopyTxWedgeOnRxWedge(const unsigned char& group);
-  void SynchronizeProbes();
-  void SynchronizeWedges();
+  void SynchronizeProbes() override;
+  void SynchronizeWedges() override;
+  void CreateProbeFileFromSetup() override;
+  void CreateWedgeFileFromSetup() override;
   // Reloads from its file every probe or wedge slot that no longer matches it, and says which groups.
   struct SlotSynchronization;
   void SynchronizeSlots(const SlotSynchronization& slots);

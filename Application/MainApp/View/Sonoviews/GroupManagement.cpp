@@ -771,7 +771,11 @@ void CVQDUTViewClass2::UpdateDisplayOnGroupChange(const unsigned char& group) {
   UpdateAScanIndicator();
 }
 
-void CVQDUTViewClass2::DefaultInitializeGroupRulerInfoQuantity(const unsigned char& group) {
+void CVQDUTViewClass::DefaultInitializeHXTIFFRulerInfoQuantity(IHXTIFF50*) {
+  for (unsigned char g = 0; g < GetGroupQty(); ++g) DefaultInitializeGroupRulerInfoQuantity(g);
+}
+
+void CVQDUTViewClass::DefaultInitializeGroupRulerInfoQuantity(const unsigned char& group) {
   const IHXTIFF50Ptr& file = GetInspectionFile();
   if (!file) _com_issue_error(E_POINTER);
   IGroupBasePtr base = file->GetGroupBasePointerValue(group);

@@ -2,6 +2,7 @@
 // files of the group's kind, chosen or defined in the file manager, an Rx kept of the Tx's kind,
 // every slot loaded again when its file changed, a slot written back to a new file, and the
 // characterisation of a probe pair read from its file.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -852,6 +853,44 @@ void CVQDUTViewClass2::SynchronizeWedges() {
                     },
                     &CVQDUTViewClass2::CopyTxWedgeOnRxWedge, &CVQDUTViewClass2::ValidAndAdjustCompatibilityBetweenWedges,
                     kWedgeSyncTexts});
+}
+
+void CVQDUTViewClass2::CreateProbeFileFromSetup() {
+  auto* storage = dynamic_cast<CStorageInformationUltrasound*>(GetStorageInformation());
+  if (!storage) return;
+  const CString folder = storage->GetUserProbePath(CStorageInformation::eCurrentStorageDevice);
+  try {
+    for (unsigned char g = 0; g < GetGroupQty(); ++g) {
+      IGroupUTPtr group = Group(g);
+      if (!group) continue;
+      const ULONG slots = std::min<ULONG>(group->GetProbeQtyValue(), 2);
+      for (ULONG i = 0; i < slots; ++i) {
+        const CString name = Text(group->GetProbeValue(i)->GetSerialNumberValue());
+        if (!IsNoFile(name)) SaveProbeInterface(g, folder + name + GetProbeFileExtension(g), static_cast<EProbeSlot>(i));
+      }
+    }
+  } catch (const _com_error&) {
+    ShowFatalError(kSource, __LINE__, nullptr);
+  }
+}
+
+void CVQDUTViewClass2::CreateWedgeFileFromSetup() {
+  auto* storage = dynamic_cast<CStorageInformationUltrasound*>(GetStorageInformation());
+  if (!storage) return;
+  const CString folder = storage->GetUserWedgePath(CStorageInformation::eCurrentStorageDevice);
+  try {
+    for (unsigned char g = 0; g < GetGroupQty(); ++g) {
+      IGroupUTPtr group = Group(g);
+      if (!group) continue;
+      const ULONG slots = std::min<ULONG>(group->GetWedgeQtyValue(), 2);
+      for (ULONG i = 0; i < slots; ++i) {
+        const CString name = Text(group->GetWedgeValue(i)->GetSerialNumberValue());
+        if (!IsNoFile(name)) SaveWedge(g, folder + name + GetWedgeFileExtension(g), static_cast<EWedgeSlot>(i));
+      }
+    }
+  } catch (const _com_error&) {
+    ShowFatalError(kSource, __LINE__, nullptr);
+  }
 }
 
 // ---- Defining probes and wedges -----------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "Application/Acqengine/CAcquisition.h"
 #include "Application/Acqengine/CUTAcquisition.h"
 #include "Application/Foundation/Basekit/CFilenameUtil.h"
+#include "Application/Foundation/Dialogkit/ShowFatalError.h"
 #include "Application/Foundation/ThreadStatus/ThreadStatus.h"
 #include "Application/Instrument/CInstrumentContainer.h"
 #include "Application/MainApp/View/Menuframe/CStorageInformation.h"
@@ -18,6 +19,8 @@
 #include "Application/Setupcheck/Sonosetupcheck/CSonosetupcheck.h"
 #include "System/Dspmailbox/DspUtCommands.h"
 #include "System/Interface/Setuplinks/CUTDrvLink.h"
+
+namespace iu = InstrumentUltrasound;
 
 namespace {
 
@@ -85,6 +88,21 @@ class CBusyThread {
   CVQDViewClass& m_view;
 };
 
+// The storage control's clients hear of the load before it starts; one that does not take
+// the notice is left out, any other failure is the load's.
+void AnnounceLoadToStorageControl(CInstrumentContainer& instrument, const CString& name) {
+  iu::IStorageControlPtr control;
+  instrument.GetStorageControl(&control);
+  if (!control) return;
+  iu::IStorageControlExPtr extended;
+  const HRESULT found = control->QueryInterface(iu::IID_IStorageControlEx, reinterpret_cast<void**>(&extended));
+  if (found == E_NOINTERFACE) return;
+  if (FAILED(found)) _com_issue_errorex(found, control, iu::IID_IStorageControl);
+  if (!extended) _com_issue_error(E_POINTER);
+  const HRESULT told = extended->OnLoadSetupStarted(_bstr_t(name.GetString()));
+  if (FAILED(told)) _com_issue_errorex(told, extended, iu::IID_IStorageControlEx);
+}
+
 bool IsUnsupportedVersion(ULONG version, ULONG instrument) {
   return version == 8 || version == 9 || version == 10 || version > instrument;
 }
@@ -106,6 +124,12 @@ int CVQDUTViewClass::OpenFile(CString name, const bool& validationFlag, const bo
   };
   CInstrumentContainer* instrument = GetInstrumentContainer();
   if (!instrument) return 0;
+  try {
+    AnnounceLoadToStorageControl(*instrument, name);
+  } catch (const _com_error& error) {
+    ReportComError(kSource, __LINE__, error);
+    return 0;
+  }
 
   // Undone in reverse on every way out: the progress box to its end, parameters, timers, the
   // acquisition, and the thread ready again.
@@ -245,6 +269,11 @@ int CVQDUTViewClass::OpenFile(CString name, const bool& validationFlag, const bo
     ISetupPtr liveSetup = live->GetSetupGroupValue();
     while (liveSetup->GetGroupUTQtyValue() > 1) Put(liveSetup->RemoveGroupUT(liveSetup->GetGroupUTQtyValue() - 1));
     Put(candidate->Transfert(live, 0));
+    // An older file may keep fewer alarms, outputs or rulers than the instrument has.
+    if (!DefaultInitializeHXTIFFAlarmQuantity(live) || !DefaultInitializeHXTIFFAlarmOutputQuantity(live) ||
+        !DefaultInitializeHXTIFFAnalogOutputQuantity(live))
+      _com_issue_error(E_FAIL);
+    DefaultInitializeHXTIFFRulerInfoQuantity(live);
     instrument->SetInspectionFilePathAndFilename(name);
     Put(live->ResetModifiedFlag());
     // A setup says whether the probes are looked for.
@@ -285,6 +314,13 @@ int CVQDUTViewClass::OpenFile(CString name, const bool& validationFlag, const bo
   if (!m_storedDataPlayback && ultrasound && ultrasound->IsInAnalysisMode()) ChangeAcquisitionMode();
   progress.Step();
   ApplyProbesAfterLoad(keptConnectedProbe, m_storedDataPlayback);
+  CreateProbeAndWedgeFilesAfterLoad();
+  // A setup's probes and wedges take what their files say now; a data file keeps those it was
+  // acquired with.
+  if (!dataFile) {
+    SynchronizeProbes();
+    SynchronizeWedges();
+  }
   try {
     // The file's data-cursor links reach the scans.
     for (unsigned char g = 0; g < GetGroupQty(); ++g) SendDataCursorLinkStateToGDI(g);
@@ -366,4 +402,27 @@ void CVQDUTViewClass::ApplyProbesAfterLoad(bool keptConnectedProbe, bool storedD
   // keep the probes they were acquired with.
   if (!keptConnectedProbe || storedDataShown || !IsProbeDetectionAvailable()) return;
   for (unsigned char g = 0; g < GetGroupQty(); ++g) ReadAndApplyProbeID(0, g);
+}
+
+void CVQDUTViewClass::CreateProbeAndWedgeFilesAfterLoad() {
+  constexpr unsigned long kConventional = 0, kPhasedArray = 1, kConventionalOfDualBoard = 2;
+  switch (GetApplicationMode()) {
+    case kConventional:
+    case kConventionalOfDualBoard:
+      CreateProbeFileFromSetup();
+      break;
+    case kPhasedArray: {
+      // A probe whose memory describes it is found by its detection, not by a file.
+      stUTProbeID record{};
+      long status = 0;
+      const bool described = m_probeIdentity.m_byProbeIdentified != 0 && ReadProbeID(0, &record, &status) == eProbeIDRead &&
+                             record.wProbeType != 9 && record.wProbeType != 10;
+      if (!described) CreateProbeFileFromSetup();
+      break;
+    }
+    default:
+      ShowFatalError(kSource, __LINE__, nullptr);
+      break;
+  }
+  CreateWedgeFileFromSetup();
 }

@@ -14,6 +14,10 @@
 #include <utility>
 #include <vector>
 
+#include "Application/Fileformats/CUT_PAProbeInformation.h"
+#include "Application/Fileformats/CUT_PAWedgeInformation.h"
+#include "Application/Instrument/tests/TestStorageControl.h"
+#include "Application/MainApp/View/Menuframe/CStorageInformationUltrasound.h"
 #include "Application/MainApp/View/Sonoviews/tests/MainViewOnHost.h"
 #include "Application/MainApp/View/Sonoviews/tests/ProbeRecords.h"
 #include "Platform/Devices/Control.h"
@@ -246,6 +250,201 @@ TEST_F(SetupLoadingOnHost, TheLoadedSetupStartsOrStopsTheProbeDetection) {
   view->EnableProbeDetection(false);
 }
 
+// The storage control's clients hear of every load, with the file's name, before anything is
+// read; a notice the storage control fails stops the load, and the open setup stays.
+TEST_F(SetupLoadingOnHost, TheStorageControlHearsOfALoadBeforeItStarts) {
+  ASSERT_NO_FATAL_FAILURE(Write(SetupOf(1, 0), instrument->GetAppFileVersion(), u"\\Temp\\Told.pas"));
+  instrument_test::TestStorageControl storageControl;
+  instrument->SetStorageControl(&storageControl);
+  const struct {
+    const char* what;
+    const char16_t* name;
+    HRESULT answer;
+    int result;
+    EStatus status;
+    const char16_t* nameAfter;
+  } loads[] = {
+      {"taken", u"\\Temp\\Told.pas", S_OK, 1, EStatus::eLoaded, u"\\Temp\\Told.pas"},
+      {"an empty name, told too", u"", S_OK, 0, EStatus::eEmptyName, u"\\Temp\\Before.pas"},
+      {"the notice fails", u"\\Temp\\Told.pas", E_FAIL, 0, EStatus::eError, u"\\Temp\\Before.pas"},
+  };
+  for (const auto& l : loads) {
+    SCOPED_TRACE(l.what);
+    instrument->SetInspectionFilePathAndFilename(u"\\Temp\\Before.pas");
+    storageControl.loadsStarted.clear();
+    storageControl.loadStartedAnswer = l.answer;
+    view->reports.clear();
+    EXPECT_EQ(view->OpenFile(l.name, false, false), l.result);
+    EXPECT_EQ(storageControl.loadsStarted, std::vector<std::u16string>{l.name});
+    EXPECT_EQ(view->GetLastOpenFileStatus(), l.status) << Reports();
+    EXPECT_EQ(std::u16string(instrument->GetInspectionFilePathAndFilename()), l.nameAfter);
+    EXPECT_EQ(view->reports.empty(), SUCCEEDED(l.answer)) << Reports();
+    EXPECT_FALSE(view->IsUpdateParamSuspended());
+    EXPECT_TRUE(run->engine.IsRunning());
+  }
+  instrument->SetStorageControl(nullptr);
+  fatal.clear();
+}
+
+// A file that keeps fewer alarms, outputs or rulers than the instrument has loads with the
+// instrument's: the alarms the open setup had, the module's 4 alarm and 2 analog outputs, and one
+// ruler for each of the 18 ultrasound axes, the added ones of their axis' type.
+TEST_F(SetupLoadingOnHost, AFileOfFewerAlarmsOutputsOrRulersLoadsWithTheInstrumentsOwn) {
+  const ULONG alarms = Live()->GetSetupGroupValue()->GetAlarmQtyValue();
+  ASSERT_GT(alarms, 0u);
+  IHXTIFF50Ptr file = SetupOf(2, 0);
+  ISetupPtr setup = file->GetSetupGroupValue();
+  while (setup->GetAlarmQtyValue() > 0) ASSERT_EQ(setup->RemoveAlarm(setup->GetAlarmQtyValue() - 1), S_OK);
+  while (setup->GetAlarmOutputQtyValue() > 1) ASSERT_EQ(setup->RemoveAlarmOutput(setup->GetAlarmOutputQtyValue() - 1), S_OK);
+  while (setup->GetAnalogOutputQtyValue() > 0) ASSERT_EQ(setup->RemoveAnalogOutput(setup->GetAnalogOutputQtyValue() - 1), S_OK);
+  // Group 0 keeps its first 5 rulers, group 1 none.
+  const ULONG kept[] = {5, 0};
+  for (ULONG g = 0; g < 2; ++g) {
+    IGroupBasePtr base = file->GetGroupBasePointerValue(g);
+    while (base->GetRulerInfoQtyValue() > kept[g]) ASSERT_EQ(base->RemoveRulerInfo(base->GetRulerInfoQtyValue() - 1), S_OK);
+  }
+  ASSERT_NO_FATAL_FAILURE(Write(file, instrument->GetAppFileVersion(), u"\\Temp\\Fewer.pas"));
+  ASSERT_EQ(view->OpenFile(u"\\Temp\\Fewer.pas", false, false), 1) << Reports();
+  ISetupPtr loaded = Live()->GetSetupGroupValue();
+  EXPECT_EQ(loaded->GetAlarmQtyValue(), alarms);
+  EXPECT_EQ(loaded->GetAlarmOutputQtyValue(), 4u);
+  EXPECT_EQ(loaded->GetAnalogOutputQtyValue(), 2u);
+  for (ULONG g = 0; g < 2; ++g) {
+    SCOPED_TRACE(g);
+    IGroupBasePtr base = Live()->GetGroupBasePointerValue(g);
+    ASSERT_EQ(base->GetRulerInfoQtyValue(), 18u);
+    for (ULONG r = kept[g]; r < 18; ++r) EXPECT_EQ(base->GetRulerInfoValue(r)->GetAxisTypeValue(), r);
+  }
+  fatal.clear();
+}
+
+// A loaded setup's probe and wedge follow their files in the user folders: one whose file says
+// otherwise is loaded from it again, with the calibrations lost and the groups named; one without
+// a file gets a file written from the setup; a data file keeps the probe it was acquired with.
+TEST_F(SetupLoadingOnHost, ALoadedSetupsProbeAndWedgeFollowTheirFiles) {
+  auto* storage = dynamic_cast<CStorageInformationUltrasound*>(view->GetStorageInformation());
+  ASSERT_NE(storage, nullptr);
+  const CString probes = storage->GetUserProbePath(CStorageInformation::eCurrentStorageDevice);
+  const CString wedges = storage->GetUserWedgePath(CStorageInformation::eCurrentStorageDevice);
+  // The files a user keeps: a 32-element probe at 5 MHz, and a 36 degree wedge at 2330 m/s.
+  EStructError error{};
+  CUT_PAProbeInformation probeFile;
+  probeFile.SetAll(1, u"5L32", u"P32A", 32, 0.6e-3, 5e6, 0.012, &error);
+  ASSERT_EQ(error, eStructErrorNone);
+  ASSERT_EQ(probeFile.Write(probes + u"P32A.tpp"), 1);
+  CUT_PAWedgeInformation wedgeFile;
+  wedgeFile.SetAll(u"SA32", u"W36", 36.0, eWedgeOrientationNormal, 0.020, 0.0, 0.008, 2330.0, &error);
+  ASSERT_EQ(error, eStructErrorNone);
+  ASSERT_EQ(wedgeFile.Write(wedges + u"W36.tpw"), 1);
+  // The open setup takes them, as the selection does.
+  view->OnTxProbeSelectionChange(probes + u"P32A.tpp");
+  view->OnTxWedgeSelectionChange(wedges + u"W36.tpw");
+  ASSERT_EQ(std::u16string(static_cast<const char16_t*>(Live()->GetGroupUTPointerValue(0)->GetWedgeValue(0)->GetSerialNumberValue())),
+            u"W36");
+
+  const char16_t* const probeSynchronized =
+      u"Probe synchronization completed:\n\n\nProbe synchronization done on group(s):\n1";
+  const char16_t* const probeSynchronizedCalibrationLost =
+      u"Probe synchronization completed:\n\n\nProbe synchronization done on group(s):\n1\n\nAll calibrations lost on "
+      u"group(s):\n1";
+  const char16_t* const wedgeSynchronized =
+      u"Wedge synchronization completed:\n\n\nWedge synchronization done on group(s):\n1";
+  struct SyncCase {
+    const char* what;
+    const char16_t* file;
+    bool data;
+    double probeFrequency;  // the setup's, both slots
+    double wedgeVelocity;
+    bool calibrated;
+    std::vector<std::u16string> said;
+    double frequencyAfter, velocityAfter;
+    bool calibratedAfter;
+  };
+  const std::vector<SyncCase> cases = {
+      {"as its files say", u"\\Temp\\Same.pas", false, 5e6, 2330.0, true, {}, 5e6, 2330.0, true},
+      {"the probe's file says 5 MHz", u"\\Temp\\Probe.pas", false, 2.25e6, 2330.0, false, {probeSynchronized}, 5e6,
+       2330.0, false},
+      {"the same, calibrated", u"\\Temp\\Probe.pas", false, 2.25e6, 2330.0, true, {probeSynchronizedCalibrationLost},
+       5e6, 2330.0, false},
+      {"the wedge's file says 2330 m/s", u"\\Temp\\Wedge.pas", false, 5e6, 2000.0, false, {wedgeSynchronized}, 5e6,
+       2330.0, false},
+      {"a data file", u"\\Temp\\Data.tpd", true, 2.25e6, 2000.0, false, {}, 2.25e6, 2000.0, false},
+  };
+  for (const SyncCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    IHXTIFF50Ptr file = SetupOf(1, 0);
+    IGroupUTPtr group = file->GetGroupUTPointerValue(0);
+    for (ULONG i = 0; i < 2; ++i) {
+      ASSERT_EQ(group->GetProbeValue(i)->SetFrequency(c.probeFrequency), S_OK);
+      ASSERT_EQ(group->GetWedgeValue(i)->SetVelocity(c.wedgeVelocity), S_OK);
+    }
+    ASSERT_EQ(group->SetIsVelocityCalibrated(c.calibrated ? 1 : 0), S_OK);
+    if (c.data) {
+      ASSERT_EQ(file->GetDataGroupValue()->SetCScanPrimaryData(1), S_OK);
+    }
+    ASSERT_NO_FATAL_FAILURE(Write(file, instrument->GetAppFileVersion(), c.file));
+    view->messages.clear();
+    view->OpenFile(c.file, false, false);
+    EXPECT_EQ(std::u16string(instrument->GetInspectionFilePathAndFilename()), c.file) << Reports();
+    std::vector<std::u16string> said;
+    for (const CString& m : view->messages) said.emplace_back(static_cast<LPCTSTR>(m));
+    EXPECT_EQ(said, c.said);
+    IGroupUTPtr after = Live()->GetGroupUTPointerValue(0);
+    for (ULONG i = 0; i < 2; ++i) {
+      EXPECT_DOUBLE_EQ(after->GetProbeValue(i)->GetFrequencyValue(), c.frequencyAfter) << "probe " << i;
+      EXPECT_DOUBLE_EQ(after->GetWedgeValue(i)->GetVelocityValue(), c.velocityAfter) << "wedge " << i;
+    }
+    EXPECT_EQ(after->GetIsVelocityCalibratedValue() != 0, c.calibratedAfter);
+    // The files themselves are never written over.
+    CUT_PAProbeInformation probeNow;
+    ASSERT_EQ(probeNow.Read(probes + u"P32A.tpp"), 1);
+    EXPECT_DOUBLE_EQ(probeNow.GetProbeFrequency(), 5e6);
+    CUT_PAWedgeInformation wedgeNow;
+    ASSERT_EQ(wedgeNow.Read(wedges + u"W36.tpw"), 1);
+    EXPECT_DOUBLE_EQ(wedgeNow.GetVelocity(), 2330.0);
+    fatal.clear();
+  }
+
+  // A probe and a wedge without files: files of their names are written from the setup, and the
+  // load says nothing.
+  IHXTIFF50Ptr file = SetupOf(1, 0);
+  IGroupUTPtr group = file->GetGroupUTPointerValue(0);
+  for (ULONG i = 0; i < 2; ++i) {
+    IProbeUTPtr probe = group->GetProbeValue(i);
+    ASSERT_EQ(probe->SetSerialNumber(_bstr_t(u"S16")), S_OK);
+    ASSERT_EQ(probe->SetModelNumber(_bstr_t(u"5L16")), S_OK);
+    ASSERT_EQ(probe->SetElementQty(16), S_OK);
+    ASSERT_EQ(probe->SetElementPitch(0.5e-3), S_OK);
+    ASSERT_EQ(probe->SetFrequency(2.25e6), S_OK);
+    ASSERT_EQ(probe->SetReferencePoint(-0.010), S_OK);
+    IWedgeUTPtr wedge = group->GetWedgeValue(i);
+    ASSERT_EQ(wedge->SetSerialNumber(_bstr_t(u"W40")), S_OK);
+    ASSERT_EQ(wedge->SetModelNumber(_bstr_t(u"SA16")), S_OK);
+    ASSERT_EQ(wedge->SetIncidentAngle(40.0), S_OK);
+    ASSERT_EQ(wedge->SetVelocity(2680.0), S_OK);
+  }
+  ASSERT_NO_FATAL_FAILURE(Write(file, instrument->GetAppFileVersion(), u"\\Temp\\New.pas"));
+  view->messages.clear();
+  view->OpenFile(u"\\Temp\\New.pas", false, false);
+  EXPECT_EQ(std::u16string(instrument->GetInspectionFilePathAndFilename()), u"\\Temp\\New.pas") << Reports();
+  EXPECT_TRUE(view->messages.empty()) << platform::ToUtf8(std::u16string(static_cast<LPCTSTR>(view->messages[0])));
+  CUT_PAProbeInformation written;
+  ASSERT_EQ(written.Read(probes + u"S16.tpp"), 1);
+  EXPECT_EQ(std::u16string(static_cast<LPCTSTR>(written.GetProbeModel())), u"5L16");
+  EXPECT_EQ(written.GetElementQty(), 16u);
+  EXPECT_DOUBLE_EQ(written.GetProbeFrequency(), 2.25e6);
+  EXPECT_NEAR(written.GetReferencePoint(), 0.010, 1e-12);
+  CUT_PAWedgeInformation writtenWedge;
+  ASSERT_EQ(writtenWedge.Read(wedges + u"W40.tpw"), 1);
+  EXPECT_EQ(std::u16string(static_cast<LPCTSTR>(writtenWedge.GetModel())), u"SA16");
+  EXPECT_DOUBLE_EQ(writtenWedge.GetAngle(), 40.0);
+  EXPECT_DOUBLE_EQ(writtenWedge.GetVelocity(), 2680.0);
+  IGroupUTPtr after = Live()->GetGroupUTPointerValue(0);
+  EXPECT_DOUBLE_EQ(after->GetProbeValue(0)->GetFrequencyValue(), 2.25e6);
+  EXPECT_DOUBLE_EQ(after->GetWedgeValue(0)->GetVelocityValue(), 2680.0);
+  fatal.clear();
+}
+
 TEST_F(SetupLoadingOnHost, ATOFDSkewLoadsAsOneOfTheTwoTOFDSkews) {
   const struct {
     double saved, loaded;
@@ -416,6 +615,9 @@ TEST_F(ProbeModelLoadingOnHost, ASetupOfAnotherProbeModelIsAskedAboutOrRefused) 
   // The probe in use, as the detection applied it, with a wedge and a characterisation of its own.
   IGroupUTPtr live = Live()->GetGroupUTPointerValue(0);
   ASSERT_EQ(Model(live), "5L64-A12");
+  // Each wedge under a name of its own: the load writes a wedge without a file into one of that
+  // name, and a wedge that no longer matches its file is loaded from it again.
+  ASSERT_EQ(live->GetWedgeValue(0)->SetSerialNumber(_bstr_t(u"W55")), S_OK);
   ASSERT_EQ(live->GetWedgeValue(0)->SetModelNumber(_bstr_t(u"SA12-N55S")), S_OK);
   ASSERT_EQ(live->GetWedgeValue(0)->SetVelocity(2330.0), S_OK);
   IProbeUTPtr liveProbe = live->GetProbeValue(0);
@@ -452,6 +654,7 @@ TEST_F(ProbeModelLoadingOnHost, ASetupOfAnotherProbeModelIsAskedAboutOrRefused) 
     IGroupUTPtr group = file->GetGroupUTPointerValue(0);
     ASSERT_EQ(group->GetProbeValue(0)->SetModelNumber(_bstr_t(c.model)), S_OK);
     ASSERT_EQ(group->GetProbeValue(0)->SetFrequency(2.25e6), S_OK);
+    ASSERT_EQ(group->GetWedgeValue(0)->SetSerialNumber(_bstr_t(u"WF1")), S_OK);
     ASSERT_EQ(group->GetWedgeValue(0)->SetModelNumber(_bstr_t(u"W-FILE")), S_OK);
     ASSERT_EQ(group->SetIsVelocityCalibrated(1), S_OK);
     ASSERT_EQ(group->SetIsSensitivityCalibrated(1), S_OK);
@@ -512,6 +715,7 @@ TEST_F(ProbeModelLoadingOnHost, ASetupOfAnotherProbeModelIsAskedAboutOrRefused) 
     IGroupUTPtr now = Live()->GetGroupUTPointerValue(0);
     ASSERT_EQ(now->GetProbeValue(0)->SetModelNumber(_bstr_t(u"5L64-A12")), S_OK);
     ASSERT_EQ(now->GetProbeValue(0)->SetFrequency(5e6), S_OK);
+    ASSERT_EQ(now->GetWedgeValue(0)->SetSerialNumber(_bstr_t(u"W55")), S_OK);
     ASSERT_EQ(now->GetWedgeValue(0)->SetModelNumber(_bstr_t(u"SA12-N55S")), S_OK);
     fatal.clear();
   }
