@@ -508,10 +508,14 @@ void OpenFileOfTheDefaultSetup(benchmark::State& state) {
   if (open) opened->Transfert(copy, 0);
   opened->CloseFile(0);
   const double openSeconds = std::chrono::duration<double>(Clock::now() - openStart).count();
-  // The push of the open setup to the module's driver, alone.
+  // The push of the open setup to the module's driver, alone, as the load makes it: with the
+  // acquisition stopped, so that no cycle of the running one shares the module with it.
+  CAcquisition* acquisition = host.view->GetAcquisition();
+  if (acquisition) acquisition->Stop();
   const auto pushStart = Clock::now();
   const bool pushed = host.link->ResetDriverWithAllHXTIFF() == S_OK;
   const double pushSeconds = std::chrono::duration<double>(Clock::now() - pushStart).count();
+  if (acquisition) acquisition->Start(false);
   if (!open || !pushed) state.SkipWithError("the parts could not be timed alone");
   const double perLoad = loadSeconds / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.counters["document_open_ms"] = openSeconds * 1e3;

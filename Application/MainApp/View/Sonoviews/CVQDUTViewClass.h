@@ -180,6 +180,15 @@ class CVQDUTViewClass : public CVQDViewClass {
   // that axis' type: for every group, or for the one given.
   void DefaultInitializeHXTIFFRulerInfoQuantity(IHXTIFF50* document);
   void DefaultInitializeGroupRulerInfoQuantity(const unsigned char& group);
+  // The open setup back to the instrument's defaults: a default document's content, its groups
+  // as the view makes them, and the instrument's quantities, voltages, points, velocities and
+  // device model. The document stays the one every holder has. `showMessage` says so in the
+  // progress box of the load.
+  void ResetHXTIFFToDefault(const bool& showMessage);
+  // The defaults of a setup that the main views give.
+  virtual void DefaultInitHXTIFFVoltages() {}
+  virtual void DefaultInitHxtiffAScanPointQty() {}
+  virtual void UpdateReadings() {}
   // After a load has been shown: the connected probe read again into the groups that kept it.
   void ApplyProbesAfterLoad(bool keptConnectedProbe, bool storedDataShown);
   // The probes and wedges of the open setup brought back to their files; the main views have them.
@@ -1946,6 +1955,7 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   // The group's pulser voltage: the one the other groups pulse with (the module pulses every group
   // with one voltage), for a lone group the module's lowest.
   void DefaultInitGroupVoltages(IGroupUT* group);
+  void DefaultInitHXTIFFVoltages() override;
   // The TOFD depth axis of a TOFD group: its limits are the depths at the ends of the ultrasound
   // axis, its reference and measure cursors the depths of the ultrasound cursors.
   void ComputeTOFDAxis(const unsigned char& group) override;
@@ -2047,7 +2057,7 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   // The points-quantity maximum: the DSP's largest over the group's contexts, at most 8192, a
   // multiple of 4.
   unsigned long GetMaximumPointQty(const unsigned char& group);
-  virtual void DefaultInitHxtiffAScanPointQty();
+  void DefaultInitHxtiffAScanPointQty() override;
   virtual void DefaultInitGroupAScanPointQty(const unsigned char& group);
 
   // Reference gain and 80 %.
@@ -2647,7 +2657,7 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   // The shown list takes the readings in order; the fields left over show None.
   void SetShownReadings(const CArray<int32_t, int32_t>& readings);
   // The reading fields' captions and values from the shown list.
-  virtual void UpdateReadings();
+  void UpdateReadings() override;
   // The gate detections of law 0 and the thickness gates of the current group.
   void GetReadingGates(CUTReadingUtil::SGatesMeasurementMode& modes, CUTReadingUtil::SThicknessGates& gates);
   // The second generation's Table submenu: Display, Add, Delete, Select, Comments, Export.

@@ -747,6 +747,10 @@ void CVQDUTViewClass2::ResetGroupToDefault(IHXTIFF50* root, const unsigned char&
   DefaultInitializeHXTIFFMaterialVelocity(group);
 }
 
+void CVQDUTViewClass2::DefaultInitHXTIFFVoltages() {
+  for (unsigned char g = 0; g < GetGroupQty(); ++g) DefaultInitGroupVoltages(Group(g));
+}
+
 void CVQDUTViewClass2::DefaultInitGroupVoltages(IGroupUT* group) {
   if (!group) return;
   for (unsigned char g = 0; g < GetGroupQty(); ++g) {

@@ -10,6 +10,7 @@
 #include "Application/Acqengine/CAcquisition.h"
 #include "Application/Acqengine/CUTAcquisition.h"
 #include "Application/Foundation/Basekit/CFilenameUtil.h"
+#include "Application/Foundation/Dialogkit/CMessagesWrapper.h"
 #include "Application/Foundation/Dialogkit/ShowFatalError.h"
 #include "Application/Foundation/ThreadStatus/ThreadStatus.h"
 #include "Application/Instrument/CInstrumentContainer.h"
@@ -17,6 +18,7 @@
 #include "Application/MainApp/View/Sonoviews/CVQDUTViewClass.h"
 #include "Application/MainApp/View/Sonoviews/WaitBox.h"
 #include "Application/Setupcheck/Sonosetupcheck/CSonosetupcheck.h"
+#include "Platform/Mfc/ModuleState.h"
 #include "System/Dspmailbox/DspUtCommands.h"
 #include "System/Interface/Setuplinks/CUTDrvLink.h"
 
@@ -28,6 +30,7 @@ constexpr WCHAR kSource[] = u"SetupLoading.cpp";
 constexpr UINT kNotAValidFile = 5365;
 constexpr UINT kUnsupportedVersion = 5474;
 constexpr UINT kLoadingText = 5595;
+constexpr UINT kResettingText = 5662;
 // The phases the progress box counts through.
 constexpr long kLoadPhases = 22;
 // Data files older than this kept their data kinds in setup files by mistake.
@@ -264,10 +267,9 @@ int CVQDUTViewClass::OpenFile(CString name, const bool& validationFlag, const bo
       }
     }
 
-    // Accepted: the open setup takes the file's content, in place, so that every holder of the
-    // document sees the new one.
-    ISetupPtr liveSetup = live->GetSetupGroupValue();
-    while (liveSetup->GetGroupUTQtyValue() > 1) Put(liveSetup->RemoveGroupUT(liveSetup->GetGroupUTQtyValue() - 1));
+    // Accepted: the open setup is reset, then takes the file's content, in place, so that every
+    // holder of the document sees the new one.
+    ResetHXTIFFToDefault(false);
     Put(candidate->Transfert(live, 0));
     // An older file may keep fewer alarms, outputs or rulers than the instrument has.
     if (!DefaultInitializeHXTIFFAlarmQuantity(live) || !DefaultInitializeHXTIFFAlarmOutputQuantity(live) ||
@@ -402,6 +404,34 @@ void CVQDUTViewClass::ApplyProbesAfterLoad(bool keptConnectedProbe, bool storedD
   // keep the probes they were acquired with.
   if (!keptConnectedProbe || storedDataShown || !IsProbeDetectionAvailable()) return;
   for (unsigned char g = 0; g < GetGroupQty(); ++g) ReadAndApplyProbeID(0, g);
+}
+
+void CVQDUTViewClass::ResetHXTIFFToDefault(const bool& showMessage) {
+  if (showMessage) Wrapper()->ChangeProgressMsg(AfxGetStaticModuleState(), kResettingText);
+  CInstrumentContainer* instrument = GetInstrumentContainer();
+  const IHXTIFF50Ptr& live = GetInspectionFile();
+  if (!instrument || !live) _com_issue_error(E_POINTER);
+  IHXTIFF50Ptr fresh;
+  Put(fresh.CreateInstance(CLSID_HXTIFF50));
+  Put(fresh->InitHXTIFF(instrument->GetAppFileVersion(), E_HXTIFF_MODE_MEMORY, E_HXTIFF_FILE_TYPE_UT,
+                        E_DONT_NOTIFY_ON_MODIFICATION, 0, 0));
+  Put(fresh->SetMainWnd(this));
+  Put(fresh->CreateStandardTree());
+  const ULONG groups = fresh->GetSetupGroupValue()->GetGroupUTQtyValue();
+  for (ULONG g = 0; g < groups; ++g) DefaultInitGroup(fresh->GetGroupUTPointerValue(g));
+  // The transfer takes every list at the default's length, the groups excepted.
+  ISetupPtr setup = live->GetSetupGroupValue();
+  while (setup->GetGroupUTQtyValue() > groups) Put(setup->RemoveGroupUT(setup->GetGroupUTQtyValue() - 1));
+  Put(fresh->Transfert(live, 0));
+  DefaultInitHXTIFFVoltages();
+  DefaultInitHxtiffAScanPointQty();
+  if (!DefaultInitializeHXTIFFAlarmQuantity(live) || !DefaultInitializeHXTIFFAlarmOutputQuantity(live) ||
+      !DefaultInitializeHXTIFFAnalogOutputQuantity(live))
+    _com_issue_error(E_FAIL);
+  DefaultInitializeHXTIFFMaterialVelocity(0xFF);
+  SetHXTIFFDeviceModel();
+  UpdateReadings();
+  ValidateSaveMode();
 }
 
 void CVQDUTViewClass::CreateProbeAndWedgeFilesAfterLoad() {

@@ -445,6 +445,36 @@ TEST_F(SetupLoadingOnHost, ALoadedSetupsProbeAndWedgeFollowTheirFiles) {
   fatal.clear();
 }
 
+// The open setup reset to the instrument's defaults, in the document every holder has: one group,
+// the module's 4 alarm and 2 analog outputs, a ruler for each of the 18 axes, the velocity of the
+// default material, the device model of the module.
+TEST_F(SetupLoadingOnHost, TheOpenSetupIsResetToTheInstrumentsDefaultsInPlace) {
+  const IHXTIFF50Ptr before = Live();
+  ISetupPtr setup = before->GetSetupGroupValue();
+  setup->AddGroupUTValue();
+  setup->AddGroupUTValue();
+  ASSERT_EQ(setup->SetCurrentGroup(2), S_OK);
+  ASSERT_EQ(before->GetGroupUTPointerValue(0)->SetMaterialVelocity(1234.0), S_OK);
+  while (setup->GetAlarmOutputQtyValue() > 1) ASSERT_EQ(setup->RemoveAlarmOutput(setup->GetAlarmOutputQtyValue() - 1), S_OK);
+  IGroupBasePtr base = before->GetGroupBasePointerValue(0);
+  while (base->GetRulerInfoQtyValue() > 3) ASSERT_EQ(base->RemoveRulerInfo(base->GetRulerInfoQtyValue() - 1), S_OK);
+  ASSERT_EQ(before->GetGeneralInformationGroupValue()->SetDeviceModelName(_bstr_t(u"")), S_OK);
+
+  view->ResetHXTIFFToDefault(false);
+  ASSERT_TRUE(Live() == before) << "the holders keep their document";
+  EXPECT_EQ(setup->GetGroupUTQtyValue(), 1u);
+  EXPECT_EQ(setup->GetCurrentGroupValue(), 0u);
+  EXPECT_EQ(setup->GetAlarmOutputQtyValue(), 4u);
+  EXPECT_EQ(setup->GetAnalogOutputQtyValue(), 2u);
+  EXPECT_EQ(before->GetGroupBasePointerValue(0)->GetRulerInfoQtyValue(), 18u);
+  // Steel, the default part's material: 5890 m/s for longitudinal waves.
+  EXPECT_DOUBLE_EQ(before->GetGroupUTPointerValue(0)->GetMaterialVelocityValue(), 5890.0);
+  EXPECT_EQ(std::u16string(static_cast<const char16_t*>(before->GetGeneralInformationGroupValue()->GetDeviceModelNameValue())),
+            u"TSVR-M-PA16128");
+  EXPECT_TRUE(view->reports.empty()) << Reports();
+  fatal.clear();
+}
+
 TEST_F(SetupLoadingOnHost, ATOFDSkewLoadsAsOneOfTheTwoTOFDSkews) {
   const struct {
     double saved, loaded;
