@@ -300,6 +300,8 @@ class CVQDUTViewClass : public CVQDViewClass {
   // A data file's stored cycles were read back by the last load.
   bool IsStoredDataPlayback() const { return m_storedDataPlayback; }
   bool CanResumeAcquisition() const override { return !m_storedDataPlayback; }
+  // A data file's stored data were shown since the view started.
+  bool IsDataFileShown() const { return m_dataFileShown; }
 
   // ---- The indication table ----
   // The export's column key: a reading and the gates it was measured with.
@@ -1130,6 +1132,7 @@ class CVQDUTViewClass : public CVQDViewClass {
   bool m_remoteControlEnabled = false;
   bool m_fileBeingOpened = false;
   bool m_storedDataPlayback = false;
+  bool m_dataFileShown = false;
   // What the scans show is saved: nothing acquired since the last save or the data file's load.
   bool m_displayedDataSaved = true;
   bool m_utAndPaBoard = false;

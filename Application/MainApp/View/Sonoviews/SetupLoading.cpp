@@ -307,6 +307,7 @@ int CVQDUTViewClass::OpenFile(CString name, const bool& validationFlag, const bo
     if (!ultrasound->IsInAnalysisMode()) ChangeAcquisitionMode();
     if (ultrasound->Reload(GetInspectionFile(), name, true, dataSize) == S_OK) {
       m_storedDataPlayback = true;
+      m_dataFileShown = true;
       m_displayedDataSaved = true;
       const HANDLE driver = static_cast<HANDLE>(ultrasound->GetDriver());
       DspUtDataFormat(driver);

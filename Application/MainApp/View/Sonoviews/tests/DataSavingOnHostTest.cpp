@@ -327,8 +327,10 @@ TEST_F(DataSavingOnHost, AnOpenedDataFileIsPlayedBackUntilASetupIsOpened) {
   ASSERT_FALSE(engine.IsInAnalysisMode());
   EXPECT_EQ(control.Get("dsp.playback").value_or("?"), "0");
 
+  EXPECT_FALSE(view->IsDataFileShown());
   ASSERT_EQ(view->OpenFile(saved, false, false), 1) << static_cast<int>(view->GetLastOpenFileStatus());
   EXPECT_TRUE(view->IsStoredDataPlayback());
+  EXPECT_TRUE(view->IsDataFileShown());
   EXPECT_TRUE(engine.IsInAnalysisMode());
   EXPECT_TRUE(view->IsDisplayedDataSaved()) << "what is shown is the file's";
   EXPECT_EQ(control.Get("dsp.playback").value_or("?"), "1");
