@@ -2565,6 +2565,8 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   void SynchronizeWedges() override;
   void CreateProbeFileFromSetup() override;
   void CreateWedgeFileFromSetup() override;
+  // The files of the setup's probes (or wedges) that have a name and no file, under that name.
+  void CreateFilesFromSetup(bool probes);
   // Reloads from its file every probe or wedge slot that no longer matches it, and says which groups.
   struct SlotSynchronization;
   void SynchronizeSlots(const SlotSynchronization& slots);

@@ -855,37 +855,29 @@ void CVQDUTViewClass2::SynchronizeWedges() {
                     kWedgeSyncTexts});
 }
 
-void CVQDUTViewClass2::CreateProbeFileFromSetup() {
-  auto* storage = dynamic_cast<CStorageInformationUltrasound*>(GetStorageInformation());
-  if (!storage) return;
-  const CString folder = storage->GetUserProbePath(CStorageInformation::eCurrentStorageDevice);
-  try {
-    for (unsigned char g = 0; g < GetGroupQty(); ++g) {
-      IGroupUTPtr group = Group(g);
-      if (!group) continue;
-      const ULONG slots = std::min<ULONG>(group->GetProbeQtyValue(), 2);
-      for (ULONG i = 0; i < slots; ++i) {
-        const CString name = Text(group->GetProbeValue(i)->GetSerialNumberValue());
-        if (!IsNoFile(name)) SaveProbeInterface(g, folder + name + GetProbeFileExtension(g), static_cast<EProbeSlot>(i));
-      }
-    }
-  } catch (const _com_error&) {
-    ShowFatalError(kSource, __LINE__, nullptr);
-  }
-}
+void CVQDUTViewClass2::CreateProbeFileFromSetup() { CreateFilesFromSetup(true); }
 
-void CVQDUTViewClass2::CreateWedgeFileFromSetup() {
+void CVQDUTViewClass2::CreateWedgeFileFromSetup() { CreateFilesFromSetup(false); }
+
+void CVQDUTViewClass2::CreateFilesFromSetup(bool probes) {
   auto* storage = dynamic_cast<CStorageInformationUltrasound*>(GetStorageInformation());
   if (!storage) return;
-  const CString folder = storage->GetUserWedgePath(CStorageInformation::eCurrentStorageDevice);
+  const CString folder = probes ? storage->GetUserProbePath(CStorageInformation::eCurrentStorageDevice)
+                                : storage->GetUserWedgePath(CStorageInformation::eCurrentStorageDevice);
   try {
     for (unsigned char g = 0; g < GetGroupQty(); ++g) {
       IGroupUTPtr group = Group(g);
       if (!group) continue;
-      const ULONG slots = std::min<ULONG>(group->GetWedgeQtyValue(), 2);
+      const ULONG slots = std::min<ULONG>(probes ? group->GetProbeQtyValue() : group->GetWedgeQtyValue(), 2);
       for (ULONG i = 0; i < slots; ++i) {
-        const CString name = Text(group->GetWedgeValue(i)->GetSerialNumberValue());
-        if (!IsNoFile(name)) SaveWedge(g, folder + name + GetWedgeFileExtension(g), static_cast<EWedgeSlot>(i));
+        const CString name =
+            Text(probes ? group->GetProbeValue(i)->GetSerialNumberValue() : group->GetWedgeValue(i)->GetSerialNumberValue());
+        if (IsNoFile(name)) continue;
+        if (probes) {
+          SaveProbeInterface(g, folder + name + GetProbeFileExtension(g), static_cast<EProbeSlot>(i));
+        } else {
+          SaveWedge(g, folder + name + GetWedgeFileExtension(g), static_cast<EWedgeSlot>(i));
+        }
       }
     }
   } catch (const _com_error&) {
