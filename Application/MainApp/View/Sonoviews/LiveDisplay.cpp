@@ -9,6 +9,7 @@
 #include "Application/Foundation/Dialogkit/ShowFatalError.h"
 #include "Application/MainApp/Docframe/CVQDUTDocClass.h"
 #include "Application/MainApp/View/Sonoviews/CVQDUTViewClass.h"
+#include "Application/Plotcore/GViewScans.h"
 #include "System/Dspmailbox/DspUtCommands.h"
 #include "System/Interface/Setuplinks/CUTDrvLink.h"
 
@@ -93,6 +94,18 @@ void CVQDUTViewClass::UpdateGDIGroupFromHXTIFF(unsigned char group) {
 bool CVQDUTViewClass::ShowGroupScans(unsigned char group) {
   IGroupUTPtr g = Group(group);
   if (!g || !m_scanGraphics.IsCreated()) return false;
+  // The scans take the group's A-scan points, on which the steps of the ultrasound axis rest.
+  if (m_scans) {
+    try {
+      const ULONG contexts = g->GetContextQtyValue();
+      const ULONG context = std::min<ULONG>(g->GetCurrentContextValue(), contexts ? contexts - 1 : 0);
+      const long points = contexts ? g->GetContextValue(context)->GetAscanGroupValue()->GetPointQtyValue() : 0;
+      if (points > 0 && points <= 0xFFFF && PlotcoreFailed(m_scans->SetPointsQty(static_cast<uint16_t>(points), group)))
+        ReportProblem(kSource, __LINE__, u"The scans refused the group's A-scan points.");
+    } catch (const _com_error&) {
+      ReportProblem(kSource, __LINE__, u"The group's A-scan points could not be read.");
+    }
+  }
   sonoviews::ScanGroup shown;
   try {
     const ULONG contexts = g->GetContextQtyValue();

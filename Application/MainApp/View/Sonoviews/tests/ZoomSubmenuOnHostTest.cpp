@@ -31,12 +31,14 @@ class CZoomView : public CUTMainView {
 class ZoomSubmenuOnHost : public MainViewOnHost<CZoomView, Module::Conventional> {
  protected:
 
-  // The scans are given the setup's A-scan points, as the digitizer page gives them: the view's
-  // start leaves them at one point, which allows no zoom of the ultrasound axis.
-  void GiveTheScansTheSetupPoints() {
+  // The scans hold the setup's A-scan points from the view's start on: with one point the
+  // ultrasound axis could not be zoomed at all.
+  void ExpectTheScansHoldTheSetupPoints() {
     const long points = document->GetGroupUTPointerValue(0)->GetContextValue(0)->GetAscanGroupValue()->GetPointQtyValue();
     ASSERT_GT(points, 32);
-    ASSERT_FALSE(PlotcoreFailed(view->GetScans()->SetPointsQty(static_cast<uint16_t>(points), 0)));
+    PLOTCORE_STATUS status = kPlotcoreDone;
+    ASSERT_EQ(view->GetScans()->GetPointsQty(status, 0), points);
+    ASSERT_FALSE(PlotcoreFailed(status));
   }
   CVQDControl* P(int position) { return view->GetParamControl(position); }
   std::u16string Caption(int position) {
@@ -91,7 +93,7 @@ class ZoomSubmenuOnHost : public MainViewOnHost<CZoomView, Module::Conventional>
   void ZoomTheAScan(Keypad& keys, CGScan*& ascan) {
     ASSERT_TRUE(keys.Connected()) << keys.Error();
     ASSERT_EQ(run->engine.Pause(), 1);
-    ASSERT_NO_FATAL_FAILURE(GiveTheScansTheSetupPoints());
+    ASSERT_NO_FATAL_FAILURE(ExpectTheScansHoldTheSetupPoints());
     ShowZoom();
     int position = -1;
     ascan = AScan(position);
@@ -111,7 +113,7 @@ TEST_F(ZoomSubmenuOnHost, EachZoomTypeSetsTheRulerByTheKeys) {
   Keypad keys(*driver, *view);
   ASSERT_TRUE(keys.Connected()) << keys.Error();
   ASSERT_EQ(run->engine.Pause(), 1);
-  ASSERT_NO_FATAL_FAILURE(GiveTheScansTheSetupPoints());
+  ASSERT_NO_FATAL_FAILURE(ExpectTheScansHoldTheSetupPoints());
   ShowZoom();
   ASSERT_GE(P(0)->GetListItemQuantity(), 2);
   const unsigned char off = static_cast<unsigned char>(P(0)->GetListItemQuantity() - 1);
@@ -253,7 +255,7 @@ TEST_F(ZoomSubmenuOnHost, TheTOFDDepthRulerFollowsAZoomOfTheTimeAxis) {
   view->OnHotKey(eMenu_Display, eSubMenu_1, eParam_1, false);
   driver->PumpUntilIdle();
   ASSERT_NO_FATAL_FAILURE(keys.ChooseInList(0, CUTIHMBaseLayoutManager::eGUILayout_A));
-  ASSERT_NO_FATAL_FAILURE(GiveTheScansTheSetupPoints());
+  ASSERT_NO_FATAL_FAILURE(ExpectTheScansHoldTheSetupPoints());
 
   ShowZoom();
   int position = -1;
