@@ -409,6 +409,8 @@ class CVQDViewClass : public CView {
   int EncoderResolutionChange(double resolution, int32_t encoder);
   void EncoderPresetChange(double preset, int32_t encoder);
   void EncoderSetReset(int32_t encoder);
+  // The view's polarity flag of the encoder (1 inverse) and the acquisition's counting direction.
+  void SetEncoderCountingDirection(int32_t encoder, uint32_t polarity);
   void OnEncoderOriginTextChange(unsigned char kind, CVQDControl* control);
   void SetSelectEncoderControl(CVQDControl* control);
   void UpdateSelectEncoderControl(CVQDControl* control);

@@ -84,6 +84,17 @@ void CVQDViewClass::EncoderSetReset(int32_t encoder) {
   UpdateDspEncoderInfo();
 }
 
+void CVQDViewClass::SetEncoderCountingDirection(int32_t encoder, uint32_t polarity) {
+  const int e = encoder == 1 ? 1 : 0;
+  m_encoderPolarity[e] = polarity ? 1 : 0;
+  CAcquisition* acquisition = GetAcquisition();
+  if (!acquisition) return;
+  if (polarity)
+    acquisition->SetInversePolarity(static_cast<unsigned long>(e));
+  else
+    acquisition->SetNormalPolarity(static_cast<unsigned long>(e));
+}
+
 void CVQDViewClass::OnEncoderOriginTextChange(unsigned char kind, CVQDControl* control) {
   if (kind != kEventAccept || !control) return;
   EncoderPresetChange(control->GetDoubleValue(), m_currentEncoder);
@@ -336,14 +347,12 @@ bool CVQDViewClass::LeaveEncoderCalibrationStep_SetDistance(EWizardEvent event) 
   double resolution = counts / m_calibrationDistance[e];
   CAcquisition* acquisition = GetAcquisition();
   if (resolution < 0) {
-    m_encoderPolarity[e] = 1;
-    if (acquisition) acquisition->SetInversePolarity(static_cast<unsigned long>(e));
+    SetEncoderCountingDirection(e, 1);
     resolution = -resolution;
   } else if (resolution == 0) {
     resolution = 1.0;
   } else {
-    m_encoderPolarity[e] = 0;
-    if (acquisition) acquisition->SetNormalPolarity(static_cast<unsigned long>(e));
+    SetEncoderCountingDirection(e, 0);
   }
   const bool stopped = acquisition != nullptr;
   if (stopped) {
@@ -422,13 +431,7 @@ bool CVQDViewClass::CancelEncoderCalibration() {
 void CVQDViewClass::ResetEncoderCalibration(bool restoreSavedPreset) {
   const int e = m_currentEncoder;
   EncoderResolutionChange(m_savedResolution / m_distanceFactor, e);
-  m_encoderPolarity[e] = m_savedPolarity;
-  if (CAcquisition* acquisition = GetAcquisition()) {
-    if (m_savedPolarity)
-      acquisition->SetInversePolarity(static_cast<unsigned long>(e));
-    else
-      acquisition->SetNormalPolarity(static_cast<unsigned long>(e));
-  }
+  SetEncoderCountingDirection(e, m_savedPolarity);
   if (IHXTIFF50Ptr file = GetInspectionFile())
     ThrowIfFailed(file->GetMechanicalPointerValue()->GetEncoderValue(e)->SetPolarity(static_cast<long>(m_savedPolarity)));
   EncoderPresetChange((restoreSavedPreset ? m_savedPreset : m_enteredOrigin) * m_distanceFactor, e);

@@ -104,13 +104,7 @@ void CVQDViewClass::OnEncoderPolaritySelectionChange(unsigned char kind, CVQDCon
     IEncoderPtr encoder = mechanical->GetEncoderValue(e);
     if (static_cast<uint32_t>(encoder->GetPolarityValue() ? 1 : 0) != polarity || m_encoderPolarity[e] != polarity) {
       CAcquisitionPause pause(*this);
-      m_encoderPolarity[e] = polarity;
-      if (CAcquisition* acquisition = GetAcquisition()) {
-        if (polarity)
-          acquisition->SetInversePolarity(static_cast<unsigned long>(e));
-        else
-          acquisition->SetNormalPolarity(static_cast<unsigned long>(e));
-      }
+      SetEncoderCountingDirection(e, polarity);
       ThrowIfFailed(encoder->SetPolarity(static_cast<long>(polarity)));
       // The board keeps the preset as counts in its own direction: written again in the new one.
       if (CDrvLink* link = GetDrvLink()) {

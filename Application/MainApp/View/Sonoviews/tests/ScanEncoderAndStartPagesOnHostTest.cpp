@@ -5,14 +5,13 @@
 // the switch to the stored data and back, and a stop and start that resets what the mode names.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Application/MainApp/View/Sonoviews/tests/KeypadOnHost.h"
 #include "Application/MainApp/View/Sonoviews/tests/MainViewOnHost.h"
+#include "Application/MainApp/View/Sonoviews/tests/RealTimeClock.h"
 #include "System/Boardio/Boardio.h"
 
 namespace sonoviewstest {
@@ -53,20 +52,11 @@ class ScanPagesOnHost : public MainViewOnHost<CScanPagesView, sonoviewstest::Mod
 
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(Base::SetUp());
-    // The pages pause, stop and resume the engine from this thread while the engine's thread
-    // polls the DSP between sleeps: the manual clock keeps pace with real time.
-    ticking = true;
-    ticker = std::thread([this] {
-      while (ticking) {
-        driver->Clock().Advance(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-    });
+    clock.emplace(*driver);
   }
   void TearDown() override {
     if (run) run->engine.Stop();
-    ticking = false;
-    if (ticker.joinable()) ticker.join();
+    clock.reset();
     Base::TearDown();
   }
 
@@ -99,8 +89,7 @@ class ScanPagesOnHost : public MainViewOnHost<CScanPagesView, sonoviewstest::Mod
     return static_cast<int32_t>(static_cast<uint32_t>(::GetEncoderPosition(static_cast<BYTE>(encoder))));
   }
 
-  std::atomic<bool> ticking{false};
-  std::thread ticker;
+  std::optional<RealTimeClock> clock;
 };
 
 // The page of each encoder shows what the setup holds for it, in steps and lengths of the

@@ -8,12 +8,14 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "Application/Acqengine/tests/UTAcquisitionTestSupport.h"
 #include "Application/Control/Paramcontrol/CVQDControlList.h"
 #include "Application/MainApp/View/Sonoviews/tests/MainViewOnHost.h"
+#include "Application/MainApp/View/Sonoviews/tests/RealTimeClock.h"
 #include "Platform/Devices/Control.h"
 
 namespace sonoviewstest {
@@ -64,20 +66,11 @@ class ScanMenuOnHost : public MainViewOnHost<CScanView, sonoviewstest::Module::P
     ASSERT_TRUE(control->Connected()) << control->Error();
     IMechanicalPtr mechanical = document->GetSetupGroupValue()->GetMechanicalGroupValue();
     while (mechanical->GetEncoderQtyValue() < 2) mechanical->AddEncoderValue();
-    // The menus stop, pause and resume the engine from this thread, and the engine's thread polls
-    // the DSP between sleeps: the manual clock keeps pace with real time while the test runs.
-    ticking = true;
-    ticker = std::thread([this] {
-      while (ticking) {
-        driver->Clock().Advance(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-    });
+    clock.emplace(*driver);
   }
   void TearDown() override {
     if (run) run->engine.Stop();
-    ticking = false;
-    if (ticker.joinable()) ticker.join();
+    clock.reset();
     control.reset();
     Base::TearDown();
   }
@@ -121,8 +114,7 @@ class ScanMenuOnHost : public MainViewOnHost<CScanView, sonoviewstest::Module::P
   }
 
   std::unique_ptr<sim::Control> control;
-  std::atomic<bool> ticking{false};
-  std::thread ticker;
+  std::optional<RealTimeClock> clock;
 };
 
 // 10 cells of 1 mm from 5 mm set in the Area submenu, the scan axis on encoder 1 at 10 counts a
