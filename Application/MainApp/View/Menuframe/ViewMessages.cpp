@@ -358,7 +358,12 @@ long CVQDViewClass::RefuseFocus(WPARAM window, LPARAM) {
 
 long CVQDViewClass::OnControlSetFocus(WPARAM, LPARAM id) {
   if (id >= kFirstSubMenuId && id < kFirstSubMenuId + kSubMenus) m_subMenu = static_cast<int32_t>(id - kFirstSubMenuId);
-  if (id >= kFirstParamId && id < kFirstParamId + kParams) m_param = static_cast<int32_t>(id - kFirstParamId);
+  if (id >= kFirstParamId && id < kFirstParamId + kParams) {
+    const int32_t param = static_cast<int32_t>(id - kFirstParamId);
+    // A user-menu shortcut keeps its parameter current: the ones it made unavailable only pass
+    // the focus.
+    if (!(m_userMenu && m_params[param] && m_params[param]->IsReadOnly())) m_param = param;
+  }
   return 0;
 }
 
