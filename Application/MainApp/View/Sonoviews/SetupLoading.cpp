@@ -267,9 +267,11 @@ int CVQDUTViewClass::OpenFile(CString name, const bool& validationFlag, const bo
       }
     }
 
-    // Accepted: the open setup is reset, then takes the file's content, in place, so that every
-    // holder of the document sees the new one.
-    ResetHXTIFFToDefault(false);
+    // Accepted: the open setup takes the file's content, in place, so that every holder of the
+    // document sees the new one. (A reset to the defaults first would also reset the engine's
+    // A-scan points, which the stored data of a data file are read back with.)
+    ISetupPtr liveSetup = live->GetSetupGroupValue();
+    while (liveSetup->GetGroupUTQtyValue() > 1) Put(liveSetup->RemoveGroupUT(liveSetup->GetGroupUTQtyValue() - 1));
     Put(candidate->Transfert(live, 0));
     // An older file may keep fewer alarms, outputs or rulers than the instrument has.
     if (!DefaultInitializeHXTIFFAlarmQuantity(live) || !DefaultInitializeHXTIFFAlarmOutputQuantity(live) ||
