@@ -400,7 +400,7 @@ void SixtyFourReadingsFromTheGateData(benchmark::State& state) {
   CString text;
   Clock::time_point start = Clock::now();
   for (auto _ : state) {
-    // The 64 readings of one refresh, under one pass of the view.
+    // One refresh of readings, as the view's reading fields make it.
     const CVQDUTViewClass::ReadingPass pass(*host.view);
     host.view->GetCurrentCScanData(request);
     for (int reading = 0; reading < eReading_Qty; ++reading) {

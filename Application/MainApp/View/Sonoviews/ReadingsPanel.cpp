@@ -43,6 +43,7 @@ bool CVQDUTViewClass::GetCurrentCScanData(HDATA& request) {
 
 void CVQDUTViewClass::UpdateReadingsValue() {
   if (IsUpdateReadingsAndIndicatorsSuspended()) return;
+  const ReadingPass pass(*this);
   IReadingsListPtr list = GetReadingsList(GetCurrentGroupIndex());
   if (!list) return;
   HDATA request{};
