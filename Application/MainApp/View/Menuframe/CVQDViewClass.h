@@ -550,6 +550,15 @@ class CVQDViewClass : public CView {
   virtual void UpdateMenu3SubMenu1(const bool& describe);
   void OnUnitSelectionChange(unsigned char kind, CVQDControl* control);
   void OnBrightness(CVQDControl* control);
+  // The Preferences menu's Network page: DHCP, the address and the mask typed on it are held
+  // until Apply writes them to the Ethernet adapter together. The two handlers of the addresses
+  // return 0 for a text that is not four numbers 0-255 (or not a mask), keeping what was held.
+  virtual void UpdateMenu3SubMenu5(const bool& describe);
+  int ChangeIPAddress(const CString& address);
+  int ChangeSubnetMask(const CString& mask);
+  int EnableDHCP(bool enable);
+  // 0 when the adapter refused the settings; it then keeps the ones it had.
+  int ApplyNetworkSettings();
   unsigned char GetColorSchemeIndex() const { return m_scheme; }
   COLORREF BackgroundColour() const { return m_scheme == 0 ? RGB(0, 0, 0) : RGB(255, 255, 255); }
 
@@ -1114,6 +1123,10 @@ class CVQDViewClass : public CView {
   std::vector<CString> m_zoomScanNames;
   bool m_displayCustomAlarms = false;
   bool m_remoteControl = false;
+  // The Network page's settings as typed, before Apply.
+  CString m_typedIPAddress;
+  CString m_typedSubnetMask;
+  bool m_typedDHCP = false;
   double m_maximumTemperature = -1.0;
   short m_factoryMaximumRaw = 0;
   CString m_remoteReply;

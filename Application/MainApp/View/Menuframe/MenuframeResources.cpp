@@ -96,6 +96,10 @@ const platform::StringTableEntry kStrings[] = {
     {528, u"Storage,2"},
     {529, u"Unit,2,0,Millimeter,Inch"},
     {530, u"Brightness,1"},
+    {531, u"DHCP,5"},
+    {532, u"IP Address,1"},
+    {533, u"Subnet Mask,1"},
+    {534, u"Apply,3"},
     {560, u"SHUTTING DOWN THE SYSTEM\n\nThe internal temperature is too high."},
     {561, u"SHUTTING DOWN THE SYSTEM\n\nThe instrument cannot be powered with the batteries because their temperature "
           u"is too high."},

@@ -385,6 +385,10 @@ void CVQDViewClass::SelectionChange(unsigned char kind) {
 long CVQDViewClass::TextChange(unsigned char kind) {
   if (m_menu == eMenu_GateAlarm) return OnMenuAlarmTextChange(kind);
   if (m_menu == eMenu_Preferences && m_subMenu == 0 && m_param == 1) OnBrightness(m_params[1]);
+  if (m_menu == eMenu_Preferences && m_subMenu == 4 && (m_param == 1 || m_param == 2) && kind == kEventAccept) {
+    const CString text = m_params[m_param]->GetStringValue();
+    return m_param == 1 ? ChangeIPAddress(text) : ChangeSubnetMask(text);
+  }
   if (m_menu == eMenu_Display && m_subMenu == 2) return OnMenuDisplaySubMenu3TextChange(kind);
   if (m_menu == eMenu_Scan && m_param >= 0 && m_param < kParams) {
     CVQDControl* control = m_params[m_param];
@@ -425,6 +429,10 @@ void CVQDViewClass::ParamClick() {
     if (m_param == 3) OnImportExport();
     return;
   }
+  if (m_menu == eMenu_Preferences && m_subMenu == 4 && m_param == 3) {
+    ApplyNetworkSettings();
+    return;
+  }
   if (m_menu == eMenu_Scan && m_subMenu == 0 && m_param == 5) {
     OnEncoderPresetClick();
     return;
@@ -447,7 +455,6 @@ void CVQDViewClass::ParamClick() {
   static constexpr SCommand kCommands[] = {
       {eMenu_File, 4, 0, u"Editing notes"},          {eMenu_File, 4, 1, u"Editing the header"},
       {eMenu_Preferences, 0, 2, u"The setup code"},  {eMenu_Preferences, 2, 0, u"System information"},
-      {eMenu_Preferences, 4, 3, u"Network settings"},
       {eMenu_Preferences, 4, 5, u"The network share"},
   };
   for (const SCommand& command : kCommands)
@@ -459,6 +466,7 @@ void CVQDViewClass::ParamClick() {
 
 void CVQDViewClass::ToggleChange() {
   if (m_menu == eMenu_GateAlarm) OnMenuAlarmToggleChange();
+  if (m_menu == eMenu_Preferences && m_subMenu == 4 && m_param == 0) EnableDHCP(m_params[0]->GetToggleValue());
 }
 
 // ---- function keys and default handlers ---------------------------------------------------------------

@@ -440,6 +440,10 @@ void CVQDViewClass::UpdateParam(const bool& describe) {
         UpdateMenu3SubMenu1(flag);
         return;
       }
+      if (m_subMenu == 4) {
+        UpdateMenu3SubMenu5(flag);
+        return;
+      }
       [[fallthrough]];
     case eMenu_File:
     case eMenu_Calibration:

@@ -30,6 +30,26 @@ class PreferencesPageOnHost : public MainViewOnHost<CPAMainView, Module::PhasedA
     ASSERT_NO_FATAL_FAILURE(keys.Key("enter"));
     ASSERT_NO_FATAL_FAILURE(keys.TypeNumber(number));
   }
+  // An address typed into a parameter's four fields: the parameter's own key moves on to the next
+  // field, the field's digits are deleted and the new ones typed, then Enter.
+  void TypeAddress(Keypad& keys, int position, const std::vector<std::string>& fields) {
+    CVQDControl* control = view->GetParamControl(position);
+    unsigned char shown[4] = {};
+    control->GetIPValue(shown);
+    control->SetFocus();
+    driver->PumpUntilIdle();
+    ASSERT_NO_FATAL_FAILURE(keys.Key("enter"));
+    for (size_t field = 0; field < 4; ++field) {
+      if (field > 0) {
+        ASSERT_NO_FATAL_FAILURE(keys.Key("f" + std::to_string(7 + position)));
+      }
+      const size_t digits = std::to_string(shown[field]).size();
+      for (size_t i = 0; i < digits; ++i) ASSERT_NO_FATAL_FAILURE(keys.Key("left"));
+      for (size_t i = 0; i < digits; ++i) ASSERT_NO_FATAL_FAILURE(keys.Key("delete"));
+      for (char c : fields[field]) ASSERT_NO_FATAL_FAILURE(keys.Key(std::string(1, c)));
+    }
+    ASSERT_NO_FATAL_FAILURE(keys.Key("enter"));
+  }
 };
 
 TEST_F(PreferencesPageOnHost, TheUnitTheBrightnessAndTheSchemeByTheKeys) {
@@ -71,6 +91,111 @@ TEST_F(PreferencesPageOnHost, TheUnitTheBrightnessAndTheSchemeByTheKeys) {
   ASSERT_NO_FATAL_FAILURE(keys.ChooseIndex(3, 0));
   EXPECT_EQ(view->GetColorSchemeIndex(), 0);
   for (const std::u16string& f : fatal) ADD_FAILURE() << "reported: " << platform::ToUtf8(f);
+}
+
+// The Ethernet adapter's TCP/IP settings, as the network stack reads them when it rebinds it.
+constexpr const char16_t* kAdapterKey = u"Comm\\PCI\\DP838151\\Parms\\TCPIP";
+
+std::u16string AdapterText(const char16_t* name) {
+  CWindowsRegistry registry;
+  return std::u16string(static_cast<LPCTSTR>(registry.Read(HKEY_LOCAL_MACHINE, kAdapterKey, name, CString(u"?"))));
+}
+
+DWORD AdapterDHCP() {
+  CWindowsRegistry registry;
+  return registry.Read(HKEY_LOCAL_MACHINE, kAdapterKey, u"EnableDHCP", DWORD{0xDEAD});
+}
+
+std::vector<int> ShownAddress(CVQDControl* control) {
+  unsigned char octets[4] = {};
+  control->GetIPValue(octets);
+  return {octets[0], octets[1], octets[2], octets[3]};
+}
+
+TEST_F(PreferencesPageOnHost, TheNetworkPageHoldsWhatIsTypedUntilApplyWritesItToTheAdapter) {
+  {
+    CWindowsRegistry registry;
+    ASSERT_TRUE(registry.Write(HKEY_LOCAL_MACHINE, kAdapterKey, u"IpAddress", CString(u"10.0.0.5")));
+    ASSERT_TRUE(registry.Write(HKEY_LOCAL_MACHINE, kAdapterKey, u"Subnetmask", CString(u"255.0.0.0")));
+    ASSERT_TRUE(registry.Write(HKEY_LOCAL_MACHINE, kAdapterKey, u"EnableDHCP", DWORD{0}));
+  }
+  Keypad keys(*driver, *view);
+  ASSERT_TRUE(keys.Connected()) << keys.Error();
+  view->OnHotKey(eMenu_Preferences, eSubMenu_5, eParam_1, false);
+  driver->PumpUntilIdle();
+  std::vector<std::u16string> captions;
+  for (int i : {0, 1, 2, 3}) captions.push_back(ControlCaption(view->GetParamControl(i)));
+  EXPECT_EQ(captions, (std::vector<std::u16string>{u"DHCP", u"IP Address", u"Subnet Mask", u"Apply"}));
+  EXPECT_FALSE(view->GetParamControl(0)->GetToggleValue());
+  EXPECT_EQ(ShownAddress(view->GetParamControl(1)), (std::vector<int>{10, 0, 0, 5}));
+  EXPECT_EQ(ShownAddress(view->GetParamControl(2)), (std::vector<int>{255, 0, 0, 0}));
+
+  // Typed, not applied: the adapter keeps its settings.
+  ASSERT_NO_FATAL_FAILURE(TypeAddress(keys, 1, {"192", "168", "10", "42"}));
+  ASSERT_NO_FATAL_FAILURE(TypeAddress(keys, 2, {"255", "255", "252", "0"}));
+  EXPECT_EQ(ShownAddress(view->GetParamControl(1)), (std::vector<int>{192, 168, 10, 42}));
+  EXPECT_EQ(ShownAddress(view->GetParamControl(2)), (std::vector<int>{255, 255, 252, 0}));
+  EXPECT_EQ(AdapterText(u"IpAddress"), u"10.0.0.5");
+  EXPECT_EQ(AdapterText(u"Subnetmask"), u"255.0.0.0");
+
+  // A mask with a hole is refused with a message; the page shows the mask held before.
+  ASSERT_NO_FATAL_FAILURE(TypeAddress(keys, 2, {"255", "0", "255", "0"}));
+  ASSERT_EQ(view->reports.size(), 1u);
+  EXPECT_NE(std::u16string(static_cast<LPCTSTR>(view->reports[0])).find(u"subnet mask"), std::u16string::npos);
+  EXPECT_EQ(ShownAddress(view->GetParamControl(2)), (std::vector<int>{255, 255, 252, 0}));
+
+  // DHCP on by its key, then Apply: the three settings reach the adapter together.
+  ASSERT_NO_FATAL_FAILURE(keys.Param(0));
+  driver->PumpUntilIdle();
+  EXPECT_TRUE(view->GetParamControl(0)->GetToggleValue());
+  EXPECT_EQ(AdapterDHCP(), 0u) << "not before Apply";
+  ASSERT_NO_FATAL_FAILURE(keys.Param(3));
+  driver->PumpUntilIdle();
+  EXPECT_EQ(AdapterText(u"IpAddress"), u"192.168.10.42");
+  EXPECT_EQ(AdapterText(u"Subnetmask"), u"255.255.252.0");
+  EXPECT_EQ(AdapterDHCP(), 1u);
+  EXPECT_EQ(view->reports.size(), 1u) << "the adapter took the settings";
+  ExpectGolden(RECT{0, 522, 800, 600}, "pa-preferences-network-page.png");
+
+  // Opened again, the page shows what the adapter now holds.
+  view->OnHotKey(eMenu_Preferences, eSubMenu_1, eParam_1, false);
+  view->OnHotKey(eMenu_Preferences, eSubMenu_5, eParam_1, false);
+  driver->PumpUntilIdle();
+  EXPECT_TRUE(view->GetParamControl(0)->GetToggleValue());
+  EXPECT_EQ(ShownAddress(view->GetParamControl(1)), (std::vector<int>{192, 168, 10, 42}));
+  for (const std::u16string& f : fatal) ADD_FAILURE() << "reported: " << platform::ToUtf8(f);
+}
+
+// Texts that reach the handlers other than through the address editor (which keeps its own four
+// fields) are checked the same way; a refused one leaves what was held.
+TEST_F(PreferencesPageOnHost, AnAddressOrMaskThatIsNotFourNumbersIsRefused) {
+  view->OnHotKey(eMenu_Preferences, eSubMenu_5, eParam_1, false);
+  driver->PumpUntilIdle();
+  struct Case {
+    const char16_t* text;
+    int address, mask;
+  } const cases[] = {
+      {u"10.1.2.3", 1, 0},        {u"0.0.0.0", 1, 0},         {u"255.255.255.0", 1, 1},
+      {u"255.255.255.255", 1, 1}, {u"255.255.128.0", 1, 1},   {u"255.255.0.255", 1, 0},
+      {u"192.168.1.256", 0, 0},   {u"192.168.1", 0, 0},       {u"1.2.3.4.5", 0, 0},
+      {u"1..2.3", 0, 0},          {u"1.2.3.4.", 0, 0},        {u"", 0, 0},
+      {u"1.2.3.0004", 0, 0},      {u"a.b.c.d", 0, 0},         {u" 1.2.3.4", 0, 0},
+      {u"-1.2.3.4", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::ToUtf8(c.text));
+    view->reports.clear();
+    EXPECT_EQ(view->ChangeIPAddress(CString(c.text)), c.address);
+    EXPECT_EQ(view->ChangeSubnetMask(CString(c.text)), c.mask);
+    EXPECT_EQ(view->reports.size(), static_cast<size_t>((1 - c.address) + (1 - c.mask)));
+  }
+  // Only accepted texts were held: the last accepted address and mask are what Apply writes.
+  ASSERT_EQ(view->ChangeIPAddress(CString(u"172.16.0.9")), 1);
+  ASSERT_EQ(view->ChangeSubnetMask(CString(u"255.255.0.0")), 1);
+  ASSERT_EQ(view->ChangeIPAddress(CString(u"172.16.0.999")), 0);
+  ASSERT_EQ(view->ApplyNetworkSettings(), 1);
+  EXPECT_EQ(AdapterText(u"IpAddress"), u"172.16.0.9");
+  EXPECT_EQ(AdapterText(u"Subnetmask"), u"255.255.0.0");
 }
 
 }  // namespace
