@@ -182,10 +182,11 @@ class CVQDUTViewClass : public CVQDViewClass {
   void DefaultInitializeGroupRulerInfoQuantity(const unsigned char& group);
   // The open setup back to the instrument's defaults: a default document's content, its groups
   // as the view makes them, and the instrument's quantities, voltages, points, velocities and
-  // device model. The document stays the one every holder has. `showMessage` says so in the
+  // device model. The document stays the one every holder has, and only the document changes:
+  // the module and the engine follow the setup the load applies. `showMessage` says so in the
   // progress box of the load.
   void ResetHXTIFFToDefault(const bool& showMessage);
-  // The defaults of a setup that the main views give.
+  // The defaults of a setup that the main views give, written into the document.
   virtual void DefaultInitHXTIFFVoltages() {}
   virtual void DefaultInitHxtiffAScanPointQty() {}
   virtual void UpdateReadings() {}

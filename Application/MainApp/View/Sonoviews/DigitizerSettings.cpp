@@ -236,7 +236,25 @@ void CVQDUTViewClass2::RestartAcquisitionAfterChange(bool stopped) {
 }
 
 void CVQDUTViewClass2::DefaultInitHxtiffAScanPointQty() {
-  for (unsigned char g = 0; g < GetGroupQty(); ++g) DefaultInitGroupAScanPointQty(g);
+  // The document's own points only: the engine and the module take the points of the setup that
+  // is finally applied, and a data file's stored data are read back with those.
+  const IHXTIFF50Ptr& file = GetInspectionFile();
+  if (!file) return;
+  unsigned long points = 0;
+  int mode = ePointQtyModeInvalid;
+  GetDefaultAScanPointQty(&points, &mode);
+  if (mode == ePointQtyModeInvalid) return;
+  const ULONG groups = file->GetSetupGroupValue()->GetGroupUTQtyValue();
+  for (ULONG g = 0; g < groups; ++g) {
+    IGroupUTPtr group = file->GetGroupUTPointerValue(g);
+    for (ULONG c = 0; c < group->GetContextQtyValue(); ++c) {
+      IVqdUT_AscanPtr ascan = group->GetContextValue(c)->GetAscanGroupValue();
+      HRESULT hr = ascan->SetPointQtyMode(static_cast<ePointQtyMode>(mode));
+      // In the automatic mode the range chooses the points when the setup is applied.
+      if (SUCCEEDED(hr) && mode != ePointQtyModeAuto) hr = ascan->SetPointQty(points);
+      if (FAILED(hr)) _com_issue_error(hr);
+    }
+  }
 }
 
 void CVQDUTViewClass2::DefaultInitGroupAScanPointQty(const unsigned char& group) {

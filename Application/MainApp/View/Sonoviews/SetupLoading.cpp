@@ -267,11 +267,10 @@ int CVQDUTViewClass::OpenFile(CString name, const bool& validationFlag, const bo
       }
     }
 
-    // Accepted: the open setup takes the file's content, in place, so that every holder of the
-    // document sees the new one. (A reset to the defaults first would also reset the engine's
-    // A-scan points, which the stored data of a data file are read back with.)
-    ISetupPtr liveSetup = live->GetSetupGroupValue();
-    while (liveSetup->GetGroupUTQtyValue() > 1) Put(liveSetup->RemoveGroupUT(liveSetup->GetGroupUTQtyValue() - 1));
+    // Accepted: the open setup is reset to the defaults, then takes the file's content, in place,
+    // so that every holder of the document sees the new one and whatever an older file lacks
+    // keeps the instrument's value.
+    ResetHXTIFFToDefault(false);
     Put(candidate->Transfert(live, 0));
     // An older file may keep fewer alarms, outputs or rulers than the instrument has.
     if (!DefaultInitializeHXTIFFAlarmQuantity(live) || !DefaultInitializeHXTIFFAlarmOutputQuantity(live) ||
@@ -422,15 +421,17 @@ void CVQDUTViewClass::ResetHXTIFFToDefault(const bool& showMessage) {
   Put(fresh->CreateStandardTree());
   const ULONG groups = fresh->GetSetupGroupValue()->GetGroupUTQtyValue();
   for (ULONG g = 0; g < groups; ++g) DefaultInitGroup(fresh->GetGroupUTPointerValue(g));
+  // The instrument's alarms and outputs are in the default before it is copied: an empty list
+  // would leave the open setup's own in place.
+  if (!DefaultInitializeHXTIFFAlarmQuantity(fresh) || !DefaultInitializeHXTIFFAlarmOutputQuantity(fresh) ||
+      !DefaultInitializeHXTIFFAnalogOutputQuantity(fresh))
+    _com_issue_error(E_FAIL);
   // The transfer takes every list at the default's length, the groups excepted.
   ISetupPtr setup = live->GetSetupGroupValue();
   while (setup->GetGroupUTQtyValue() > groups) Put(setup->RemoveGroupUT(setup->GetGroupUTQtyValue() - 1));
   Put(fresh->Transfert(live, 0));
   DefaultInitHXTIFFVoltages();
   DefaultInitHxtiffAScanPointQty();
-  if (!DefaultInitializeHXTIFFAlarmQuantity(live) || !DefaultInitializeHXTIFFAlarmOutputQuantity(live) ||
-      !DefaultInitializeHXTIFFAnalogOutputQuantity(live))
-    _com_issue_error(E_FAIL);
   DefaultInitializeHXTIFFMaterialVelocity(0xFF);
   SetHXTIFFDeviceModel();
   UpdateReadings();

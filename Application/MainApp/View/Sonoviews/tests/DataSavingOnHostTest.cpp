@@ -348,5 +348,68 @@ TEST_F(DataSavingOnHost, AnOpenedDataFileIsPlayedBackUntilASetupIsOpened) {
   for (const std::u16string& f : fatal) ADD_FAILURE() << "reported: " << platform::ToUtf8(f);
 }
 
+// A setup opened and then a data file acquired with other A-scan points than the instrument's
+// default: the file's stored data are read back at the size they were saved with, and the setup
+// opened afterwards acquires with its own points again.
+TEST_F(DataSavingOnHost, ADataFileOpenedAfterASetupIsReadBackWithItsOwnPoints) {
+  CUTAcquisition& engine = run->engine;
+  auto acquire = [&](unsigned long cycles) {
+    for (int wait = 0; wait < 1000 && engine.GetAcquisitionQuantity() < cycles; ++wait) {
+      driver->PumpUntilIdle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return engine.GetAcquisitionQuantity() >= cycles;
+  };
+  auto points = [&] {
+    return instrument->GetInspectionFile()->GetGroupUTPointerValue(0)->GetContextValue(0)->GetAscanGroupValue()->GetPointQtyValue();
+  };
+  ASSERT_EQ(points(), 320u) << "the instrument's default";
+  ASSERT_TRUE(acquire(5));
+  const unsigned long defaultBytes = engine.GetAScanCycleByteQty();
+  const CString setup = storage->GetUserSetupPath(CStorageInformation::eCurrentStorageDevice) + u"Default.tps";
+  ASSERT_TRUE(view->OnSaveHxtiff(setup, false));
+
+  view->UTSetPointsQty(ePointQtyMode640, 640, 0, 0, true);
+  ASSERT_EQ(points(), 640u);
+  const unsigned long before = engine.GetAcquisitionQuantity();
+  ASSERT_TRUE(acquire(before + 10));
+  view->ToggleAnalysisMode();
+  ASSERT_TRUE(engine.IsInAnalysisMode());
+  const unsigned long taken = std::min(engine.GetAcquisitionQuantity(), engine.GetColumnQty());
+  const unsigned long cBytes = engine.GetCScanCycleByteQty(), aBytes = engine.GetAScanCycleByteQty();
+  const unsigned long columns = engine.GetColumnQty();
+  ASSERT_EQ(aBytes, 2 * defaultBytes) << "twice the points, twice the bytes of a cycle's A-scans";
+  const BYTE* cells = engine.GetCScanDataPointer();
+  ASSERT_TRUE(cells);
+  const std::vector<BYTE> ascans(cells + columns * cBytes, cells + columns * cBytes + taken * aBytes);
+  ASSERT_EQ(Package()->SetSaveMode(eUltrasoundSaveMode_InspectionData), S_OK);
+  ASSERT_TRUE(view->SetFilenameTemplate(u"Dense###"));
+  const CString saved = view->GetNextDataPathAndFilename();
+  ASSERT_EQ(Save(), S_OK);
+  ASSERT_TRUE(CFilenameUtil::IsFileExist(saved));
+
+  ASSERT_EQ(view->OpenFile(setup, false, false), 1) << static_cast<int>(view->GetLastOpenFileStatus());
+  EXPECT_EQ(points(), 320u);
+  EXPECT_FALSE(engine.IsInAnalysisMode());
+  EXPECT_EQ(engine.GetAScanCycleByteQty(), defaultBytes);
+
+  ASSERT_EQ(view->OpenFile(saved, false, false), 1) << static_cast<int>(view->GetLastOpenFileStatus());
+  EXPECT_TRUE(view->IsStoredDataPlayback());
+  EXPECT_EQ(points(), 640u);
+  EXPECT_EQ(engine.GetAScanCycleByteQty(), aBytes);
+  EXPECT_EQ(engine.GetAcquisitionQuantity(), taken);
+  const BYTE* reloaded = engine.GetCScanDataPointer();
+  ASSERT_TRUE(reloaded);
+  EXPECT_TRUE(std::equal(ascans.begin(), ascans.end(), reloaded + engine.GetColumnQty() * engine.GetCScanCycleByteQty()))
+      << "the A-scans as they were saved";
+
+  ASSERT_EQ(view->OpenFile(setup, false, false), 1) << static_cast<int>(view->GetLastOpenFileStatus());
+  EXPECT_EQ(points(), 320u);
+  EXPECT_FALSE(view->IsStoredDataPlayback());
+  EXPECT_TRUE(engine.IsRunning());
+  EXPECT_EQ(engine.GetAScanCycleByteQty(), defaultBytes);
+  for (const std::u16string& f : fatal) ADD_FAILURE() << "reported: " << platform::ToUtf8(f);
+}
+
 }  // namespace
 }  // namespace sonoviewstest

@@ -292,7 +292,16 @@ TEST_F(SetupLoadingOnHost, TheStorageControlHearsOfALoadBeforeItStarts) {
 TEST_F(SetupLoadingOnHost, AFileOfFewerAlarmsOutputsOrRulersLoadsWithTheInstrumentsOwn) {
   const ULONG alarms = Live()->GetSetupGroupValue()->GetAlarmQtyValue();
   ASSERT_GT(alarms, 0u);
+  const long instrumentsGroupA = Live()->GetSetupGroupValue()->GetAlarmValue(0)->GetGroupA_IDValue();
   IHXTIFF50Ptr file = SetupOf(2, 0);
+  // The open setup's alarms as a user left them: none of them may stay in place of the
+  // instrument's for a file that brings no alarm.
+  {
+    ISetupPtr open = Live()->GetSetupGroupValue();
+    ASSERT_EQ(open->GetAlarmValue(0)->SetGroupA_ID(instrumentsGroupA + 7), S_OK);
+    open->AddAlarmValue()->SetGroupA_ID(instrumentsGroupA + 8);
+    ASSERT_EQ(open->GetAlarmQtyValue(), alarms + 1);
+  }
   ISetupPtr setup = file->GetSetupGroupValue();
   while (setup->GetAlarmQtyValue() > 0) ASSERT_EQ(setup->RemoveAlarm(setup->GetAlarmQtyValue() - 1), S_OK);
   while (setup->GetAlarmOutputQtyValue() > 1) ASSERT_EQ(setup->RemoveAlarmOutput(setup->GetAlarmOutputQtyValue() - 1), S_OK);
@@ -307,6 +316,7 @@ TEST_F(SetupLoadingOnHost, AFileOfFewerAlarmsOutputsOrRulersLoadsWithTheInstrume
   ASSERT_EQ(view->OpenFile(u"\\Temp\\Fewer.pas", false, false), 1) << Reports();
   ISetupPtr loaded = Live()->GetSetupGroupValue();
   EXPECT_EQ(loaded->GetAlarmQtyValue(), alarms);
+  EXPECT_EQ(loaded->GetAlarmValue(0)->GetGroupA_IDValue(), instrumentsGroupA) << "the instrument's alarm, not the user's";
   EXPECT_EQ(loaded->GetAlarmOutputQtyValue(), 4u);
   EXPECT_EQ(loaded->GetAnalogOutputQtyValue(), 2u);
   for (ULONG g = 0; g < 2; ++g) {
@@ -459,6 +469,11 @@ TEST_F(SetupLoadingOnHost, TheOpenSetupIsResetToTheInstrumentsDefaultsInPlace) {
   IGroupBasePtr base = before->GetGroupBasePointerValue(0);
   while (base->GetRulerInfoQtyValue() > 3) ASSERT_EQ(base->RemoveRulerInfo(base->GetRulerInfoQtyValue() - 1), S_OK);
   ASSERT_EQ(before->GetGeneralInformationGroupValue()->SetDeviceModelName(_bstr_t(u"")), S_OK);
+  // The engine acquires with 640 points; the reset changes the document alone.
+  view->UTSetPointsQty(ePointQtyMode640, 640, 0, 0, false);
+  IVqdUT_AscanPtr ascan = before->GetGroupUTPointerValue(0)->GetContextValue(0)->GetAscanGroupValue();
+  ASSERT_EQ(ascan->GetPointQtyValue(), 640u);
+  const unsigned long engineBytes = run->engine.GetAScanCycleByteQty();
 
   view->ResetHXTIFFToDefault(false);
   ASSERT_TRUE(Live() == before) << "the holders keep their document";
@@ -471,6 +486,10 @@ TEST_F(SetupLoadingOnHost, TheOpenSetupIsResetToTheInstrumentsDefaultsInPlace) {
   EXPECT_DOUBLE_EQ(before->GetGroupUTPointerValue(0)->GetMaterialVelocityValue(), 5890.0);
   EXPECT_EQ(std::u16string(static_cast<const char16_t*>(before->GetGeneralInformationGroupValue()->GetDeviceModelNameValue())),
             u"TSVR-M-PA16128");
+  IVqdUT_AscanPtr reset = before->GetGroupUTPointerValue(0)->GetContextValue(0)->GetAscanGroupValue();
+  EXPECT_EQ(reset->GetPointQtyValue(), 320u);
+  EXPECT_EQ(reset->GetPointQtyModeValue(), ePointQtyMode320);
+  EXPECT_EQ(run->engine.GetAScanCycleByteQty(), engineBytes) << "the engine keeps the points it acquires with";
   EXPECT_TRUE(view->reports.empty()) << Reports();
   fatal.clear();
 }
