@@ -23,7 +23,6 @@
 namespace {
 
 const WCHAR* const kSource = u"Application\\MainApp\\View\\Menuframe\\View";
-constexpr const char16_t* kSystemKey = u"SOFTWARE\\KestrixNDT\\Tessivor\\System";
 // The platform type of the instrument with the touch screen.
 constexpr uint8_t kTouchScreenPlatform = 3;
 

@@ -104,6 +104,8 @@ class CVQDViewClass : public CView {
   DECLARE_DYNAMIC(CVQDViewClass)
 
  public:
+  // The registry key of the instrument's system settings (unit, brightness, scheme).
+  static constexpr const char16_t* kSystemKey = u"SOFTWARE\\KestrixNDT\\Tessivor\\System";
   // Control ids of the screen's furniture.
   static constexpr UINT kBatteryGaugeId = 30000;
   static constexpr UINT kMenuId = 30001;

@@ -10,7 +10,6 @@
 namespace {
 
 constexpr WCHAR kSource[] = u"ViewPreferences";
-constexpr const char16_t* kSystemKey = u"SOFTWARE\\KestrixNDT\\Tessivor\\System";
 constexpr unsigned int kUnitText = 529, kBrightnessText = 530, kSchemeText = 154;
 constexpr int kUnitPosition = 0, kBrightnessPosition = 1, kSchemePosition = 3;
 constexpr unsigned long kFullBrightness = 100;

@@ -18,7 +18,6 @@
 namespace {
 
 const WCHAR* const kSource = u"Application\\MainApp\\View\\Menuframe\\ViewSetup";
-constexpr const char16_t* kSystemKey = u"SOFTWARE\\KestrixNDT\\Tessivor\\System";
 constexpr int32_t kInvalidAxisType = 18;
 constexpr double kInchFactor = 39.36996;
 
