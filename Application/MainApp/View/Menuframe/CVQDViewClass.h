@@ -663,6 +663,21 @@ class CVQDViewClass : public CView {
   bool OnSaveData();
   // The inspection report of the open file; a view without reports says so.
   virtual void OnBuildReportClick(const bool&) { ReportUnavailableCommand(u"Building a report"); }
+  // The File menu's User Field page: the open document's user fields in a list, the chosen one's
+  // report flag, name and value. Each handler writes the field at `index` of the document.
+  void UpdateMenu1SubMenu4(const bool& describe);
+  void OnUserFieldNameTextChange(unsigned long index, const CString& text);
+  void OnUserFieldValueTextChange(unsigned long index, const CString& text);
+  void OnUserFieldEnableToggleChange(unsigned long index, bool enable);
+  unsigned long GetSelectedUserField() const { return m_selectedUserField; }
+  // The File menu's Notes page: the document's notes and header, each edited in the memo box and
+  // written back only when the user keeps the changes.
+  void UpdateMenu1SubMenu5(const bool& describe);
+  void SetNotesEditNotesControl(CVQDControl* control);
+  void SetNotesEditHeaderControl(CVQDControl* control);
+  void EditNotes();
+  void EditHeader();
+  void EditGeneralInformationText(bool header);
   // The open document with its acquired data into the next data file, with the acquisition paused;
   // false when there is no name or no room, a failed write raises its COM error.
   bool SaveDataFile();
@@ -1129,6 +1144,8 @@ class CVQDViewClass : public CView {
   CString m_typedIPAddress;
   CString m_typedSubnetMask;
   bool m_typedDHCP = false;
+  // The user field the User Field page shows.
+  unsigned long m_selectedUserField = 0;
   double m_maximumTemperature = -1.0;
   short m_factoryMaximumRaw = 0;
   CString m_remoteReply;

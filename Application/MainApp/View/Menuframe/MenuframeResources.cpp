@@ -115,6 +115,14 @@ const platform::StringTableEntry kStrings[] = {
           u"automatic shutdown on maximum temperature (%02.1lf\u00B0c)."},
     {570, u"WARNING: The internal temperature is very high (%02.1lf\u00B0c).\n\nDecrease the acquisition rate to avoid "
           u"an automatic shutdown on maximum temperature (%02.1lf\u00B0c). This is the last warning."},
+    {580, u"Field,2"},
+    {581, u"Enable,5"},
+    {582, u"Name,1"},
+    {583, u"Value,1"},
+    {584, u"Edit Notes,3"},
+    {585, u"Edit Header,3"},
+    {586, u"Notes"},
+    {587, u"Header"},
     {33902, u"Too many wrong codes. Try again in %d seconds."},
 };
 

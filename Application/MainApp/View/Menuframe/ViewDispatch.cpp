@@ -374,6 +374,11 @@ void CVQDViewClass::SelectionChange(unsigned char kind) {
     OnStorageDeviceListSelectionChange(kind, m_params[0]);
     return;
   }
+  if (m_menu == eMenu_File && m_subMenu == 3 && m_param == 0) {
+    m_selectedUserField = SelectionOf(0);
+    UpdateMenu1SubMenu4(false);
+    return;
+  }
   if (m_menu == eMenu_Preferences && m_subMenu == 0 && m_param == 0) OnUnitSelectionChange(kind, m_params[0]);
   if (m_menu == eMenu_Preferences && m_subMenu == 0 && (m_param == 0 || m_param == 3) && kind != 0) {
     SetColorScheme(SelectionOf(3), false);
@@ -384,6 +389,11 @@ void CVQDViewClass::SelectionChange(unsigned char kind) {
 
 long CVQDViewClass::TextChange(unsigned char kind) {
   if (m_menu == eMenu_GateAlarm) return OnMenuAlarmTextChange(kind);
+  if (m_menu == eMenu_File && m_subMenu == 3 && (m_param == 2 || m_param == 3) && kind != 0) {
+    const CString text = m_params[m_param]->GetStringValue();
+    if (m_param == 2) OnUserFieldNameTextChange(SelectionOf(0), text);
+    if (m_param == 3) OnUserFieldValueTextChange(SelectionOf(0), text);
+  }
   if (m_menu == eMenu_Preferences && m_subMenu == 0 && m_param == 1) OnBrightness(m_params[1]);
   if (m_menu == eMenu_Preferences && m_subMenu == 4 && (m_param == 1 || m_param == 2) && kind == kEventAccept) {
     const CString text = m_params[m_param]->GetStringValue();
@@ -415,6 +425,11 @@ void CVQDViewClass::ParamClick() {
   }
   if (m_menu == eMenu_File && m_subMenu == 1 && m_param == 3) {
     OnBuildReportClick(true);
+    return;
+  }
+  if (m_menu == eMenu_File && m_subMenu == 4 && (m_param == 0 || m_param == 1)) {
+    if (m_param == 0) EditNotes();
+    if (m_param == 1) EditHeader();
     return;
   }
   if (m_menu == eMenu_File && m_subMenu == 0 && m_param >= 1 && m_param <= 3) {
@@ -453,7 +468,6 @@ void CVQDViewClass::ParamClick() {
     const char16_t* name;
   };
   static constexpr SCommand kCommands[] = {
-      {eMenu_File, 4, 0, u"Editing notes"},          {eMenu_File, 4, 1, u"Editing the header"},
       {eMenu_Preferences, 0, 2, u"The setup code"},  {eMenu_Preferences, 2, 0, u"System information"},
       {eMenu_Preferences, 4, 5, u"The network share"},
   };
@@ -466,6 +480,8 @@ void CVQDViewClass::ParamClick() {
 
 void CVQDViewClass::ToggleChange() {
   if (m_menu == eMenu_GateAlarm) OnMenuAlarmToggleChange();
+  if (m_menu == eMenu_File && m_subMenu == 3 && m_param == 1)
+    OnUserFieldEnableToggleChange(SelectionOf(0), m_params[1]->GetToggleValue());
   if (m_menu == eMenu_Preferences && m_subMenu == 4 && m_param == 0) EnableDHCP(m_params[0]->GetToggleValue());
 }
 

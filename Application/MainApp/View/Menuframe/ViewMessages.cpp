@@ -445,10 +445,15 @@ void CVQDViewClass::UpdateParam(const bool& describe) {
         return;
       }
       [[fallthrough]];
-    case eMenu_File:
     case eMenu_Calibration:
       // The pages of these menus are described by the menus that own them; until they are, the
       // base shows them empty rather than stale.
+      if (m_subMenu < 0 || m_subMenu >= kSubMenus) return;
+      for (CVQDControl* control : m_params) SetEmptyParam(control);
+      return;
+    case eMenu_File:
+      if (m_subMenu == 3) return UpdateMenu1SubMenu4(flag);
+      if (m_subMenu == 4) return UpdateMenu1SubMenu5(flag);
       if (m_subMenu < 0 || m_subMenu >= kSubMenus) return;
       [[fallthrough]];
     default:

@@ -14,10 +14,14 @@ constexpr int kStoragePosition = 0, kOpenPosition = 1, kSaveSetupAsPosition = 2,
               kFileNamePosition = 5, kBuildReportPosition = 3;
 // The User menu's shortcut to the File page's Save Setup As.
 constexpr long kSaveSetupAsShortcut = 7;
+// The User Field and Notes pages are the framework's, on the document's general information.
+constexpr int32_t kUserFieldSubMenu = 3, kNotesSubMenu = 4;
+bool IsFrameworkFilePage(int32_t subMenu) { return subMenu == kUserFieldSubMenu || subMenu == kNotesSubMenu; }
 
 }  // namespace
 
 void CVQDUTViewClass2::UpdateMenuFile(const bool& describe) {
+  if (IsFrameworkFilePage(GetCurrentSubMenu())) return CVQDUTViewClass::UpdateParam(describe);
   CVQDControl* p[kParams];
   for (int i = 0; i < kParams; ++i) p[i] = GetParamControl(i);
   if (GetCurrentSubMenu() == 0) {
@@ -59,7 +63,7 @@ void CVQDUTViewClass2::UpdateMenu1SubMenu1ForUserMenu() {
 void CVQDUTViewClass2::UpdateMenu1SubMenu2ForUserMenu() {}
 
 void CVQDUTViewClass2::OnMenuFileSelectionChange(unsigned char kind) {
-  if (GetCurrentSubMenu() == 0 && GetCurrentParam() == kStoragePosition) {
+  if ((GetCurrentSubMenu() == 0 && GetCurrentParam() == kStoragePosition) || IsFrameworkFilePage(GetCurrentSubMenu())) {
     CVQDUTViewClass::SelectionChange(kind);
     return;
   }
@@ -68,6 +72,7 @@ void CVQDUTViewClass2::OnMenuFileSelectionChange(unsigned char kind) {
 }
 
 long CVQDUTViewClass2::OnMenuFileTextChange(unsigned char kind) {
+  if (IsFrameworkFilePage(GetCurrentSubMenu())) return CVQDUTViewClass::TextChange(kind);
   if (GetCurrentSubMenu() == 0 && GetCurrentParam() == kFileNamePosition && kind == kEventAccept) {
     ChangeDataFilenameTemplate(GetParamControl(kFileNamePosition));
     UpdateDataFilenameTemplateControl(GetParamControl(kFileNamePosition));

@@ -268,5 +268,290 @@ TEST_F(FileMenuByKeysOnHost, TheUserMenuShortcutsToTheFilePages) {
   for (const std::u16string& f : fatal) ADD_FAILURE() << "reported: " << platform::ToUtf8(f);
 }
 
+// The letters of the front panel's digit keys, as printed on them: a key pressed n times gives its
+// n-th letter.
+constexpr const char* kKeyLetters[] = {"", "", "ABC", "DEF", "GHI", "JKL", "MNO", "PQRS", "TUV", "WXYZ"};
+constexpr const char* kDigitKeys[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+
+struct SKeyPresses {
+  const char* key;
+  int presses;
+};
+
+// The keys and presses that type `text` (capitals and digits 2-9).
+std::vector<SKeyPresses> KeypadPresses(const std::string& text) {
+  std::vector<SKeyPresses> presses;
+  for (char c : text) {
+    for (int digit = 2; digit <= 9; ++digit) {
+      const std::string letters = kKeyLetters[digit];
+      const size_t at = c == '0' + digit ? letters.size() : letters.find(c);
+      if (at == std::string::npos) continue;
+      presses.push_back({kDigitKeys[digit], static_cast<int>(at) + 1});
+      break;
+    }
+  }
+  return presses;
+}
+
+WPARAM KeyCode(const std::string& name) {
+  const sim::KeypadKey* key = sim::FindKeypadKey(name);
+  return key ? key->virtualKey : 0;
+}
+
+class FileInformationByKeysOnHost : public FileMenuByKeysOnHost {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(FileMenuByKeysOnHost::SetUp());
+    // A document counts its changes once it belongs to the instrument's window.
+    ASSERT_EQ(instrument->GetInspectionFile()->SetMainWnd(view), S_OK);
+  }
+  IGeneralInformationPtr Information() { return instrument->GetInspectionFile()->GetGeneralInformationGroupValue(); }
+  IPreviewPtr Preview() { return instrument->GetInspectionFile()->GetPreviewGroupValue(); }
+  using FileMenuByKeysOnHost::Utf8;
+  static std::string Utf8(const _bstr_t& text) {
+    return platform::ToUtf8(static_cast<const char16_t*>(text) ? static_cast<const char16_t*>(text) : u"");
+  }
+  struct SField {
+    std::string name, value;
+    long enable;
+    bool operator==(const SField&) const = default;
+  };
+  SField DocumentField(ULONG n) {
+    IGenInfoUserFieldPtr field = Information()->GetGenInfoUserFieldValue(n);
+    return {Utf8(field->GetNameValue()), Utf8(field->GetValueValue()), field->GetEnableValue()};
+  }
+  SField PreviewField(ULONG n) {
+    IPreviewUserFieldPtr field = Preview()->GetPreviewUserFieldValue(n);
+    return {Utf8(field->GetNameValue()), Utf8(field->GetValueValue()), field->GetEnableValue()};
+  }
+  bool Modified() { return instrument->GetInspectionFile()->IsModifiedValue() != 0; }
+  std::vector<std::u16string> Captions() {
+    std::vector<std::u16string> captions;
+    for (int i = 0; i < CVQDViewClass::kParams; ++i) captions.push_back(ControlCaption(view->GetParamControl(i)));
+    return captions;
+  }
+  std::vector<std::string> ListItems(int position) {
+    CVQDControl* list = view->GetParamControl(position);
+    std::vector<std::string> items;
+    for (unsigned char i = 0; i < list->GetListItemQuantity(); ++i) items.push_back(Utf8(list->GetStringValue(i)));
+    return items;
+  }
+  // Text typed into the parameter at `position` by its function key, the digit keys and Enter. A
+  // second letter of the key just pressed waits for the first to be taken.
+  void TypeText(Keypad& keys, int position, const std::string& text) {
+    ASSERT_NO_FATAL_FAILURE(keys.Param(position));
+    std::string last;
+    for (const SKeyPresses& p : KeypadPresses(text)) {
+      if (p.key == last) {
+        driver->Advance(1100);
+        driver->PumpUntilIdle();
+      }
+      for (int i = 0; i < p.presses; ++i) ASSERT_NO_FATAL_FAILURE(keys.Key(p.key));
+      last = p.key;
+    }
+    ASSERT_NO_FATAL_FAILURE(keys.Key("enter"));
+  }
+  // Steps of the memo box's script: text typed by the digit keys, each letter's presses in a row.
+  std::vector<CKeyedFilesView::Step> Typing(const std::string& text) {
+    std::vector<CKeyedFilesView::Step> steps;
+    for (const SKeyPresses& p : KeypadPresses(text))
+      for (int i = 0; i < p.presses; ++i) steps.push_back(Press(p.key, KeyCode(p.key)));
+    return steps;
+  }
+};
+
+// The page lists the ten fields a new document has, the first seven named with the value "Name",
+// the last three without a name (shown by their number), all left out of the report. A field
+// chosen by the keys is shown; its name, value and report flag typed there land in the document and
+// in its preview, and the document counts as modified.
+TEST_F(FileInformationByKeysOnHost, TheUserFieldPageWritesTheChosenFieldOfTheDocument) {
+  Keypad keys(*driver, *view);
+  ASSERT_TRUE(keys.Connected()) << keys.Error();
+  ASSERT_EQ(instrument->GetInspectionFile()->ResetModifiedFlag(), S_OK);
+  view->OnHotKey(eMenu_File, eSubMenu_4, eParam_1, false);
+  driver->PumpUntilIdle();
+  EXPECT_EQ(Captions(), (std::vector<std::u16string>{u"Field", u"Enable", u"Name", u"Value", u"", u""}));
+  EXPECT_EQ(ListItems(0), (std::vector<std::string>{"Contractor", "Technician", "Customer", "Project", "Site",
+                                                    "Part Number", "Procedure", "8", "9", "10"}));
+  EXPECT_EQ(view->GetParamControl(0)->GetListSelection(), 0);
+  EXPECT_FALSE(view->GetParamControl(1)->GetToggleValue());
+  EXPECT_EQ(Utf8(view->GetParamControl(2)->GetStringValue()), "Contractor");
+  EXPECT_EQ(Utf8(view->GetParamControl(3)->GetStringValue()), "Name");
+  ExpectGolden(RECT{0, 522, 800, 600}, "pa-file-user-field-page.png");
+
+  ASSERT_NO_FATAL_FAILURE(keys.ChooseIndex(0, 5));
+  EXPECT_EQ(view->GetSelectedUserField(), 5u);
+  EXPECT_EQ(Utf8(view->GetParamControl(2)->GetStringValue()), "Part Number");
+  EXPECT_EQ(Utf8(view->GetParamControl(3)->GetStringValue()), "Name");
+  EXPECT_FALSE(Modified()) << "choosing a field changes nothing";
+
+  // The eighth field, unnamed: a name, a value and the report flag by the keys.
+  ASSERT_NO_FATAL_FAILURE(keys.ChooseIndex(0, 7));
+  EXPECT_EQ(Utf8(view->GetParamControl(2)->GetStringValue()), "");
+  ASSERT_NO_FATAL_FAILURE(TypeText(keys, 2, "WELD"));
+  EXPECT_EQ(DocumentField(7), (SField{"WELD", "", 0}));
+  EXPECT_TRUE(Modified());
+  ASSERT_NO_FATAL_FAILURE(TypeText(keys, 3, "A7"));
+  ASSERT_NO_FATAL_FAILURE(keys.Param(1));
+  EXPECT_EQ(DocumentField(7), (SField{"WELD", "A7", 1}));
+  EXPECT_EQ(PreviewField(7), (SField{"WELD", "A7", 1})) << "a preview-only open shows the field too";
+  EXPECT_EQ(ListItems(0)[7], "WELD");
+  EXPECT_EQ(view->GetParamControl(0)->GetListSelection(), 7);
+  // The others stay as they were.
+  EXPECT_EQ(DocumentField(0), (SField{"Contractor", "Name", 0}));
+  EXPECT_EQ(DocumentField(8), (SField{"", "", 0}));
+  EXPECT_EQ(PreviewField(6), (SField{"Procedure", "Name", 0}));
+
+  // Off again; the page, opened anew, shows the field as the document holds it.
+  ASSERT_NO_FATAL_FAILURE(keys.Param(1));
+  EXPECT_EQ(DocumentField(7).enable, 0);
+  view->OnHotKey(eMenu_File, eSubMenu_1, eParam_1, false);
+  view->OnHotKey(eMenu_File, eSubMenu_4, eParam_1, false);
+  driver->PumpUntilIdle();
+  EXPECT_EQ(view->GetParamControl(0)->GetListSelection(), 7);
+  EXPECT_EQ(Utf8(view->GetParamControl(2)->GetStringValue()), "WELD");
+  EXPECT_EQ(Utf8(view->GetParamControl(3)->GetStringValue()), "A7");
+  for (const CString& r : view->reports) ADD_FAILURE() << "reported: " << Utf8(r);
+  for (const std::u16string& f : fatal) ADD_FAILURE() << "reported: " << platform::ToUtf8(f);
+}
+
+// A document read from a file holds the user fields the file has: the page offers those, the choice
+// kept within them; with none, the page has nothing to edit.
+TEST_F(FileInformationByKeysOnHost, ThePageOffersTheFieldsTheDocumentHas) {
+  Keypad keys(*driver, *view);
+  ASSERT_TRUE(keys.Connected()) << keys.Error();
+  view->OnHotKey(eMenu_File, eSubMenu_4, eParam_1, false);
+  driver->PumpUntilIdle();
+  ASSERT_NO_FATAL_FAILURE(keys.ChooseIndex(0, 8));
+  IGeneralInformationPtr information = Information();
+  while (information->GetGenInfoUserFieldQtyValue() > 3) ASSERT_EQ(information->RemoveGenInfoUserField(3), S_OK);
+  view->OnHotKey(eMenu_File, eSubMenu_1, eParam_1, false);
+  view->OnHotKey(eMenu_File, eSubMenu_4, eParam_1, false);
+  driver->PumpUntilIdle();
+  EXPECT_EQ(ListItems(0), (std::vector<std::string>{"Contractor", "Technician", "Customer"}));
+  EXPECT_EQ(view->GetParamControl(0)->GetListSelection(), 2) << "the last one the document has";
+  EXPECT_EQ(Utf8(view->GetParamControl(2)->GetStringValue()), "Customer");
+  // A field the document no longer has is written nowhere.
+  view->OnUserFieldNameTextChange(5, u"GONE");
+  EXPECT_EQ(information->GetGenInfoUserFieldQtyValue(), 3u);
+
+  while (information->GetGenInfoUserFieldQtyValue() > 0) ASSERT_EQ(information->RemoveGenInfoUserField(0), S_OK);
+  view->OnHotKey(eMenu_File, eSubMenu_1, eParam_1, false);
+  view->OnHotKey(eMenu_File, eSubMenu_4, eParam_1, false);
+  driver->PumpUntilIdle();
+  EXPECT_EQ(Captions(), (std::vector<std::u16string>(CVQDViewClass::kParams, u"")));
+  for (const CString& r : view->reports) ADD_FAILURE() << "reported: " << Utf8(r);
+  for (const std::u16string& f : fatal) ADD_FAILURE() << "reported: " << platform::ToUtf8(f);
+}
+
+// Edit Notes and Edit Header open the memo box on the document's text; the text typed there is
+// written (and mirrored into the preview) only when the user keeps the changes on closing (Home,
+// then Yes); No leaves the document as it was.
+TEST_F(FileInformationByKeysOnHost, TheNotesPageWritesWhatTheMemoKeeps) {
+  Keypad keys(*driver, *view);
+  ASSERT_TRUE(keys.Connected()) << keys.Error();
+  ASSERT_EQ(instrument->GetInspectionFile()->ResetModifiedFlag(), S_OK);
+  view->OnHotKey(eMenu_File, eSubMenu_5, eParam_1, false);
+  driver->PumpUntilIdle();
+  EXPECT_EQ(Captions(), (std::vector<std::u16string>{u"Edit Notes", u"Edit Header", u"", u"", u"", u""}));
+  ExpectGolden(RECT{0, 522, 800, 600}, "pa-file-notes-page.png");
+
+  struct Case {
+    const char* what;
+    int position;
+    const char* typed;
+    const char* answer;  // the key that answers "Do you want to save changes?"
+    const char* notes;
+    const char* header;
+    bool modified;
+  } const cases[] = {
+      {"notes kept", 0, "DAY", "enter", "DAY", "", true},
+      {"notes dropped", 0, "JOB", "escape", "DAY", "", false},
+      {"header kept", 1, "JOB", "enter", "DAY", "JOB", true},
+      {"header dropped", 1, "WAX", "escape", "DAY", "JOB", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(instrument->GetInspectionFile()->ResetModifiedFlag(), S_OK);
+    // The memo opens with the whole text selected: what is typed replaces it.
+    view->script = Typing(c.typed);
+    view->script.push_back(Press("home", VK_HOME));
+    view->script.push_back(Press(c.answer, KeyCode(c.answer)));
+    view->step = 0;
+    ASSERT_NO_FATAL_FAILURE(keys.Param(c.position));
+    driver->PumpUntilIdle();
+    EXPECT_EQ(view->step, view->script.size()) << "the memo and its question took every key";
+    EXPECT_EQ(Utf8(Information()->GetNotesValue()), c.notes);
+    EXPECT_EQ(Utf8(Information()->GetHeaderValue()), c.header);
+    EXPECT_EQ(Utf8(Preview()->GetNotesValue()), c.notes);
+    EXPECT_EQ(Utf8(Preview()->GetHeaderValue()), c.header);
+    EXPECT_EQ(Modified(), c.modified);
+  }
+  for (const CString& r : view->reports) ADD_FAILURE() << "reported: " << Utf8(r);
+  for (const std::u16string& f : fatal) ADD_FAILURE() << "reported: " << platform::ToUtf8(f);
+}
+
+// The report built from the Report page quotes the enabled user fields (and only those), the
+// header and the notes when the print setup includes them.
+TEST_F(FileInformationByKeysOnHost, TheReportQuotesTheEnabledFieldsTheHeaderAndTheNotes) {
+  Keypad keys(*driver, *view);
+  ASSERT_TRUE(keys.Connected()) << keys.Error();
+  IGeneralInformationPtr information = Information();
+  IGenInfoUserFieldPtr inspector = information->GetGenInfoUserFieldValue(1);
+  ASSERT_EQ(inspector->SetValue(_bstr_t(u"Ada Quill")), S_OK);
+  ASSERT_EQ(inspector->SetEnable(1), S_OK);
+  // Disabled: not in the report.
+  ASSERT_EQ(information->GetGenInfoUserFieldValue(2)->SetValue(_bstr_t(u"Hidden Works")), S_OK);
+  ASSERT_EQ(information->SetNotes(_bstr_t(u"Root pass ground flush")), S_OK);
+  ASSERT_EQ(information->SetHeader(_bstr_t(u"North Yard Line 4")), S_OK);
+  IReportPrintSetupPtr print =
+      instrument->GetInspectionFile()->GetTessivorPointerValue()->GetReportPrintSetupGroupValue();
+  ASSERT_EQ(print->SetIncludeUserField(1), S_OK);
+  ASSERT_EQ(print->SetIncludeNote(1), S_OK);
+  ASSERT_EQ(Package()->SetReportFilenameTemplate(_bstr_t(u"Rep###")), S_OK);
+
+  view->OnHotKey(eMenu_File, eSubMenu_2, eParam_1, false);
+  driver->PumpUntilIdle();
+  ASSERT_NO_FATAL_FAILURE(keys.Param(3));
+  ASSERT_EQ(view->pagesShown.size(), 1u);
+  FILE* page = _wfopen(view->pagesShown[0], u"rb");
+  ASSERT_TRUE(page);
+  std::string text;
+  for (char chunk[4096]; const size_t n = fread(chunk, 1, sizeof chunk, page);) text.append(chunk, n);
+  fclose(page);
+  for (const char* quoted : {"Technician", "Ada Quill", "Root pass ground flush", "North Yard Line 4"})
+    EXPECT_NE(text.find(quoted), std::string::npos) << quoted;
+  EXPECT_EQ(text.find("Hidden Works"), std::string::npos);
+  for (const CString& m : view->messages) ADD_FAILURE() << "shown: " << Utf8(m);
+}
+
+// From the User menu: the User Field shortcut (13) and the Notes shortcut (15) show their pages
+// whole, the first parameter current.
+TEST_F(FileInformationByKeysOnHost, TheUserMenuShortcutsToTheUserFieldAndNotesPages) {
+  ITessivorPtr node = instrument->GetInspectionFile()->GetApplicationGroupValue()->GetTessivorGroupValue();
+  while (node->GetUserMenuShortcutQtyValue() < 2) node->AddUserMenuShortcutValue();
+  ASSERT_EQ(node->GetUserMenuShortcutValue(0)->SetAction(13), S_OK);
+  ASSERT_EQ(node->GetUserMenuShortcutValue(1)->SetAction(15), S_OK);
+  const struct {
+    eSubMenu slot;
+    int32_t subMenu;
+    std::vector<std::u16string> captions;
+  } cases[] = {
+      {eSubMenu_1, 3, {u"Field", u"Enable", u"Name", u"Value", u"", u""}},
+      {eSubMenu_2, 4, {u"Edit Notes", u"Edit Header", u"", u"", u"", u""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.subMenu);
+    view->OnHotKey(eMenu_User, c.slot, eParam_1, false);
+    driver->PumpUntilIdle();
+    EXPECT_EQ(view->GetCurrentMenu(), eMenu_File);
+    EXPECT_EQ(view->GetCurrentSubMenu(), c.subMenu);
+    EXPECT_EQ(view->GetCurrentParam(), 0);
+    EXPECT_EQ(Captions(), c.captions);
+    for (int i = 0; i < 2; ++i) EXPECT_FALSE(view->GetParamControl(i)->IsReadOnly()) << "position " << i + 1;
+  }
+  for (const std::u16string& f : fatal) ADD_FAILURE() << "reported: " << platform::ToUtf8(f);
+}
+
 }  // namespace
 }  // namespace sonoviewstest
