@@ -326,6 +326,9 @@ class CVQDViewClass : public CView {
   // Setup lock and indicators.
   virtual void UpdateSetupLock();
   void OnUnlockSetup();
+  // Asks for the setup code with the prompt until it is given or the prompt is left; true when no
+  // code is set.
+  bool AskSetupCode(UINT prompt);
   void UpdateSynchroIndicator();
   void IndicatorSetState(CIndicator& indicator, int state);
   void IndicatorChangeState(int on, CIndicator& indicator, int state);
@@ -531,10 +534,20 @@ class CVQDViewClass : public CView {
   virtual unsigned long GetAcquisitionRate();
   virtual double GetInspectionRate() { return 0.0; }
   virtual void RegionalPreferenceChange();
-  // The Preferences menu's service commands: the desktop shell and the file manager are not
-  // built here and say so.
+  // The Preferences menu's Service page: the system information page, the desktop shell, the
+  // file manager, the import and export of user files and whether the launcher starts the
+  // application by itself. The shell and the file manager ask for the setup code first.
+  void UpdateMenu3SubMenu3(const bool& describe, unsigned char mask);
+  void SetBootOptionControl(CVQDControl* control);
+  void OnSystemInfo();
   virtual void OnWinCe();
   virtual void OnFiledesk();
+  void OnBootOption(CVQDControl* control);
+  // The Options page: how the pointer's buttons act.
+  void UpdateMenu3SubMenu4(const bool& describe);
+  void OnMouseModeSelectionChange(CListSelectionEventArg event);
+  // The Pref. page's setup code: the current one first when one is set, then the new one twice.
+  void OnSetupPassword();
   // The import and export operations the dialog offers, made by the view; the dialog runs them
   // and they are deleted after it.
   using CImportExportItems = CArray<CImportExportDlg::CImportExportItem*, CImportExportDlg::CImportExportItem*>;
@@ -1157,5 +1170,6 @@ class CVQDViewClass : public CView {
   unsigned long m_selectedOutput = 0;
   std::vector<SOutputSound> m_sounds;
   std::unique_ptr<TCallbackFunction1P<CListSelectionEventArg>> m_alarmCallbacks[6];
+  std::unique_ptr<TCallbackFunction1P<CListSelectionEventArg>> m_mouseModeCallback;
   static CVQDViewClass* s_interruptReportView;
 };

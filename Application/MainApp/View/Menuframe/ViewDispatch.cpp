@@ -384,6 +384,7 @@ void CVQDViewClass::SelectionChange(unsigned char kind) {
     SetColorScheme(SelectionOf(3), false);
     UpdateParam(true);
   }
+  if (m_menu == eMenu_Preferences && m_subMenu == 2 && m_param == 4 && kind != 0) OnBootOption(m_params[4]);
   if (m_menu == eMenu_Display && m_subMenu == 2) OnMenuDisplaySubMenu3SelectionChange(kind);
 }
 
@@ -438,7 +439,12 @@ void CVQDViewClass::ParamClick() {
     if (m_param == 3) OnSaveData();
     return;
   }
-  if (m_menu == eMenu_Preferences && m_subMenu == 2 && m_param >= 1 && m_param <= 3) {
+  if (m_menu == eMenu_Preferences && m_subMenu == 0 && m_param == 2) {
+    OnSetupPassword();
+    return;
+  }
+  if (m_menu == eMenu_Preferences && m_subMenu == 2 && m_param >= 0 && m_param <= 3) {
+    if (m_param == 0) OnSystemInfo();
     if (m_param == 1) OnWinCe();
     if (m_param == 2) OnFiledesk();
     if (m_param == 3) OnImportExport();
@@ -468,7 +474,6 @@ void CVQDViewClass::ParamClick() {
     const char16_t* name;
   };
   static constexpr SCommand kCommands[] = {
-      {eMenu_Preferences, 0, 2, u"The setup code"},  {eMenu_Preferences, 2, 0, u"System information"},
       {eMenu_Preferences, 4, 5, u"The network share"},
   };
   for (const SCommand& command : kCommands)

@@ -208,10 +208,6 @@ long CVQDViewClass::OnViewbrokerLoadSetup(WPARAM name, LPARAM flag) {
 
 // ---- the Preferences menu's service commands ----
 
-void CVQDViewClass::OnWinCe() { ReportUnavailableCommand(u"The desktop"); }
-
-void CVQDViewClass::OnFiledesk() { ReportUnavailableCommand(u"File management"); }
-
 void CVQDViewClass::GetImportExportItems(CImportExportItems&) {}
 
 void CVQDViewClass::OnImportExport() {

@@ -440,6 +440,14 @@ void CVQDViewClass::UpdateParam(const bool& describe) {
         UpdateMenu3SubMenu1(flag);
         return;
       }
+      if (m_subMenu == 2) {
+        UpdateMenu3SubMenu3(flag, 0x3F);
+        return;
+      }
+      if (m_subMenu == 3) {
+        UpdateMenu3SubMenu4(flag);
+        return;
+      }
       if (m_subMenu == 4) {
         UpdateMenu3SubMenu5(flag);
         return;

@@ -1,6 +1,5 @@
 // The framework's part of the Preferences menu's first page: the unit of distances, the
-// brightness of the screen and the colour scheme. The setup-code button beside them belongs to
-// the setup lock's own dialog, which the page does not offer.
+// brightness of the screen, the button that sets the setup code and the colour scheme.
 #include <algorithm>
 
 #include "Application/Foundation/Basekit/CWindowsRegistry.h"
@@ -10,8 +9,8 @@
 namespace {
 
 constexpr WCHAR kSource[] = u"ViewPreferences";
-constexpr unsigned int kUnitText = 529, kBrightnessText = 530, kSchemeText = 154;
-constexpr int kUnitPosition = 0, kBrightnessPosition = 1, kSchemePosition = 3;
+constexpr unsigned int kUnitText = 529, kBrightnessText = 530, kSetupCodeText = 550, kSchemeText = 154;
+constexpr int kUnitPosition = 0, kBrightnessPosition = 1, kSetupCodePosition = 2, kSchemePosition = 3;
 constexpr unsigned long kFullBrightness = 100;
 
 }  // namespace
@@ -26,6 +25,7 @@ void CVQDViewClass::UpdateMenu3SubMenu1(const bool& describe) {
     brightness->SetControl(GetString(kBrightnessText), VQD_NO_HELP_ID);
     double steps[] = {1, 10};
     brightness->InitControl(0, static_cast<double>(kFullBrightness), 2, steps, 0, 0, u"%");
+    m_params[kSetupCodePosition]->SetControl(GetString(kSetupCodeText), VQD_NO_HELP_ID);
     scheme->SetControl(GetString(kSchemeText), VQD_NO_HELP_ID);
   }
   unit->SetListSelection(static_cast<unsigned char>(m_inch ? 1 : 0));

@@ -38,21 +38,24 @@ void CVQDViewClass::UpdateSetupLock() {
   SendLed(kLockLed, locked ? 1 : 0);
 }
 
-void CVQDViewClass::OnUnlockSetup() {
-  // The code is kept hashed and no code is built in; without a code set the lock asks for none.
-  if (CSetupCode::IsCodeSet()) {
-    AFX_MODULE_STATE* own = AfxGetStaticModuleState();
-    for (;;) {
-      if (Wrapper()->InputDlg(own, kUnlockPrompt, true, CString(), eMT_OK_CANCEL) != 0) return;
-      uint32_t waitMs = 0;
-      const CSetupCode::ECheck check = CSetupCode::Check(Wrapper()->GetInputText(), &waitMs);
-      if (check == CSetupCode::eAccepted) break;
-      if (check == CSetupCode::eWaitFirst)
-        Wrapper()->MessageFormatDlg(own, eMT_OK, kWaitAfterWrongCodes, static_cast<int>((waitMs + 999) / 1000));
-      else
-        Wrapper()->MessageFormatDlg(own, eMT_OK, kInvalidCode);
-    }
+bool CVQDViewClass::AskSetupCode(UINT prompt) {
+  // The code is kept hashed and no code is built in; without a code set nothing is asked.
+  if (!CSetupCode::IsCodeSet()) return true;
+  AFX_MODULE_STATE* own = AfxGetStaticModuleState();
+  for (;;) {
+    if (Wrapper()->InputDlg(own, prompt, true, CString(), eMT_OK_CANCEL) != 0) return false;
+    uint32_t waitMs = 0;
+    const CSetupCode::ECheck check = CSetupCode::Check(Wrapper()->GetInputText(), &waitMs);
+    if (check == CSetupCode::eAccepted) return true;
+    if (check == CSetupCode::eWaitFirst)
+      Wrapper()->MessageFormatDlg(own, eMT_OK, kWaitAfterWrongCodes, static_cast<int>((waitMs + 999) / 1000));
+    else
+      Wrapper()->MessageFormatDlg(own, eMT_OK, kInvalidCode);
   }
+}
+
+void CVQDViewClass::OnUnlockSetup() {
+  if (!AskSetupCode(kUnlockPrompt)) return;
   GetInspectionFile()->GetTessivorPointerValue()->SetIsSetupLock(FALSE);
   InitMenuID();
   SetMenuControl(m_menuControl);

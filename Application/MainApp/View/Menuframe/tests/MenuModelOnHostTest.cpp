@@ -75,7 +75,7 @@ TEST_F(MenuModelOnHost, TheFocusRingSkipsTheCurrentControl) {
 }
 
 // The base's pages answer their own parameters: the start mode of the Scan menu on accept, the
-// colour scheme of the Preferences, and a command the base does not build is reported.
+// colour scheme of the Preferences and, on accept only, the start-up choice of its Service page.
 TEST_F(MenuModelOnHost, TheBasesPagesHandleTheirParameters) {
   view->OnHotKey(eMenu_Scan, eSubMenu_4, eParam_1, false);
   driver->PumpUntilIdle();
@@ -95,12 +95,18 @@ TEST_F(MenuModelOnHost, TheBasesPagesHandleTheirParameters) {
   EXPECT_EQ(view->GetColorSchemeIndex(), 1);
   EXPECT_EQ(view->BackgroundColour(), RGB(255, 255, 255));
 
-  view->OnHotKey(eMenu_Preferences, eSubMenu_3, eParam_1, false);
+  view->OnHotKey(eMenu_Preferences, eSubMenu_3, eParam_5, false);
   driver->PumpUntilIdle();
   view->reports.clear();
-  Send(1084, 0, 30007);
-  ASSERT_EQ(view->reports.size(), 1u);
-  EXPECT_EQ(Text(view->reports[0]), u"System information is not available on this instrument.");
+  CWindowsRegistry registry;
+  const CString startup = u"SOFTWARE\\KestrixNDT\\Tessivor\\Startup";
+  ASSERT_TRUE(registry.Write(HKEY_LOCAL_MACHINE, startup, u"Mode", DWORD{1}));
+  view->GetParamControl(4)->SetListSelection(1);
+  Send(1086, 0, 30011);
+  EXPECT_EQ(registry.Read(HKEY_LOCAL_MACHINE, startup, u"Mode", DWORD{7}), 1u) << "a change is not an accept";
+  Send(1086, 2, 30011);
+  EXPECT_EQ(registry.Read(HKEY_LOCAL_MACHINE, startup, u"Mode", DWORD{7}), 0u) << "the launcher starts by itself";
+  EXPECT_EQ(view->reports, std::vector<CString>{});
 }
 
 // The command keys: ignored in wizard mode and while the commands are blocked, and reported as

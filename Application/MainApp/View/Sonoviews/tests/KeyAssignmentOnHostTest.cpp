@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "Application/Filedesk/CSetupCode.h"
 #include "Application/Filedesk/FiledeskResources.h"
 #include "Application/Foundation/Basekit/CWindowsRegistry.h"
 #include "Application/Instrument/CDigitalInput.h"
@@ -60,15 +61,22 @@ class CKeyView : public CPAMainView {
   void ComputeTOFDRuler(const unsigned char& group) override { Note("TOFD ruler", group); }
   void UpdateStripChartReadingsValue() override { refreshes.push_back("strip chart"); }
 
-  // What the view base's desktop and file-manager commands found when they ran.
+  // What the view base's desktop and file-manager commands found when they asked for the setup
+  // code; the prompt is then left, so that neither opens.
   struct SAtCommand {
     std::u16string command;
     int paused;
     bool byShell, detectionSuspended;
   };
   std::vector<SAtCommand> atCommand;
-  void ReportUnavailableCommand(const WCHAR* name) override {
-    atCommand.push_back({name, IsAcquisitionPaused(), IsPausedByShell(), IsProbeDetectionSuspended()});
+  std::u16string running;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message != WM_ENTERIDLE) return CPAMainView::WindowProc(message, wParam, lParam);
+    atCommand.push_back({running, IsAcquisitionPaused(), IsPausedByShell(), IsProbeDetectionSuspended()});
+    if (CWnd* box = CWnd::FromHandlePermanent(reinterpret_cast<HWND>(lParam))) box->EndModalLoop(IDCANCEL);
+    return 0;
   }
 };
 
@@ -249,7 +257,18 @@ TEST_F(KeyAssignmentOnHost, AnotherUnitSystemRefreshesEveryDistanceDisplay) {
 // The desktop pauses a running acquisition while it is open and only that; the file manager
 // suspends the probe detection and leaves a suspension it found.
 TEST_F(KeyAssignmentOnHost, TheDesktopAndTheFileManagerPauseWhatTheyMust) {
+  ASSERT_TRUE(CSetupCode::SetCode(u"2580"));
+  // The code prompt belongs to the main window.
+  app.m_pMainWnd = view;
+  struct SRestored {
+    CTestApp& app;
+    ~SRestored() {
+      CSetupCode::ClearCode();
+      app.m_pMainWnd = nullptr;
+    }
+  } restored{app};
   ASSERT_EQ(view->IsAcquisitionPaused(), 0);
+  view->running = u"The desktop";
   view->SetCurrentPlace(eMenu_Preferences, 2, 1);
   view->ParamClick();
   ASSERT_EQ(view->atCommand.size(), 1u) << "the Service submenu's second position";
@@ -271,6 +290,7 @@ TEST_F(KeyAssignmentOnHost, TheDesktopAndTheFileManagerPauseWhatTheyMust) {
   for (bool before : {false, true}) {
     view->SuspendProbeDetection(before);
     view->atCommand.clear();
+    view->running = u"File management";
     view->SetCurrentPlace(eMenu_Preferences, 2, 2);
     view->ParamClick();
     ASSERT_EQ(view->atCommand.size(), 1u);

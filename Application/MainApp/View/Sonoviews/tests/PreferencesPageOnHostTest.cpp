@@ -61,7 +61,7 @@ TEST_F(PreferencesPageOnHost, TheUnitTheBrightnessAndTheSchemeByTheKeys) {
   driver->PumpUntilIdle();
   std::vector<std::u16string> captions;
   for (int i : {0, 1, 2, 3}) captions.push_back(ControlCaption(view->GetParamControl(i)));
-  EXPECT_EQ(captions, (std::vector<std::u16string>{u"Unit", u"Brightness", u"", u"Scheme"}));
+  EXPECT_EQ(captions, (std::vector<std::u16string>{u"Unit", u"Brightness", u"Setup Code", u"Scheme"}));
   EXPECT_EQ(view->GetParamControl(0)->GetListSelection(), 0) << "millimetres, as the instrument starts";
   EXPECT_EQ(view->GetParamControl(3)->GetListSelection(), 0) << "indoor";
 

@@ -1,0 +1,295 @@
+// The Preferences menu's Service and Options pages and the setup code of its first page on the
+// phased-array view, by the front-panel keys of the simulated board: the system information page
+// in the page viewer, the start-up choice where the launcher reads it, the desktop and the file
+// manager behind the setup code, the code set by the keys and then asked by the setup lock, and
+// the mode of the pointer's buttons.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Application/Filedesk/CManageFileDlg.h"
+#include "Application/Filedesk/CSetupCode.h"
+#include "Application/Foundation/Basekit/CWindowsRegistry.h"
+#include "Application/MainApp/View/Sonoviews/tests/KeypadOnHost.h"
+#include "Application/MainApp/View/Sonoviews/tests/MainViewOnHost.h"
+#include "Application/MainApp/View/Sonoviews/tests/ScriptedView.h"
+#include "Platform/Kernel/Files.h"
+#include "Platform/Window/InputInjection.h"
+
+namespace sonoviewstest {
+namespace {
+
+constexpr const char16_t* kStartupKey = u"SOFTWARE\\KestrixNDT\\Tessivor\\Startup";
+
+using ServiceView = CScriptedView<CPAMainView>;
+using Step = ServiceView::Step;
+
+std::string Utf8(const CString& text) { return platform::ToUtf8(static_cast<LPCTSTR>(text)); }
+
+std::string FileText(const CString& path) {
+  HANDLE file = ::CreateFile(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  std::string text;
+  char buffer[4096];
+  DWORD read = 0;
+  while (::ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) text.append(buffer, read);
+  ::CloseHandle(file);
+  return text;
+}
+
+// Keys typed into the box that is up: each pressed and released, then Enter.
+std::vector<Step> Typed(const std::string& text) {
+  std::vector<Step> steps;
+  for (char c : text)
+    steps.push_back([c](HWND) {
+      platform::InjectKey(static_cast<BYTE>(c), true);
+      platform::InjectKey(static_cast<BYTE>(c), false);
+    });
+  steps.push_back([](HWND) {
+    platform::InjectKey(VK_RETURN, true);
+    platform::InjectKey(VK_RETURN, false);
+  });
+  return steps;
+}
+
+Step Escape() {
+  return [](HWND) {
+    platform::InjectKey(VK_ESCAPE, true);
+    platform::InjectKey(VK_ESCAPE, false);
+  };
+}
+
+std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+class ServicePageOnHost : public MainViewOnHost<ServiceView, Module::PhasedArray> {
+ protected:
+  // The instrument model the system information page names: model 0.
+  ServicePageOnHost() : MainViewOnHost("platform.type = 0\n") {}
+
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(MainViewOnHost::SetUp());
+    // The boxes of the view's thread belong to the main window.
+    app.m_pMainWnd = view;
+    ASSERT_TRUE(CSetupCode::ClearCode());
+    CSetupCode::ResetAttempts();
+  }
+  void TearDown() override {
+    CSetupCode::ClearCode();
+    CSetupCode::ResetAttempts();
+    app.m_pMainWnd = nullptr;
+    MainViewOnHost::TearDown();
+  }
+
+  void Script(std::vector<Step> steps) {
+    view->script = std::move(steps);
+    view->step = 0;
+  }
+  void Open(eSubMenu page) {
+    view->OnHotKey(eMenu_Preferences, page, eParam_1, false);
+    driver->PumpUntilIdle();
+  }
+  std::vector<std::u16string> Captions() {
+    std::vector<std::u16string> captions;
+    for (int i = 0; i < CVQDViewClass::kParams; ++i) captions.push_back(ControlCaption(view->GetParamControl(i)));
+    return captions;
+  }
+  static CString StoredCode() {
+    CWindowsRegistry registry;
+    registry.EnableEntryCreation(FALSE);
+    return registry.Read(HKEY_LOCAL_MACHINE, CSetupCode::Key(), CSetupCode::ValueName(), CString());
+  }
+  // Whether the code unlocks, asked of the store without counting a wrong attempt against the
+  // next prompt.
+  static bool Unlocks(const char16_t* code) {
+    CSetupCode::ResetAttempts();
+    const bool accepted = CSetupCode::Check(code) == CSetupCode::eAccepted;
+    CSetupCode::ResetAttempts();
+    return accepted;
+  }
+  bool Locked() { return document->GetTessivorPointerValue()->GetIsSetupLockValue() != 0; }
+};
+
+TEST_F(ServicePageOnHost, TheSystemInformationPageIsShownInThePageViewer) {
+  Keypad keys(*driver, *view);
+  ASSERT_TRUE(keys.Connected()) << keys.Error();
+  Open(eSubMenu_3);
+  EXPECT_EQ(Captions(), (std::vector<std::u16string>{u"System Info", u"Desktop", u"Files", u"Imp./Exp.",
+                                                     u"Startup", u""}));
+  ExpectGolden(RECT{0, 522, 800, 600}, "pa-preferences-service-page.png");
+
+  ASSERT_NO_FATAL_FAILURE(keys.Param(0));
+  ASSERT_EQ(view->pagesShown.size(), 1u) << "F7 opens the viewer once";
+  EXPECT_EQ(Utf8(view->pagesShown[0]), "\\Temp\\SystemInfo.htm");
+  const std::string page = FileText(view->pagesShown[0]);
+  for (const char* row : {
+           "<H2>Tessivor ZP System Information</H2>",
+           "<TD>Model Name</TD><TD>TSVR-M-PA16128",
+           "<TD>Storage card ( \\Storage Card )</TD>",
+       }) {
+    EXPECT_NE(page.find(row), std::string::npos) << row;
+  }
+  EXPECT_TRUE(view->reports.empty());
+  for (const std::u16string& f : fatal) ADD_FAILURE() << "reported: " << platform::ToUtf8(f);
+}
+
+// "Mode" under the launcher's start-up key: 0 starts the application the launcher started last
+// without showing its panel, anything else (or nothing) shows the panel.
+TEST_F(ServicePageOnHost, TheStartUpChoiceIsWrittenWhereTheLauncherReadsIt) {
+  Keypad keys(*driver, *view);
+  ASSERT_TRUE(keys.Connected()) << keys.Error();
+  CWindowsRegistry registry;
+  registry.EnableEntryCreation(FALSE);
+  const auto mode = [&registry] { return registry.Read(HKEY_LOCAL_MACHINE, kStartupKey, u"Mode", DWORD{0xDEAD}); };
+  registry.DeleteEntry(HKEY_LOCAL_MACHINE, kStartupKey, u"Mode");
+  Open(eSubMenu_3);
+  EXPECT_EQ(view->GetParamControl(4)->GetListSelection(), 0) << "without a value the launcher shows its panel";
+
+  const struct {
+    int choice;
+    DWORD mode;
+  } cases[] = {{1, 0}, {0, 1}, {1, 0}};
+  for (const auto& c : cases) {
+    ASSERT_NO_FATAL_FAILURE(keys.ChooseIndex(4, c.choice));
+    EXPECT_EQ(mode(), c.mode) << "choice " << c.choice;
+  }
+  // What the launcher's own toggle wrote shows when the page opens again.
+  ASSERT_TRUE(registry.Write(HKEY_LOCAL_MACHINE, kStartupKey, u"Mode", DWORD{1}));
+  Open(eSubMenu_4);
+  Open(eSubMenu_3);
+  EXPECT_EQ(view->GetParamControl(4)->GetListSelection(), 0);
+  EXPECT_TRUE(view->reports.empty());
+}
+
+// The code is set by the keys on the Pref. page's third parameter: kept only as a salted hash,
+// then asked when a locked setup is opened; changing it again asks for the one it replaces.
+TEST_F(ServicePageOnHost, TheSetupCodeSetByTheKeysIsAskedByTheLock) {
+  Keypad keys(*driver, *view);
+  ASSERT_TRUE(keys.Connected()) << keys.Error();
+  Open(eSubMenu_1);
+  EXPECT_EQ(ControlCaption(view->GetParamControl(2)), u"Setup Code");
+  ExpectGolden(RECT{0, 522, 800, 600}, "pa-preferences-first-page.png");
+
+  // No code yet: the new one, twice.
+  Script(Typed("2580") + Typed("2580"));
+  ASSERT_NO_FATAL_FAILURE(keys.Param(2));
+  EXPECT_EQ(view->step, view->script.size());
+  const std::string stored = Utf8(StoredCode());
+  EXPECT_EQ(stored.rfind("PBKDF2-SHA256$", 0), 0u) << stored;
+  EXPECT_EQ(stored.find("2580"), std::string::npos) << "never the code itself";
+  EXPECT_TRUE(Unlocks(u"2580"));
+  EXPECT_FALSE(Unlocks(u"2581"));
+
+  // A locked setup: a wrong code is refused, the one set unlocks. After the wrong one the prompt
+  // waits its delay on the instrument's clock.
+  ASSERT_EQ(document->GetTessivorPointerValue()->SetIsSetupLock(TRUE), S_OK);
+  view->UpdateSetupLock();
+  ASSERT_TRUE(Locked());
+  Script(Typed("1111") + std::vector<Step>{[this](HWND) {
+                           platform::InjectKey(VK_RETURN, true);
+                           platform::InjectKey(VK_RETURN, false);
+                           driver->Clock().Advance(CSetupCode::kFirstDelayMs);
+                         }} +
+         Typed("2580"));
+  view->SendMessage(WM_COMMAND, VQDCMD_SPECIAL, 0);
+  EXPECT_FALSE(Locked());
+  EXPECT_EQ(view->step, view->script.size());
+  CSetupCode::ResetAttempts();
+
+  // Changing it: what does not go through leaves the code as it was.
+  const struct {
+    const char* name;
+    std::vector<Step> script;
+    const char16_t* unlocking;
+  } cases[] = {
+      {"the current code left", {Escape()}, u"2580"},
+      {"the new code twice apart", Typed("2580") + Typed("1357") + Typed("1358") + Typed(""), u"2580"},
+      {"a wrong current code", Typed("9999") + Typed("") + std::vector<Step>{Escape()}, u"2580"},
+      {"a new code", Typed("2580") + Typed("1357") + Typed("1357"), u"1357"},
+  };
+  for (const auto& c : cases) {
+    CSetupCode::ResetAttempts();
+    Script(c.script);
+    ASSERT_NO_FATAL_FAILURE(keys.Param(2));
+    EXPECT_EQ(view->step, view->script.size()) << c.name;
+    EXPECT_TRUE(Unlocks(c.unlocking)) << c.name;
+  }
+  // An empty new code removes it: a locked setup then opens without one.
+  Script(Typed("1357") + Typed("") + Typed(""));
+  ASSERT_NO_FATAL_FAILURE(keys.Param(2));
+  EXPECT_FALSE(CSetupCode::IsCodeSet());
+  EXPECT_TRUE(view->reports.empty());
+  for (const std::u16string& f : fatal) ADD_FAILURE() << "reported: " << platform::ToUtf8(f);
+}
+
+// The desktop and the file manager ask for the code first; a code refused or left opens neither.
+TEST_F(ServicePageOnHost, TheDesktopAndTheFileManagerAskForTheCode) {
+  Keypad keys(*driver, *view);
+  ASSERT_TRUE(keys.Connected()) << keys.Error();
+  ASSERT_TRUE(CSetupCode::SetCode(u"2580"));
+  Open(eSubMenu_3);
+  bool fileManager = false;
+  const Step sawFileManager = [&fileManager](HWND dialog) {
+    fileManager = dynamic_cast<CManageFileDlg*>(CWnd::FromHandlePermanent(dialog)) != nullptr;
+  };
+  const struct {
+    const char* name;
+    int position;
+    std::vector<Step> script;
+    bool opened;
+  } cases[] = {
+      {"file manager, code left", 2, {Escape()}, false},
+      {"file manager, code given", 2, Typed("2580") + std::vector<Step>{sawFileManager}, true},
+      {"desktop, code left", 1, {Escape()}, false},
+      {"desktop, code given", 1, Typed("2580"), true},
+  };
+  for (const auto& c : cases) {
+    CSetupCode::ResetAttempts();
+    fileManager = false;
+    view->reports.clear();
+    Script(c.script);
+    ASSERT_NO_FATAL_FAILURE(keys.Param(c.position));
+    EXPECT_EQ(view->step, view->script.size()) << c.name;
+    if (c.position == 2) {
+      EXPECT_EQ(fileManager, c.opened) << c.name;
+    } else {
+      // The instrument has no desktop shell: given the code, the start is tried and its failure told.
+      EXPECT_EQ(view->reports.size(), c.opened ? 1u : 0u) << c.name;
+    }
+    EXPECT_EQ(view->IsAcquisitionPaused(), 0) << c.name << ": the acquisition runs again";
+  }
+  for (const std::u16string& f : fatal) ADD_FAILURE() << "reported: " << platform::ToUtf8(f);
+}
+
+// The pointer's buttons: ignored, normal, or Enter and Escape, for the application's message loop
+// and every control the view makes.
+TEST_F(ServicePageOnHost, TheOptionsPageSetsTheModeOfThePointersButtons) {
+  Keypad keys(*driver, *view);
+  ASSERT_TRUE(keys.Connected()) << keys.Error();
+  Open(eSubMenu_4);
+  EXPECT_EQ(Captions(), (std::vector<std::u16string>{u"Mouse", u"", u"", u"", u"", u""}));
+  EXPECT_EQ(view->GetParamControl(0)->GetListSelection(), 1) << "normal, as the instrument starts";
+  ExpectGolden(RECT{0, 522, 800, 600}, "pa-preferences-options-page.png");
+  const struct {
+    int choice;
+    EMouseMode mode;
+  } cases[] = {{2, eMouseMode_EnterEscape}, {0, eMouseMode_Ignored}, {1, eMouseMode_Normal}};
+  for (const auto& c : cases) {
+    ASSERT_NO_FATAL_FAILURE(keys.ChooseIndex(0, c.choice));
+    EXPECT_EQ(*app.GetMouseMode(), c.mode) << c.choice;
+    EXPECT_EQ(view->GetMouseMode(), c.mode) << c.choice;
+  }
+  // The Pref. page's first list is no longer the mode's: choosing there changes the unit only.
+  Open(eSubMenu_1);
+  ASSERT_NO_FATAL_FAILURE(keys.ChooseIndex(0, 1));
+  EXPECT_TRUE(view->IsInchDisplay());
+  EXPECT_EQ(view->GetMouseMode(), eMouseMode_Normal);
+  EXPECT_TRUE(view->reports.empty());
+}
+
+}  // namespace
+}  // namespace sonoviewstest
