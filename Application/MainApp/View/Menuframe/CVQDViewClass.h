@@ -543,9 +543,13 @@ class CVQDViewClass : public CView {
   virtual void OnWinCe();
   virtual void OnFiledesk();
   void OnBootOption(CVQDControl* control);
-  // The Options page: how the pointer's buttons act.
+  // The Options page: how the pointer's buttons act, the enlarged value beside the control being
+  // edited, and the screen memory a screen-sharing server reads.
   void UpdateMenu3SubMenu4(const bool& describe);
   void OnMouseModeSelectionChange(CListSelectionEventArg event);
+  void OnEasyViewToggleChange(CToggleEventArg event);
+  void OnRemoteDesktopToggleChange(CToggleEventArg event);
+  bool IsEasyViewOn() const { return m_easyView; }
   // The Pref. page's setup code: the current one first when one is set, then the new one twice.
   void OnSetupPassword();
   // The import and export operations the dialog offers, made by the view; the dialog runs them
@@ -1171,5 +1175,8 @@ class CVQDViewClass : public CView {
   std::vector<SOutputSound> m_sounds;
   std::unique_ptr<TCallbackFunction1P<CListSelectionEventArg>> m_alarmCallbacks[6];
   std::unique_ptr<TCallbackFunction1P<CListSelectionEventArg>> m_mouseModeCallback;
+  std::unique_ptr<TCallbackFunction1P<CToggleEventArg>> m_easyViewCallback;
+  std::unique_ptr<TCallbackFunction1P<CToggleEventArg>> m_remoteDesktopCallback;
+  bool m_easyView = false;
   static CVQDViewClass* s_interruptReportView;
 };

@@ -111,6 +111,8 @@ const platform::StringTableEntry kStrings[] = {
     {553, u"Enter the new setup code. An empty code removes it."},
     {554, u"Enter the new setup code again."},
     {555, u"The two codes differ. The setup code is unchanged."},
+    {556, u"Easy View,5"},
+    {557, u"Remote,5"},
     {560, u"SHUTTING DOWN THE SYSTEM\n\nThe internal temperature is too high."},
     {561, u"SHUTTING DOWN THE SYSTEM\n\nThe instrument cannot be powered with the batteries because their temperature "
           u"is too high."},

@@ -1,7 +1,9 @@
 // The Preferences menu's Service and Options pages and the setup code of its first page: the
 // system information page shown in the page viewer, the desktop shell and the file manager behind
 // the setup code, the import and export of user files, whether the launcher starts the
-// application by itself at the next power-on, and how the pointer's buttons act.
+// application by itself at the next power-on, and the Options: how the pointer's buttons act, the
+// enlarged value beside the control being edited and the screen shared with a screen-sharing
+// server.
 #include "Application/Filedesk/CSetupCode.h"
 #include "Application/Filedesk/FiledeskEntries.h"
 #include "Application/Foundation/Basekit/CWindowsRegistry.h"
@@ -17,10 +19,10 @@ namespace {
 
 constexpr WCHAR kSource[] = u"ViewServicePage";
 constexpr unsigned int kSystemInfoText = 545, kDesktopText = 546, kFileManagerText = 547, kImportExportText = 548,
-                       kBootOptionText = 549, kMouseModeText = 551;
+                       kBootOptionText = 549, kMouseModeText = 551, kEasyViewText = 556, kRemoteDesktopText = 557;
 constexpr UINT kCurrentCodePrompt = 552, kNewCodePrompt = 553, kNewCodeAgainPrompt = 554, kCodesDifferText = 555;
 constexpr int kSystemInfoPosition = 0, kDesktopPosition = 1, kFileManagerPosition = 2, kImportExportPosition = 3,
-              kBootOptionPosition = 4, kMouseModePosition = 0;
+              kBootOptionPosition = 4, kMouseModePosition = 0, kEasyViewPosition = 1, kRemoteDesktopPosition = 2;
 // What the launcher reads at power-on: "Mode" 0 starts the application it started last by
 // itself, any other value shows its panel.
 constexpr const char16_t* kStartupKey = u"SOFTWARE\\KestrixNDT\\Tessivor\\Startup";
@@ -125,20 +127,50 @@ void CVQDViewClass::OnFiledesk() {
 
 void CVQDViewClass::UpdateMenu3SubMenu4(const bool& describe) {
   CVQDControl* mouse = m_params[kMouseModePosition];
+  CVQDControl* easyView = m_params[kEasyViewPosition];
+  CVQDControl* remote = m_params[kRemoteDesktopPosition];
   if (describe) {
-    for (CVQDControl* control : m_params) SetEmptyParam(control);
-    mouse->SetControl(GetString(kMouseModeText), VQD_NO_HELP_ID);
-    if (!m_mouseModeCallback)
+    using ToggleCallback = TCallbackFunction1P<CToggleEventArg>;
+    if (!m_mouseModeCallback) {
       m_mouseModeCallback = std::make_unique<TCallbackFunction1P<CListSelectionEventArg>>(
           this, &CVQDViewClass::OnMouseModeSelectionChange);
+      m_easyViewCallback = std::make_unique<ToggleCallback>(this, &CVQDViewClass::OnEasyViewToggleChange);
+      m_remoteDesktopCallback = std::make_unique<ToggleCallback>(this, &CVQDViewClass::OnRemoteDesktopToggleChange);
+    }
+    for (CVQDControl* control : m_params) SetEmptyParam(control);
+    mouse->SetControl(GetString(kMouseModeText), VQD_NO_HELP_ID);
     mouse->SubscribeListSelectionAcceptEvent(m_mouseModeCallback.get());
+    easyView->SetControl(GetString(kEasyViewText), VQD_NO_HELP_ID);
+    easyView->SubscribeToggleChangeEvent(m_easyViewCallback.get());
+    remote->SetControl(GetString(kRemoteDesktopText), VQD_NO_HELP_ID);
+    remote->SubscribeToggleChangeEvent(m_remoteDesktopCallback.get());
   }
   // The list's items are the modes in their order.
   mouse->SetListSelection(static_cast<unsigned char>(m_mouseMode));
+  easyView->SetToggleValue(m_easyView ? 1 : 0);
+  remote->SetToggleValue(IsVNCActive() ? 1 : 0);
 }
 
 void CVQDViewClass::OnMouseModeSelectionChange(CListSelectionEventArg event) {
   if (!ChangeMouseMode(static_cast<EMouseMode>(event.m_index))) UpdateParam(false);
+}
+
+void CVQDViewClass::OnEasyViewToggleChange(CToggleEventArg event) {
+  m_easyView = event.m_on;
+  for (CVQDControl* control : m_subMenus) control->SetEasyViewState(m_easyView ? 1 : 0);
+  for (CVQDControl* control : m_params) control->SetEasyViewState(m_easyView ? 1 : 0);
+}
+
+void CVQDViewClass::OnRemoteDesktopToggleChange(CToggleEventArg event) {
+  if (event.m_on) {
+    ActivateVNC();
+    if (!IsVNCActive()) {
+      ReportProblem(kSource, __LINE__, u"The screen could not be shared.");
+      UpdateParam(false);
+    }
+  } else {
+    DeActivateVNC();
+  }
 }
 
 // ---- Pref. page: the setup code ---------------------------------------------------------------------------

@@ -265,13 +265,36 @@ TEST_F(ServicePageOnHost, TheDesktopAndTheFileManagerAskForTheCode) {
   for (const std::u16string& f : fatal) ADD_FAILURE() << "reported: " << platform::ToUtf8(f);
 }
 
-// The pointer's buttons: ignored, normal, or Enter and Escape, for the application's message loop
-// and every control the view makes.
-TEST_F(ServicePageOnHost, TheOptionsPageSetsTheModeOfThePointersButtons) {
+// The visible enlarged values of the view's controls.
+int EasyViewsShown(CWnd* view) {
+  int shown = 0;
+  for (HWND child = ::GetWindow(view->m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+    if (::GetDlgCtrlID(child) == VQD_EASYVIEW_ID && ::IsWindowVisible(child)) ++shown;
+  return shown;
+}
+
+// The first byte a screen-sharing server finds in the shared screen memory, -1 without one.
+int SharedScreenMark() {
+  HANDLE mapping = ::OpenFileMapping(FILE_MAP_READ, FALSE, u"VNC_SHARED_MEMORY");
+  if (!mapping) return -1;
+  const auto* memory = static_cast<const unsigned char*>(::MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 16));
+  const int mark = memory ? memory[0] : -1;
+  if (memory) ::UnmapViewOfFile(memory);
+  ::CloseHandle(mapping);
+  return mark;
+}
+
+// The pointer's buttons (ignored, normal, or Enter and Escape, for the application's message loop
+// and every control the view makes), the enlarged value beside the control being edited, and the
+// screen memory of a screen-sharing server, whose first byte says it is ready.
+TEST_F(ServicePageOnHost, TheOptionsPageSetsThePointerTheEasyViewAndTheSharedScreen) {
   Keypad keys(*driver, *view);
   ASSERT_TRUE(keys.Connected()) << keys.Error();
   Open(eSubMenu_4);
-  EXPECT_EQ(Captions(), (std::vector<std::u16string>{u"Mouse", u"", u"", u"", u"", u""}));
+  EXPECT_EQ(Captions(), (std::vector<std::u16string>{u"Mouse", u"Easy View", u"Remote", u"", u"", u""}));
+  EXPECT_FALSE(view->GetParamControl(1)->GetToggleValue());
+  EXPECT_FALSE(view->GetParamControl(2)->GetToggleValue());
+  EXPECT_EQ(SharedScreenMark(), -1);
   EXPECT_EQ(view->GetParamControl(0)->GetListSelection(), 1) << "normal, as the instrument starts";
   ExpectGolden(RECT{0, 522, 800, 600}, "pa-preferences-options-page.png");
   const struct {
@@ -283,6 +306,23 @@ TEST_F(ServicePageOnHost, TheOptionsPageSetsTheModeOfThePointersButtons) {
     EXPECT_EQ(*app.GetMouseMode(), c.mode) << c.choice;
     EXPECT_EQ(view->GetMouseMode(), c.mode) << c.choice;
   }
+
+  ASSERT_NO_FATAL_FAILURE(keys.Param(1));
+  EXPECT_TRUE(view->IsEasyViewOn());
+  view->GetParamControl(0)->SetFocus();
+  driver->PumpUntilIdle();
+  EXPECT_EQ(EasyViewsShown(view), 1) << "beside the focused control";
+  ASSERT_NO_FATAL_FAILURE(keys.Param(1));
+  EXPECT_FALSE(view->IsEasyViewOn());
+  view->GetParamControl(0)->SetFocus();
+  driver->PumpUntilIdle();
+  EXPECT_EQ(EasyViewsShown(view), 0);
+
+  ASSERT_NO_FATAL_FAILURE(keys.Param(2));
+  EXPECT_EQ(SharedScreenMark(), 103);
+  ASSERT_NO_FATAL_FAILURE(keys.Param(2));
+  EXPECT_EQ(SharedScreenMark(), -1) << "given back";
+
   // The Pref. page's first list is no longer the mode's: choosing there changes the unit only.
   Open(eSubMenu_1);
   ASSERT_NO_FATAL_FAILURE(keys.ChooseIndex(0, 1));
