@@ -246,6 +246,27 @@ void CGxLayout::SetPixelRows(const int& x, DWORD count, const int& y, DWORD line
   }
 }
 
+CGxLayout::CLentPixels::CLentPixels(CGxLayout& layout, int x, DWORD count, int y, DWORD lines) : m_layout(layout) {
+  if (count == 0 || lines == 0 || x < 0 || y < 0) return;
+  EnterCriticalSection(&m_layout.m_lock);
+  const RECT& rect = m_layout.m_rect;
+  const long left = long{x} + rect.left, top = long{y} + rect.top;
+  const long right = left + static_cast<long>(count) - 1, bottom = top + static_cast<long>(lines) - 1;
+  WORD* buffer = CurrentBuffer();
+  const videochip::VideoState& s = State();
+  if (m_layout.m_created && buffer && right <= rect.right && bottom <= rect.bottom &&
+      size_t(bottom) * s.lineSize + size_t(right) < s.bufferSize / 2) {
+    m_first = buffer + size_t(top) * s.lineSize + size_t(left);
+    m_pitch = s.lineSize;
+    return;
+  }
+  LeaveCriticalSection(&m_layout.m_lock);
+}
+
+CGxLayout::CLentPixels::~CLentPixels() {
+  if (m_first) LeaveCriticalSection(&m_layout.m_lock);
+}
+
 void CGxLayout::Line(const int& x0, const int& y0, const int& x1, const int& y1) {
   if (!m_created) return;
   Lock lock(m_lock);

@@ -36,6 +36,25 @@ class CGxLayout {
   void SetPixelRow(const int& x, DWORD count, const int& y, const WORD* colors);
   // `lines` such rows from line y down under one hold, line y + i's colours at colors + i * stride.
   void SetPixelRows(const int& x, DWORD count, const int& y, DWORD lines, const WORD* colors, size_t stride);
+  // The layout's own pixels of a block, `count` columns from column x on `lines` lines from line y,
+  // lent under the layout's hold while the object lives, so that a picture is written where it
+  // shows. Lent only when the whole block lies inside the layout and the buffer; else the object
+  // is false and holds nothing.
+  class CLentPixels {
+   public:
+    CLentPixels(CGxLayout& layout, int x, DWORD count, int y, DWORD lines);
+    ~CLentPixels();
+    CLentPixels(const CLentPixels&) = delete;
+    CLentPixels& operator=(const CLentPixels&) = delete;
+    explicit operator bool() const { return m_first != nullptr; }
+    // Line i's first pixel of the block, its `count` pixels after it.
+    WORD* Line(DWORD i) const { return m_first + size_t{i} * m_pitch; }
+
+   private:
+    CGxLayout& m_layout;
+    WORD* m_first = nullptr;
+    size_t m_pitch = 0;
+  };
   void Line(const int& x0, const int& y0, const int& x1, const int& y1);
   BOOL ClipLineToViewport(int& x0, int& y0, int& x1, int& y1);
   void Polyline(const POINT* points, WORD count);

@@ -132,14 +132,39 @@ void BuildPixelPairs(const uint16_t* colour, uint32_t* pairs) {
   }
 }
 
-// `count` levels (a multiple of 8) to their pixels, eight a store.
+// `count` levels to their pixels, eight a store, and exactly `count` pixels written.
 void LookUpColours(const uint8_t* levels, size_t count, const uint32_t* pairs, uint16_t* out) {
   const auto pair = [&](int i) { return pairs[uint32_t{levels[i + 1]} << 8 | levels[i]]; };
-  for (size_t i = 0; i < count; i += 8, levels += 8, out += 8) {
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8, levels += 8, out += 8) {
     const FourPixelPairs pixels = {pair(0), pair(2), pair(4), pair(6)};
     std::memcpy(out, &pixels, sizeof pixels);
   }
+  // A pair's low half is its first level's pixel.
+  for (size_t k = 0; i < count; ++i, ++k) out[k] = static_cast<uint16_t>(pairs[levels[k]]);
 }
+
+// A chunk's rows for sixteen A-scans: the chunk's entries from `from` to `to` (whole vectors of
+// them) turned across the lanes into `across`, then each row's entries merged into its levels,
+// row i's at levels + i * stride.
+template <typename RowGroup>
+void MergeRows(const uint8_t* const* sources, size_t from, size_t to, const RowGroup* group, size_t count,
+               const uint32_t* tap, bool rectified, uint8_t* across, uint8_t* levels, size_t stride) {
+  constexpr size_t lanes = sizeof(Lanes);
+  for (size_t at = from; at < to; at += lanes) TransposeLanes(sources, at, across + (at - from) * lanes);
+  for (size_t i = 0; i < count; ++i) {
+    const RowGroup& g = group[i];
+    Lanes held;
+    std::memcpy(&held, across + (tap[g.begin] - from) * lanes, sizeof held);
+    for (uint32_t t = g.begin + 1; t < g.end; ++t) {
+      Lanes value;
+      std::memcpy(&value, across + (tap[t] - from) * lanes, sizeof value);
+      held = rectified ? LargerLevel(held, value) : LargerMagnitude(held, value);
+    }
+    std::memcpy(levels + i * stride, &held, sizeof held);
+  }
+}
+
 
 DWORD Wrap(int64_t value, uint32_t modulus) {
   const int64_t r = value % static_cast<int64_t>(modulus);
@@ -385,24 +410,26 @@ void CGBScan::UpdateBScanTypeSignal(uint32_t& cutCell, POINT& patchFirst) {
       acrossTable.resize((to - from) * lanes);
       uint8_t* const across = acrossTable.data();
       for (size_t block = 0; block < usedStride; block += lanes) {
-        for (size_t at = from; at < to; at += lanes) {
-          TransposeLanes(sources.data() + block, at, across + (at - from) * lanes);
-        }
-        for (size_t i = 0; i < count; ++i) {
-          const SRowGroup& g = group[chunk + i];
-          Lanes held;
-          std::memcpy(&held, across + (tap[g.begin] - from) * lanes, sizeof held);
-          for (uint32_t t = g.begin + 1; t < g.end; ++t) {
-            Lanes value;
-            std::memcpy(&value, across + (tap[t] - from) * lanes, sizeof value);
-            held = rectified ? LargerLevel(held, value) : LargerMagnitude(held, value);
-          }
-          std::memcpy(levels + i * usedStride + block, &held, sizeof held);
-        }
+        MergeRows(sources.data() + block, from, to, group + chunk, count, tap, rectified, across, levels + block,
+                  usedStride);
       }
       bool consecutive = true;
       for (size_t i = 0; i < count; ++i) {
         consecutive = consecutive && group[chunk + i].row == group[chunk].row + static_cast<int>(i);
+      }
+      // One A-scan a column and the rows one under another: the pixels go straight into the
+      // layout, where it lends them.
+      if (oneColumnEach && consecutive) {
+        const CGxLayout::CLentPixels lent(m_layout, firstColumn, static_cast<DWORD>(used.size()), group[chunk].row,
+                                          static_cast<DWORD>(count));
+        if (lent) {
+          for (size_t i = 0; i < count; ++i) {
+            LookUpColours(levels + i * usedStride, used.size(), pairs, lent.Line(static_cast<DWORD>(i)));
+          }
+          continue;
+        }
+      }
+      for (size_t i = 0; i < count; ++i) {
         uint16_t* line = picture + i * stride;
         if (oneColumnEach) {
           LookUpColours(levels + i * usedStride, usedStride, pairs, line + firstColumn);

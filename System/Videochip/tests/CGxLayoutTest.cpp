@@ -487,6 +487,50 @@ TEST_F(CGxLayoutTest, SetPixelRowsTakesEachLineFromItsRowAndClipsIt) {
   }
 }
 
+// A block lent only where all of it lies inside the layout: each line's pixels are the layout's
+// own, a line size apart, and what is written through them shows there and nowhere else.
+TEST_F(CGxLayoutTest, LentPixelsAreTheLayoutsOwnAndOnlyWhollyInside) {
+  CGxLayout inner;
+  ASSERT_TRUE(inner.SetPosition(RECT{10, 5, 29, 14}));
+  CGxLayout unplaced;
+  struct Case {
+    const char* name;
+    CGxLayout* target;
+    int x;
+    DWORD count;
+    int y;
+    DWORD lines;
+    bool lent;
+  } cases[] = {
+      {"inside", &inner, 4, 3, 1, 3, true},
+      {"the whole layout", &inner, 0, 20, 0, 10, true},
+      {"last column and line", &inner, 19, 1, 9, 1, true},
+      {"past the last column", &inner, 18, 3, 0, 1, false},
+      {"past the last line", &inner, 0, 1, 8, 3, false},
+      {"left of the layout", &inner, -1, 3, 0, 1, false},
+      {"above the layout", &inner, 0, 3, -1, 2, false},
+      {"no columns", &inner, 0, 0, 0, 1, false},
+      {"no lines", &inner, 0, 1, 0, 0, false},
+      {"not placed", &unplaced, 0, 1, 0, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FillVideoBuffer(0);
+    Pixels expected;
+    {
+      const CGxLayout::CLentPixels lent(*c.target, c.x, c.count, c.y, c.lines);
+      EXPECT_EQ(static_cast<bool>(lent), c.lent);
+      if (!lent) continue;
+      for (DWORD i = 0; i < c.lines; ++i) {
+        for (DWORD k = 0; k < c.count; ++k) lent.Line(i)[k] = 0x3003;
+      }
+    }
+    // The layout starts at buffer column 10, line 5.
+    EXPECT_EQ(Holding(0x3003), Area(5 + c.y, 5 + c.y + static_cast<int>(c.lines) - 1, 10 + c.x,
+                                    10 + c.x + static_cast<int>(c.count) - 1));
+  }
+}
+
 TEST_F(CGxLayoutTest, DuplicateLine) {
   struct Case {
     int x;

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <iterator>
+#include <set>
 
 #include "Application/Plotcore/Sonoplot/tests/BScanTestSupport.h"
 
@@ -111,6 +112,77 @@ INSTANTIATE_TEST_SUITE_P(
                     {230, 'p'}},
                    {"aaaaeeeeiiiimmmm", "bbbbffffjjjjnnnn", "ccccggggkkkkoooo", "ddddhhhhllllpppp"}}),
     [](const ::testing::TestParamInfo<UnevenCase>& info) { return std::string(info.param.name); });
+
+// An A-scan a column over enough columns for the redraw's widest steps and what is left after
+// them: 61 A-scans over 61 columns, 6 samples over 4 rows at trunc(2 s / 3), so that samples 0
+// and 1 share row 0 and samples 3 and 4 row 2. Rows 1 and 3 show each A-scan's own level, rows 0
+// and 2 the sample each pair keeps.
+TEST_F(BScanBoardTest, EveryColumnOfAWideBScanShowsItsOwnAScan) {
+  constexpr DWORD kScans = 61;
+  ASSERT_NO_FATAL_FAILURE(MakeFrozenBScan(kScans, 1, 1, 6, kScans, 4));
+  struct Pair {
+    BYTE first, second, shown;
+  };
+  struct Case {
+    const char* name;
+    bool rectified;
+    std::vector<Pair> pairs;
+  };
+  const Case cases[] = {
+      {"bipolar",
+       false,
+       {{0x10, 0xE0, 0xE0},    // -32 beats 16
+        {0x70, 0x90, 0x70},    // 112 and -112: the first
+        {0x90, 0x70, 0x90},    // -112 and 112: the first
+        {0x80, 0x7F, 0x80},    // -128 beats 127
+        {0x7F, 0x80, 0x80},    // 127 loses to -128
+        {0x05, 0x06, 0x06},    // 6 beats 5
+        {0xFB, 0x05, 0xFB}}},  // -5 and 5: the first
+      {"rectified",
+       true,
+       {{0x10, 0xF0, 0xF0},
+        {0x7F, 0x81, 0x81},
+        {0xF0, 0x10, 0xF0},
+        {0x80, 0x7F, 0x80},
+        {0x05, 0x06, 0x06},
+        {0x06, 0x05, 0x06},
+        {0x30, 0x30, 0x30}}},
+  };
+  // Levels of their own, 4 apart: each row's 61 columns in 61 colours.
+  const auto own = [](DWORD a, int row) { return static_cast<BYTE>(row == 1 ? 2 + 4 * a : 250 - 4 * a); };
+  for (int row : {1, 3}) {
+    std::set<uint16_t> colours;
+    for (DWORD a = 0; a < kScans; ++a) colours.insert(Colour(own(a, row)));
+    ASSERT_EQ(colours.size(), kScans) << "row " << row;
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(PlotcoreFailed(scan->SetDataRectified(c.rectified)));
+    std::vector<std::vector<BYTE>> expected(4, std::vector<BYTE>(kScans));
+    for (DWORD a = 0; a < kScans; ++a) {
+      const Pair& top = c.pairs[a % c.pairs.size()];
+      const Pair& lower = c.pairs[(a + 3) % c.pairs.size()];
+      Put(a, 0, 0, {top.first, top.second, own(a, 1), lower.first, lower.second, own(a, 3)});
+      expected[0][a] = top.shown;
+      expected[1][a] = own(a, 1);
+      expected[2][a] = lower.shown;
+      expected[3][a] = own(a, 3);
+    }
+    uint32_t cut = 0;
+    POINT origin{0, 0};
+    scan->UpdateBScanTypeSignal(cut, origin);
+    const std::vector<std::string> shown = Dump(scan->GetLayout());
+    ASSERT_EQ(shown.size(), 4u);
+    for (int row = 0; row < 4; ++row) {
+      ASSERT_GE(shown[row].size(), 5 * kScans - 1);
+      for (DWORD a = 0; a < kScans; ++a) {
+        const auto pixel = static_cast<uint16_t>(std::stoul(shown[row].substr(5 * a, 4), nullptr, 16));
+        EXPECT_EQ(pixel, Colour(expected[row][a])) << "row " << row << " column " << a;
+      }
+    }
+  }
+  EXPECT_TRUE(reports.Reports().empty());
+}
 
 TEST_F(BScanBoardTest, AlignmentOffsetsShiftTheSamplesAndNeverReadPastThem) {
   ASSERT_NO_FATAL_FAILURE(MakeFrozenBScan(4, 1, 1, 3, 4, 3));
