@@ -11,6 +11,11 @@
 #include "Application/Plotcore/Sonoplot/GBScan.h"
 #include "Application/Plotcore/Sonoplot/GBScanReport.h"
 #include "Application/Signalworks/CAScanDataProcessorUltrasound.h"
+#include "Platform/Kernel/VectorPaths.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -165,6 +170,97 @@ void MergeRows(const uint8_t* const* sources, size_t from, size_t to, const RowG
   }
 }
 
+#if defined(__x86_64__)
+// The same for thirty-two A-scans where the processor has the wider vectors: each 128-bit half
+// turns its own sixteen A-scans exactly as TransposeLanes does, so that an entry's vector holds
+// the first sixteen A-scans' samples, then the next sixteen's.
+TESSIVOR_WIDE_VECTORS void TransposeLanesWide(const uint8_t* const* sources, size_t at, uint8_t* out) {
+  __m256i a[16], b[16];
+  for (int i = 0; i < 16; ++i) {
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sources[i] + at));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sources[16 + i] + at));
+    a[i] = _mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1);
+  }
+  for (int i = 0; i < 8; ++i) {
+    b[2 * i] = _mm256_unpacklo_epi8(a[2 * i], a[2 * i + 1]);
+    b[2 * i + 1] = _mm256_unpackhi_epi8(a[2 * i], a[2 * i + 1]);
+  }
+  for (int i = 0; i < 4; ++i) {
+    for (int h = 0; h < 2; ++h) {
+      a[4 * i + 2 * h] = _mm256_unpacklo_epi16(b[4 * i + h], b[4 * i + 2 + h]);
+      a[4 * i + 2 * h + 1] = _mm256_unpackhi_epi16(b[4 * i + h], b[4 * i + 2 + h]);
+    }
+  }
+  for (int i = 0; i < 2; ++i) {
+    for (int h = 0; h < 4; ++h) {
+      b[8 * i + 2 * h] = _mm256_unpacklo_epi32(a[8 * i + h], a[8 * i + 4 + h]);
+      b[8 * i + 2 * h + 1] = _mm256_unpackhi_epi32(a[8 * i + h], a[8 * i + 4 + h]);
+    }
+  }
+  auto* to = reinterpret_cast<__m256i*>(out);
+  for (int h = 0; h < 8; ++h) {
+    _mm256_storeu_si256(to + 2 * h, _mm256_unpacklo_epi64(b[h], b[8 + h]));
+    _mm256_storeu_si256(to + 2 * h + 1, _mm256_unpackhi_epi64(b[h], b[8 + h]));
+  }
+}
+
+// LargerLevel is the unsigned maximum; LargerMagnitude keeps the held level unless the other's
+// magnitude is larger (|-128| is 128 as an unsigned byte).
+TESSIVOR_WIDE_VECTORS __m256i LargerMagnitudeWide(__m256i held, __m256i value) {
+  const __m256i kept = _mm256_abs_epi8(held);
+  const __m256i notLarger = _mm256_cmpeq_epi8(_mm256_max_epu8(_mm256_abs_epi8(value), kept), kept);
+  return _mm256_blendv_epi8(value, held, notLarger);
+}
+
+template <typename RowGroup>
+TESSIVOR_WIDE_VECTORS void MergeRowsWide(const uint8_t* const* sources, size_t from, size_t to, const RowGroup* group,
+                                         size_t count, const uint32_t* tap, bool rectified, uint8_t* across,
+                                         uint8_t* levels, size_t stride) {
+  constexpr size_t lanes = sizeof(__m256i);
+  for (size_t at = from; at < to; at += sizeof(Lanes)) TransposeLanesWide(sources, at, across + (at - from) * lanes);
+  for (size_t i = 0; i < count; ++i) {
+    const RowGroup& g = group[i];
+    __m256i held = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(across + (tap[g.begin] - from) * lanes));
+    for (uint32_t t = g.begin + 1; t < g.end; ++t) {
+      const __m256i value = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(across + (tap[t] - from) * lanes));
+      held = rectified ? _mm256_max_epu8(held, value) : LargerMagnitudeWide(held, value);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(levels + i * stride), held);
+  }
+}
+
+// LookUpColours sixteen pixels a store, each pair read straight into its place in the vector.
+TESSIVOR_WIDE_VECTORS void LookUpColoursWide(const uint8_t* levels, size_t count, const uint32_t* pairs,
+                                             uint16_t* out) {
+  size_t i = 0;
+  for (; i + 16 <= count; i += 16) {
+    uint16_t at[8];
+    std::memcpy(at, levels + i, sizeof at);
+    __m128i low = _mm_cvtsi32_si128(static_cast<int>(pairs[at[0]]));
+    __m128i high = _mm_cvtsi32_si128(static_cast<int>(pairs[at[4]]));
+    low = _mm_insert_epi32(low, static_cast<int>(pairs[at[1]]), 1);
+    high = _mm_insert_epi32(high, static_cast<int>(pairs[at[5]]), 1);
+    low = _mm_insert_epi32(low, static_cast<int>(pairs[at[2]]), 2);
+    high = _mm_insert_epi32(high, static_cast<int>(pairs[at[6]]), 2);
+    low = _mm_insert_epi32(low, static_cast<int>(pairs[at[3]]), 3);
+    high = _mm_insert_epi32(high, static_cast<int>(pairs[at[7]]), 3);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_set_m128i(high, low));
+  }
+  LookUpColours(levels + i, count - i, pairs, out + i);
+}
+#endif
+
+// Levels to pixels by the widest path the processor has.
+void LookUpColoursFast(bool wide, const uint8_t* levels, size_t count, const uint32_t* pairs, uint16_t* out) {
+#if defined(__x86_64__)
+  if (wide) {
+    LookUpColoursWide(levels, count, pairs, out);
+    return;
+  }
+#endif
+  (void)wide;
+  LookUpColours(levels, count, pairs, out);
+}
 
 DWORD Wrap(int64_t value, uint32_t modulus) {
   const int64_t r = value % static_cast<int64_t>(modulus);
@@ -387,8 +483,8 @@ void CGBScan::UpdateBScanTypeSignal(uint32_t& cutCell, POINT& patchFirst) {
     }
     // A few rows at a time: their entries turned across the lanes, merged into each row's levels,
     // the levels to pixels, and the rows out, all in tables small enough to stay in the cache.
-    constexpr size_t kChunk = 64;
-    std::vector<uint8_t>& acrossTable = m_redraw.across;  // entry by entry, 16 lanes side by side
+    constexpr size_t kChunk = 128;
+    std::vector<uint8_t>& acrossTable = m_redraw.across;  // entry by entry, 16 or 32 lanes side by side
     std::vector<uint8_t>& levelTable = m_redraw.levels;   // row by row, a level an A-scan
     levelTable.resize(kChunk * usedStride);
     uint8_t* const levels = levelTable.data();
@@ -402,14 +498,22 @@ void CGBScan::UpdateBScanTypeSignal(uint32_t& cutCell, POINT& patchFirst) {
     const size_t groupCount = groups.size();
     const uint32_t* const tap = taps.data();
     const bool rectified = m_dataRectified;
+    const bool wide = platform::WideVectors();
     for (size_t chunk = 0; chunk < groupCount; chunk += kChunk) {
       const size_t count = std::min(kChunk, groupCount - chunk);
       // The chunk's entries, whole vectors of them.
       const size_t from = tap[group[chunk].begin] / lanes * lanes;
       const size_t to = (tap[group[chunk + count - 1].end - 1] / lanes + 1) * lanes;
-      acrossTable.resize((to - from) * lanes);
+      acrossTable.resize((to - from) * 2 * lanes);
       uint8_t* const across = acrossTable.data();
-      for (size_t block = 0; block < usedStride; block += lanes) {
+      size_t block = 0;
+#if defined(__x86_64__)
+      for (; wide && block + 2 * lanes <= usedStride; block += 2 * lanes) {
+        MergeRowsWide(sources.data() + block, from, to, group + chunk, count, tap, rectified, across, levels + block,
+                      usedStride);
+      }
+#endif
+      for (; block < usedStride; block += lanes) {
         MergeRows(sources.data() + block, from, to, group + chunk, count, tap, rectified, across, levels + block,
                   usedStride);
       }
@@ -424,7 +528,7 @@ void CGBScan::UpdateBScanTypeSignal(uint32_t& cutCell, POINT& patchFirst) {
                                           static_cast<DWORD>(count));
         if (lent) {
           for (size_t i = 0; i < count; ++i) {
-            LookUpColours(levels + i * usedStride, used.size(), pairs, lent.Line(static_cast<DWORD>(i)));
+            LookUpColoursFast(wide, levels + i * usedStride, used.size(), pairs, lent.Line(static_cast<DWORD>(i)));
           }
           continue;
         }
@@ -432,10 +536,10 @@ void CGBScan::UpdateBScanTypeSignal(uint32_t& cutCell, POINT& patchFirst) {
       for (size_t i = 0; i < count; ++i) {
         uint16_t* line = picture + i * stride;
         if (oneColumnEach) {
-          LookUpColours(levels + i * usedStride, usedStride, pairs, line + firstColumn);
+          LookUpColoursFast(wide, levels + i * usedStride, usedStride, pairs, line + firstColumn);
           continue;
         }
-        LookUpColours(levels + i * usedStride, usedStride, pairs, byScan.data());
+        LookUpColoursFast(wide, levels + i * usedStride, usedStride, pairs, byScan.data());
         for (int c = firstColumn; c < width; ++c) {
           if (ownerOf[c] >= 0) line[c] = byScan[static_cast<size_t>(ownerOf[c])];
         }
