@@ -172,6 +172,23 @@ CAScanDataParserUltrasound::SData CAScanDataParserUltrasound::GetContextPointerF
           GetAlignmentContextPointerFromGroupPointer(groupPointer, group, context)};
 }
 
+void CAScanDataParserUltrasound::GetContextSamplesAlongLine(const SData& line, const DWORD* scans, DWORD count,
+                                                            DWORD group, DWORD context, BYTE** samples,
+                                                            short* alignments) const {
+  if (count == 0) return;
+  if (line.data == nullptr || line.alignment == nullptr) RaiseError(signalworks::kInvalidPatchIndex);
+  CheckPosition(group, context);
+  const SGroupLayout& layout = m_groups[group];
+  const size_t data = layout.dataBegin + static_cast<size_t>(context) * layout.points * layout.sampleSize;
+  const size_t alignment = layout.alignmentBegin + context;
+  for (DWORD i = 0; i < count; ++i) {
+    const DWORD scan = scans[i];
+    if (scan >= m_scanLength) RaiseError(signalworks::kInvalidPatchIndex);
+    samples[i] = line.data + scan * m_dataColumnSize + data;
+    alignments[i] = line.alignment[scan * m_alignmentColumnSize + alignment];
+  }
+}
+
 void CAScanDataParserUltrasound::CheckPosition(DWORD group, DWORD context) const {
   if (group >= m_groups.size() || context >= m_groups[group].contexts) RaiseError(signalworks::kInvalidPatchIndex);
 }

@@ -57,6 +57,10 @@ class CAScanDataParserUltrasound {
   SData GetContextPointer(DWORD index, DWORD scan, DWORD group, DWORD context) const;
   SData GetContextPointerFromIndexLinePointer(const SData& line, DWORD scan, DWORD group, DWORD context) const;
   SData GetContextPointerFromScanColumnPointer(const SData& column, DWORD group, DWORD context) const;
+  // The context's samples and alignment value in each of `count` scan columns of one index line,
+  // each checked as GetContextPointerFromIndexLinePointer checks it, the group and context once.
+  void GetContextSamplesAlongLine(const SData& line, const DWORD* scans, DWORD count, DWORD group, DWORD context,
+                                  BYTE** samples, short* alignments) const;
   BYTE* GetDataContextPointerFromGroupPointer(const SData& group, DWORD groupIndex, DWORD context) const;
   short* GetAlignmentContextPointerFromGroupPointer(const SData& group, DWORD groupIndex, DWORD context) const;
   bool GetAbsoluteContextIndex(DWORD group, DWORD context, DWORD& absolute) const;

@@ -102,13 +102,8 @@ void CAScanDataProcessorUltrasound::GetAScanRAWData(const DWORD* scans, DWORD co
                                                     const DWORD& group, const DWORD& context, BYTE** samples,
                                                     short* alignments) {
   Hold hold(*this);
-  const auto line = m_parser.GetIndexLinePointer(index);
-  for (DWORD i = 0; i < count; ++i) {
-    const CAScanDataParserUltrasound::SData place =
-        m_parser.GetContextPointerFromIndexLinePointer(line, scans[i], group, context);
-    samples[i] = place.data;
-    alignments[i] = *place.alignment;
-  }
+  m_parser.GetContextSamplesAlongLine(m_parser.GetIndexLinePointer(index), scans, count, group, context, samples,
+                                      alignments);
 }
 
 void CAScanDataProcessorUltrasound::CloseHDATA(const HDATA& handle) {

@@ -154,6 +154,23 @@ TEST_F(AScanFixture, ARunOfCellsGivesEachStoredAScanWithoutAHandle) {
   const DWORD outside[] = {3, 10};
   ExpectRaises([&] { processor.GetAScanRAWData(outside, 2, 1, 1, 1, data, shifts); },
                signalworks::kInvalidPatchIndex, u"Invalid patch index.");
+  // Group 0's third context: 200 bytes into the cell, alignment (10 + 3) * 5 + 2.
+  const DWORD three[] = {3};
+  processor.GetAScanRAWData(three, 1, 1, 0, 2, data, shifts);
+  EXPECT_EQ(data[0] - samples.data(), 5400);
+  EXPECT_EQ(shifts[0], 67);
+  struct Bad {
+    const char* name;
+    DWORD index, group, context;
+  };
+  for (const Bad& b : {Bad{"index line", 2, 0, 0}, Bad{"group", 1, 2, 0}, Bad{"context of group 1", 1, 1, 2},
+                       Bad{"context of group 0", 1, 0, 3}}) {
+    SCOPED_TRACE(b.name);
+    ExpectRaises([&] { processor.GetAScanRAWData(three, 1, b.index, b.group, b.context, data, shifts); },
+                 signalworks::kInvalidPatchIndex, u"Invalid patch index.");
+  }
+  // No cells asked for: only the index line is checked.
+  EXPECT_NO_THROW(processor.GetAScanRAWData(three, 0, 1, 2, 9, data, shifts));
 }
 
 TEST_F(AScanFixture, ClosedEntriesAreReusedWithTheNextSerial) {
