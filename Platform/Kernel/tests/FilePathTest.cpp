@@ -235,6 +235,53 @@ TEST_F(FilePathTest, EveryNameOfABusyFolderIsFoundInAnyCase) {
   expectAll("after the changes");
 }
 
+// A folder whose names take every length a path leaves them (and, beyond ASCII, the longest a
+// name may have), so that they end at every place of the folder's records and the folder takes
+// more than one read: each is found in the other case as stored, and a name that differs in its
+// last letter is not. Every name is the start of the next one, so a name read a letter short or
+// long is found as another.
+TEST_F(FilePathTest, NamesOfEveryLengthAreFoundInTheOtherCase) {
+  MakeFolder("User/L");
+  // "\User\L\" and the name within the longest path.
+  constexpr size_t kLongest = MAX_PATH - 1 - 8;
+  std::string pattern;
+  for (size_t i = 0; i < kLongest; ++i) {
+    const char letter = static_cast<char>('a' + (i * 7) % 26);
+    pattern.push_back(i % 2 ? letter : static_cast<char>(letter - 32));
+  }
+  for (size_t length = 1; length <= kLongest; ++length) MakeFile("User/L/" + pattern.substr(0, length));
+  // Beyond ASCII: 127 two-byte letters, alone and with one more letter (254 and 255 bytes).
+  std::string umlauts;
+  for (int i = 0; i < 127; ++i) umlauts += "\xc3\x84";  // "Ä"
+  MakeFile("User/L/" + umlauts);
+  MakeFile("User/L/" + umlauts + "X");
+  MakeFolder("User/L/.platform");  // only the root's own is hidden
+  auto swapped = [](std::string name) {
+    for (char& c : name) {
+      if (c >= 'a' && c <= 'z') {
+        c = static_cast<char>(c - 32);
+      } else if (c >= 'A' && c <= 'Z') {
+        c = static_cast<char>(c + 32);
+      }
+    }
+    return platform::FromUtf8(name);
+  };
+  // The first look-up reads the folder; the others take its index.
+  EXPECT_EQ(StoredName(u"\\User\\L\\new.cfg"), u"(absent)");
+  for (size_t length = 1; length <= kLongest; ++length) {
+    const std::string stored = pattern.substr(0, length);
+    EXPECT_EQ(StoredName(u"\\User\\L\\" + swapped(stored)), platform::FromUtf8(stored)) << length;
+    std::string other = stored;
+    other.back() = (other.back() | 0x20) == 'q' ? 'r' : 'q';
+    EXPECT_EQ(StoredName(u"\\User\\L\\" + swapped(other)), u"(absent)") << length;
+  }
+  const std::u16string lower(127, u'\u00e4');
+  EXPECT_EQ(StoredName(u"\\User\\L\\" + lower), platform::FromUtf8(umlauts));
+  EXPECT_EQ(StoredName(u"\\User\\L\\" + lower + u"x"), platform::FromUtf8(umlauts + "X"));
+  EXPECT_EQ(StoredName(u"\\User\\L\\" + lower.substr(1)), u"(absent)");
+  EXPECT_EQ(StoredName(u"\\User\\L\\.PLATFORM"), u".platform");
+}
+
 // A process forked while another of its threads is inside a look-up: the child's own look-ups
 // must not wait for a lock that only its parent's thread could give back.
 TEST_F(FilePathTest, AChildForkedDuringALookUpLooksUpInTurn) {
