@@ -1,7 +1,8 @@
 // Path resolution of the instrument's file system: every file call pays it once. A name that
 // does not exist yet is looked for in every case in its folder, here also in one of 10,000 files
 // beside a plain stat, within the cycle of repeated saves into that folder, 0.3 s and 2 s after a
-// save there, and as the first look-up of that folder in a process beside a plain read of the folder.
+// save there, and as the first look-up of that folder in a process beside a plain read of the folder
+// and the kernel's records of it alone.
 #include <benchmark/benchmark.h>
 
 #include <dirent.h>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Platform/Win32.h"
 
@@ -264,6 +266,21 @@ void BM_FirstReadOfFolder(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_FirstReadOfFolder)->ArgName("files")->Arg(10000)->Iterations(5);
+
+// The kernel's part of that read alone: the folder's records taken into one buffer that holds
+// them all, in the fewest calls, and nothing done with them.
+void BM_FirstRecordsOfFolder(benchmark::State& state) {
+  std::vector<char> records(size_t{4} << 20);
+  FirstLookUpOfFolder(state, [&](const std::string&, const std::string& absent) {
+    const int fd = ::open(absent.substr(0, absent.rfind('/')).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return state.SkipWithError("no folder");
+    ssize_t bytes = 0;
+    for (ssize_t got; (got = ::getdents64(fd, records.data(), records.size())) > 0;) bytes += got;
+    ::close(fd);
+    benchmark::DoNotOptimize(bytes);
+  });
+}
+BENCHMARK(BM_FirstRecordsOfFolder)->ArgName("files")->Arg(10000)->Iterations(5);
 
 // 16 bytes per call into a file of \User, through WriteFile and through write(2) on the same
 // file system: the file goes back to its start every megabyte.

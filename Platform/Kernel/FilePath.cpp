@@ -1,6 +1,7 @@
 #include "Platform/Kernel/FilePath.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <pthread.h>
 #include <sys/inotify.h>
@@ -12,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -162,9 +164,92 @@ class FoldedName {
   size_t size_ = 0;
 };
 
+// The hash of a folded spelling, the same whether it comes as UTF-16 units or, when every unit is
+// ASCII, as a host name's bytes folded on the way: eight bytes a step, so that a folder's names
+// are hashed as they are read, without being copied into units first.
+class FoldedHash {
+ public:
+  // Of a name's bytes with upper case folded; false when one is beyond ASCII.
+  static bool OfAscii(std::string_view bytes, uint32_t& hash) {
+    uint64_t h = kSeed;
+    size_t at = 0;
+    uint64_t high = 0;
+    const char* data = bytes.data();
+    const size_t size = bytes.size();
+    for (; at + 8 <= size; at += 8) {
+      const uint64_t word = Load<uint64_t>(data + at);
+      high |= word;
+      h = Mix(h, Lower(word));
+    }
+    if (at < size) {
+      // The last bytes by loads that stay within the name, their overlaps the same bytes.
+      const size_t rest = size - at;
+      uint64_t word;
+      if (size >= 8) {
+        word = Load<uint64_t>(data + size - 8) >> (8 * (8 - rest));
+      } else if (rest >= 4) {
+        word = Load<uint32_t>(data) | uint64_t{Load<uint32_t>(data + rest - 4)} << (8 * (rest - 4));
+      } else {
+        word = uint64_t{static_cast<unsigned char>(data[0])} |
+               uint64_t{static_cast<unsigned char>(data[rest / 2])} << (8 * (rest / 2)) |
+               uint64_t{static_cast<unsigned char>(data[rest - 1])} << (8 * (rest - 1));
+      }
+      high |= word;
+      h = Mix(h, Lower(word));
+    }
+    if (high & kHighBits) return false;
+    hash = Finish(h, bytes.size());
+    return true;
+  }
+  static uint32_t OfUnits(std::u16string_view units) {
+    if (std::all_of(units.begin(), units.end(), [](char16_t c) { return c < 0x80; })) {
+      char bytes[kMaxNameLength];
+      const size_t size = std::min(units.size(), kMaxNameLength);
+      for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(units[i]);
+      uint32_t hash = 0;
+      OfAscii({bytes, size}, hash);
+      return hash;
+    }
+    uint64_t h = ~kSeed;
+    for (size_t at = 0; at < units.size(); at += 4) {
+      uint64_t word = 0;
+      for (size_t i = at; i < std::min(at + 4, units.size()); ++i) word |= uint64_t{units[i]} << (16 * (i - at));
+      h = Mix(h, word);
+    }
+    return Finish(h, units.size());
+  }
+
+ private:
+  static constexpr uint64_t kSeed = 0x243F6A8885A308D3ULL;
+  static constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+  static constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  template <typename Word>
+  static Word Load(const char* at) {
+    Word word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+  }
+  // 'A' to 'Z' made lower case in each byte of a word of ASCII bytes.
+  static uint64_t Lower(uint64_t word) {
+    const uint64_t fromA = word + kOnes * (0x80 - 'A');
+    const uint64_t pastZ = word + kOnes * (0x80 - 'Z' - 1);
+    return word | ((fromA & ~pastZ & kHighBits) >> 2);
+  }
+  static uint64_t Mix(uint64_t h, uint64_t word) {
+    h = (h ^ word) * 0x9E3779B97F4A7C15ULL;
+    return h ^ (h >> 29);
+  }
+  static uint32_t Finish(uint64_t h, size_t size) {
+    h = (h ^ size) * 0xBF58476D1CE4E5B9ULL;
+    h ^= h >> 32;
+    return static_cast<uint32_t>(h);
+  }
+};
+
 // The names of a host folder, each under the hash of its folded spelling: one block of the stored
-// names and one table of slots, so that reading a folder of 10,000 names allocates a few times,
-// not for every name. Two host names may differ only in case: both are kept.
+// names, each after its length, and one table of slots of eight bytes, so that reading a folder
+// of 10,000 names allocates a few times, not for every name, and touches little new memory. Two
+// host names may differ only in case: both are kept.
 class FolderNames {
  public:
   // Room for about `names` names of `bytes` in all.
@@ -177,34 +262,42 @@ class FolderNames {
     if (m_slots.size() > 64 && m_slots.size() > 8 * m_used) Rebuild(SlotsFor(m_used));
     if (m_bytes.capacity() > 2 * m_bytes.size() + 4096) m_bytes.shrink_to_fit();
   }
-  // Adds a stored name; false when it was there already.
-  bool Add(std::string_view name, const FoldedName& key);
-  bool Remove(std::string_view name, const FoldedName& key);
+  // Adds a stored name under the hash of its folded spelling; false when it was there already.
+  bool Add(std::string_view name, uint32_t hash);
+  bool Remove(std::string_view name, uint32_t hash);
   // The stored name of a folded one: `exact` when it is stored, else the smallest; false when
   // none folds to it.
   bool Find(const FoldedName& key, std::string_view exact, std::string& storedName) const;
 
  private:
-  enum : uint8_t { kEmpty, kUsed, kGone };
+  // Where a slot's name lies in the block, or that it has none: the block starts with a byte
+  // that no name takes.
+  static constexpr uint32_t kEmpty = 0;
+  static constexpr uint32_t kGone = UINT32_MAX;
   struct Slot {
     uint32_t hash = 0;
-    uint32_t offset = 0;
-    uint16_t length = 0;
-    uint8_t state = kEmpty;
+    uint32_t offset = kEmpty;  // of the name's length, the name after it
+    bool used() const { return offset != kEmpty && offset != kGone; }
   };
-  static uint32_t Hash(const FoldedName& key) {
-    const size_t hash = std::hash<std::u16string_view>{}(key.view());
-    return static_cast<uint32_t>(hash ^ (hash >> 32));
-  }
-  // A table that many names fill to a half at most.
+  // A table that many names fill to two thirds at most.
   static size_t SlotsFor(size_t names) {
     size_t slots = 16;
-    while (slots < 2 * names) slots *= 2;
+    while (2 * slots < 3 * names) slots *= 2;
     return slots;
   }
-  std::string_view NameAt(const Slot& slot) const { return {m_bytes.data() + slot.offset, slot.length}; }
+  std::string_view NameAt(const Slot& slot) const {
+    return {m_bytes.data() + slot.offset + 1, static_cast<unsigned char>(m_bytes[slot.offset])};
+  }
   bool SameName(const Slot& slot, uint32_t hash, std::string_view name) const {
-    return slot.state == kUsed && slot.hash == hash && NameAt(slot) == name;
+    return slot.hash == hash && slot.used() && NameAt(slot) == name;
+  }
+  // Appends a name to the block; answers its offset.
+  static uint32_t Append(std::string& bytes, std::string_view name) {
+    if (bytes.empty()) bytes.push_back('\0');
+    const auto offset = static_cast<uint32_t>(bytes.size());
+    bytes.push_back(static_cast<char>(name.size()));
+    bytes.append(name);
+    return offset;
   }
   // The same names in a table of `slots`, without the room of the names gone.
   void Rebuild(size_t slots);
@@ -222,11 +315,10 @@ void FolderNames::Rebuild(size_t slots) {
   bytes.reserve(m_bytes.size() - m_goneBytes);
   const size_t mask = slots - 1;
   for (const Slot& slot : m_slots) {
-    if (slot.state != kUsed) continue;
+    if (!slot.used()) continue;
     size_t at = slot.hash & mask;
-    while (table[at].state != kEmpty) at = (at + 1) & mask;
-    table[at] = Slot{slot.hash, static_cast<uint32_t>(bytes.size()), slot.length, kUsed};
-    bytes.append(NameAt(slot));
+    while (table[at].offset != kEmpty) at = (at + 1) & mask;
+    table[at] = Slot{slot.hash, Append(bytes, NameAt(slot))};
   }
   m_slots = std::move(table);
   m_bytes = std::move(bytes);
@@ -234,37 +326,34 @@ void FolderNames::Rebuild(size_t slots) {
   m_goneBytes = 0;
 }
 
-bool FolderNames::Add(std::string_view name, const FoldedName& key) {
+bool FolderNames::Add(std::string_view name, uint32_t hash) {
   if ((m_used + m_gone + 1) * 4 > m_slots.size() * 3) Rebuild(SlotsFor(m_used + 1));
-  const uint32_t hash = Hash(key);
   const size_t mask = m_slots.size() - 1;
   size_t free = m_slots.size();
   size_t at = hash & mask;
-  for (; m_slots[at].state != kEmpty; at = (at + 1) & mask) {
+  for (; m_slots[at].offset != kEmpty; at = (at + 1) & mask) {
     if (SameName(m_slots[at], hash, name)) return false;
-    if (m_slots[at].state == kGone && free == m_slots.size()) free = at;
+    if (m_slots[at].offset == kGone && free == m_slots.size()) free = at;
   }
   if (free != m_slots.size()) {
     at = free;
     --m_gone;
   }
-  m_slots[at] = Slot{hash, static_cast<uint32_t>(m_bytes.size()), static_cast<uint16_t>(name.size()), kUsed};
-  m_bytes.append(name);
+  m_slots[at] = Slot{hash, Append(m_bytes, name)};
   ++m_used;
   return true;
 }
 
-bool FolderNames::Remove(std::string_view name, const FoldedName& key) {
+bool FolderNames::Remove(std::string_view name, uint32_t hash) {
   if (m_slots.empty()) return false;
-  const uint32_t hash = Hash(key);
   const size_t mask = m_slots.size() - 1;
-  for (size_t at = hash & mask; m_slots[at].state != kEmpty; at = (at + 1) & mask) {
+  for (size_t at = hash & mask; m_slots[at].offset != kEmpty; at = (at + 1) & mask) {
     Slot& slot = m_slots[at];
     if (!SameName(slot, hash, name)) continue;
-    slot.state = kGone;
+    m_goneBytes += 1 + name.size();
+    slot.offset = kGone;
     --m_used;
     ++m_gone;
-    m_goneBytes += slot.length;
     // A folder that keeps changing leaves no growing trail of names gone.
     if (m_goneBytes > 4096 && m_goneBytes * 2 > m_bytes.size()) Rebuild(m_slots.size());
     return true;
@@ -386,15 +475,28 @@ bool ListedName(std::string_view candidate, bool atRoot, FoldedName& key) {
   return ToUtf8(wide) == candidate && key.Assign(wide);
 }
 
+// The hash of a host name's folded platform spelling; false as for ListedName.
+bool ListedHash(std::string_view candidate, bool atRoot, uint32_t& hash) {
+  if (candidate.empty() || candidate.size() > kMaxNameLength) return false;
+  if (candidate[0] == '.' && (candidate == "." || candidate == ".." || (atRoot && candidate == kStateFolderHost))) {
+    return false;
+  }
+  if (FoldedHash::OfAscii(candidate, hash)) return true;
+  FoldedName key;
+  if (!ListedName(candidate, atRoot, key)) return false;
+  hash = FoldedHash::OfUnits(key.view());
+  return true;
+}
+
 bool FolderNames::Find(const FoldedName& key, std::string_view exact, std::string& storedName) const {
   if (m_slots.empty()) return false;
-  const uint32_t hash = Hash(key);
+  const uint32_t hash = FoldedHash::OfUnits(key.view());
   const size_t mask = m_slots.size() - 1;
   std::string_view smallest;
   bool found = false;
-  for (size_t at = hash & mask; m_slots[at].state != kEmpty; at = (at + 1) & mask) {
+  for (size_t at = hash & mask; m_slots[at].offset != kEmpty; at = (at + 1) & mask) {
     const Slot& slot = m_slots[at];
-    if (slot.state != kUsed || slot.hash != hash) continue;
+    if (slot.hash != hash || !slot.used()) continue;
     const std::string_view name = NameAt(slot);
     FoldedName folded;
     if (!ListedName(name, false, folded) || folded.view() != key.view()) continue;
@@ -411,33 +513,49 @@ bool FolderNames::Find(const FoldedName& key, std::string_view exact, std::strin
 
 // Applies a change of a name to a listing; answers how the count of names changed.
 int ApplyChange(FolderNames& stored, bool made, std::string_view name, bool atRoot) {
-  FoldedName key;
-  if (!ListedName(name, atRoot, key)) return 0;
-  if (made) return stored.Add(name, key) ? 1 : 0;
-  return stored.Remove(name, key) ? -1 : 0;
+  uint32_t hash = 0;
+  if (!ListedHash(name, atRoot, hash)) return 0;
+  if (made) return stored.Add(name, hash) ? 1 : 0;
+  return stored.Remove(name, hash) ? -1 : 0;
 }
 
 // The folder's names, read now; errno on failure. `same` tells whether the folder read is the
 // one `stamp` names (a folder replaced meanwhile is listed, but its listing is not kept).
 int ReadFolder(const std::string& folder, const FolderStamp& stamp, bool atRoot, FolderNames& stored, size_t& count,
                bool& same) {
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return errno;
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
   struct stat st;
-  same = ::fstat(::dirfd(dir), &st) == 0 && FolderStamp(st).SameFolder(stamp);
+  same = ::fstat(fd, &st) == 0 && FolderStamp(st).SameFolder(stamp);
   if (same && st.st_size > 0) {
-    // A folder's size follows its names (some 16 to 32 bytes each where it counts in bytes): the
+    // A folder's size follows its names (some 16 to 40 bytes each where it counts in bytes): the
     // table is made once, not grown name by name.
-    const size_t size = std::min<size_t>(static_cast<size_t>(st.st_size), 24 * kMaxIndexedNames);
-    stored.Reserve(size / 24, size / 2);
+    const size_t size = std::min<size_t>(static_cast<size_t>(st.st_size), 32 * kMaxIndexedNames);
+    stored.Reserve(size / 32, size / 2);
   }
-  FoldedName key;
-  while (dirent* entry = ::readdir(dir)) {
-    if (ListedName(entry->d_name, atRoot, key) && stored.Add(entry->d_name, key)) ++count;
+  // The kernel's records are taken where they lie, a bufferful a call; a bigger buffer saves
+  // nothing, the cost is the kernel's for each name.
+  alignas(struct dirent64) char buffer[32768];
+  int error = 0;
+  for (;;) {
+    const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      if (got < 0) error = errno;
+      break;
+    }
+    for (ssize_t at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
+      at += entry->d_reclen;
+      const std::string_view name(entry->d_name,
+                                  ::strnlen(entry->d_name, entry->d_reclen - offsetof(struct dirent64, d_name)));
+      uint32_t hash = 0;
+      if (ListedHash(name, atRoot, hash) && stored.Add(name, hash)) ++count;
+    }
   }
   stored.Fit();
-  ::closedir(dir);
-  return 0;
+  ::close(fd);
+  return error;
 }
 
 // Takes its own reference: the maps may hold the last ones.
