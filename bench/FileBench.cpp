@@ -218,6 +218,13 @@ template <typename LookUp>
 void FirstLookUpOfFolder(benchmark::State& state, LookUp lookUp) {
   platform::TemporaryRoot root;
   std::string folder = SettledFolder(root, state.range(0));
+  // A process new to its folders has no changes of others queued; this one may still hold those
+  // of the root of its last repetition, one for each of its 10,000 names removed. A look-up in
+  // the new root takes them first, as a program's first file calls would.
+  platform::ResolvedPath resolved;
+  if (platform::ResolvePath(u"\\User\\First.tmp", resolved) != ERROR_SUCCESS || resolved.exists) {
+    return state.SkipWithError("no look-up");
+  }
   int round = 0;
   for (auto _ : state) {
     state.PauseTiming();
