@@ -171,6 +171,7 @@ void CVQDControlEdit::StartEdit() {
     m_editor.SetField(0);
     StopClocks();
   }
+  m_freshField = m_editor.GetValueType() == VQD_CHARMODE_IP;
   m_editor.CursorToFieldEnd();
   const bool wasText = m_editor.GetValueType() == VQD_CHARMODE_TEXT;
   if (wasText && m_canChangeCharMode) {
@@ -278,6 +279,7 @@ void CVQDControlEdit::Cancel() {
 }
 
 void CVQDControlEdit::TextChanged() {
+  m_freshField = false;
   if (m_editStep == 1) {
     m_editStep = 2;
     if (m_easyView) m_easyView->SetAlternateBackground(0);
@@ -415,14 +417,31 @@ void CVQDControlEdit::OwnKeyWhileEditing() {
     case VQD_CHARMODE_DATE: index %= 3; break;
     default: index %= (HasStepTable() ? m_steps.size() : 3); break;
   }
-  m_incrementIndex = index;
   if (IsFieldType()) {
-    m_editor.SetField(static_cast<unsigned char>(index));
-    m_editor.Validate(true);
-    m_editor.CursorToFieldEnd();
-    SyncValueText();
+    MoveToField(index);
+    return;
   }
+  m_incrementIndex = index;
   Notify(WM_VQD_INDEX_CHANGED, index);
+}
+
+void CVQDControlEdit::MoveToField(unsigned long index) {
+  m_incrementIndex = index;
+  m_editor.SetField(static_cast<unsigned char>(index));
+  m_editor.Validate(true);
+  m_editor.CursorToFieldEnd();
+  SyncValueText();
+  m_freshField = m_editor.GetValueType() == VQD_CHARMODE_IP;
+  Notify(WM_VQD_INDEX_CHANGED, index);
+}
+
+void CVQDControlEdit::ReplaceFreshAddressField() {
+  if (!m_freshField || m_editor.GetValueType() != VQD_CHARMODE_IP) return;
+  int start = 0, end = 0;
+  m_editor.FieldBounds(m_editor.GetField(), &start, &end);
+  m_editor.SetCursor(start);
+  for (int i = start; i < end; ++i) m_editor.DeleteChar();
+  m_freshField = false;
 }
 
 // Keys.
@@ -617,7 +636,18 @@ void CVQDControlEdit::OnChar(UINT key) {
     if (key == VQDKEY_WHEEL_UP || key == VQDKEY_WHEEL_DOWN || key == VK_UP || key == VK_DOWN) return;
     const UINT ch = VQDKeyToChar(key);
     if (ch >= 128) return;
+    // The point between the numbers of an address: on to the next number.
+    if (ch == '.' && m_editor.GetValueType() == VQD_CHARMODE_IP) {
+      if (m_editor.GetField() < 3) {
+        CommitTap();
+        MoveToField(m_editor.GetField() + 1u);
+        if (m_easyView) m_easyView->SetCursor(static_cast<unsigned long>(m_editor.GetCursor()));
+        Repaint();
+      }
+      return;
+    }
     if (m_editStep == 1 && !IsFieldType()) m_editor.Clear();
+    if (ch >= '0' && ch <= '9') ReplaceFreshAddressField();
     changed = m_editor.AddChar(static_cast<char16_t>(ch));
   }
   if (changed) {
@@ -850,7 +880,7 @@ void CVQDControlEdit::DrawEditing(CDC* dc) {
   RECT valueRect = m_rects[1];
   valueRect.left += 2;
   dc->SetTextColor(SchemeIndex() == 0 ? RGB(255, 255, 0) : RGB(0, 0, 255));
-  if (m_editStep == 1 && !shown.IsEmpty()) {
+  if ((m_editStep == 1 || m_freshField) && !shown.IsEmpty()) {
     int start = 0;
     int end = shown.GetLength();
     if (IsFieldType()) {

@@ -67,6 +67,10 @@ class CVQDControlEdit : public CVQDControlBase {
   void MultiTap(UINT key);
   void CommitTap();
   void OwnKeyWhileEditing();
+  // The field `index` of an address, time or date becomes the one under the cursor.
+  void MoveToField(unsigned long index);
+  // An address field just entered: the first digit typed into it replaces its digits.
+  void ReplaceFreshAddressField();
   void ApplyRestore();
   void ClearRestore();
   LRESULT Raise(long kind);
@@ -86,6 +90,8 @@ class CVQDControlEdit : public CVQDControlBase {
   CString m_startText;
   CValueEditor m_editor;
   unsigned char m_editStep = 0;
+  // The address field under the cursor was entered and not yet edited.
+  bool m_freshField = false;
   DWORD m_lastTapTime = 0;
   UINT m_lastTapKey = 0;
   unsigned char m_tapPosition = 0;

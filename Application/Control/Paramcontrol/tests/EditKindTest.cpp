@@ -3,6 +3,7 @@
 #include "Application/Control/Paramcontrol/tests/ParamcontrolTestSupport.h"
 
 #include "Application/Control/Paramcontrol/CVQDControlEdit.h"
+#include "Platform/Kernel/Text.h"
 
 namespace paramtest {
 namespace {
@@ -297,6 +298,36 @@ TEST_F(EditKindTest, IncrementFormatFollowsTheStep) {
   EXPECT_DOUBLE_EQ(box->GetCurrent()->ActiveStep(), 1.0) << "no table: the default steps";
 }
 
+// An address is typed as it is written: the point goes on to the next number, and a number just
+// entered (at the start of the edit or by the point) is replaced by the first digit typed into it.
+TEST_F(EditKindTest, ThePointOfAnAddressGoesOnToTheNextNumber) {
+  struct Case {
+    const char16_t* typed;
+    std::vector<int> shown;
+  } const cases[] = {
+      {u"192.168.10.42", {192, 168, 10, 42}},
+      {u"..7", {10, 0, 7, 5}},            // numbers passed over keep theirs
+      {u"1.2.3.4.9", {1, 2, 3, 49}},       // no number after the fourth: the point does nothing
+      {u"1234.5", {123, 5, 0, 5}},         // a number takes three digits at most
+      {u"300", {255, 0, 0, 5}},            // accepted numbers are at most 255
+  };
+  CVQDControl* box = Make(u"Address,1");
+  box->SetCharMode(VQD_CHARMODE_IP);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::ToUtf8(c.typed));
+    unsigned char start[4] = {10, 0, 0, 5};
+    box->SetIPValue(start);
+    Focus(box);
+    KeyUp(box, VK_RETURN);
+    ASSERT_EQ(box->GetState(), eState_Editing);
+    Type(box, c.typed);
+    KeyDown(box, VK_RETURN);
+    KeyUp(box, VK_RETURN);
+    unsigned char octets[4] = {};
+    box->GetIPValue(octets);
+    EXPECT_EQ((std::vector<int>{octets[0], octets[1], octets[2], octets[3]}), c.shown);
+  }
+}
 
 // The clocks of a time or a date box follow the local time once a second.
 class EditClockTest : public EditKindTest {

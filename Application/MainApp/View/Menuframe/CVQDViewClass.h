@@ -578,6 +578,9 @@ class CVQDViewClass : public CView {
   int EnableDHCP(bool enable);
   // 0 when the adapter refused the settings; it then keeps the ones it had.
   int ApplyNetworkSettings();
+  // The page's share button: disconnects the share when it is connected, else connects it;
+  // non-zero when done.
+  int OnNetworkShareClick();
   unsigned char GetColorSchemeIndex() const { return m_scheme; }
   COLORREF BackgroundColour() const { return m_scheme == 0 ? RGB(0, 0, 0) : RGB(255, 255, 255); }
 
@@ -596,6 +599,9 @@ class CVQDViewClass : public CView {
   bool IsPatchAxisInEncoder(int axis);
   // 0 for a name that is not one plain computer name (a way into another share or path).
   int ChangeRemotePCName(const CString& name);
+  static constexpr int kLongestRemotePCName = 63;
+  // The registry key of the network share's settings (the remote PC, the accounts).
+  static constexpr const char16_t* kNetworkKey = u"SOFTWARE\\KestrixNDT\\Tessivor\\Network";
   void ChangeRemoteControlState(bool remote) { m_remoteControl = remote; }
   bool IsRemoteControlOn() const { return m_remoteControl; }
   // The remote computer's share as the local share of that name; non-zero when done.

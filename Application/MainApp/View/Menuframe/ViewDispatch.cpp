@@ -396,8 +396,15 @@ long CVQDViewClass::TextChange(unsigned char kind) {
     if (m_param == 3) OnUserFieldValueTextChange(SelectionOf(0), text);
   }
   if (m_menu == eMenu_Preferences && m_subMenu == 0 && m_param == 1) OnBrightness(m_params[1]);
-  if (m_menu == eMenu_Preferences && m_subMenu == 4 && (m_param == 1 || m_param == 2) && kind == kEventAccept) {
+  if (m_menu == eMenu_Preferences && m_subMenu == 4 && (m_param == 1 || m_param == 2 || m_param == 4) &&
+      kind == kEventAccept) {
     const CString text = m_params[m_param]->GetStringValue();
+    if (m_param == 4) {
+      const int changed = ChangeRemotePCName(text);
+      // A refused name: the page shows the one kept.
+      if (!changed) UpdateParam(false);
+      return changed;
+    }
     return m_param == 1 ? ChangeIPAddress(text) : ChangeSubnetMask(text);
   }
   if (m_menu == eMenu_Display && m_subMenu == 2) return OnMenuDisplaySubMenu3TextChange(kind);
@@ -450,8 +457,9 @@ void CVQDViewClass::ParamClick() {
     if (m_param == 3) OnImportExport();
     return;
   }
-  if (m_menu == eMenu_Preferences && m_subMenu == 4 && m_param == 3) {
-    ApplyNetworkSettings();
+  if (m_menu == eMenu_Preferences && m_subMenu == 4 && (m_param == 3 || m_param == 5)) {
+    if (m_param == 3) ApplyNetworkSettings();
+    if (m_param == 5) OnNetworkShareClick();
     return;
   }
   if (m_menu == eMenu_Scan && m_subMenu == 0 && m_param == 5) {
@@ -468,19 +476,6 @@ void CVQDViewClass::ParamClick() {
     if (m_scans && m_scans->ClearScans() < 0) ReportProblem(kSource, __LINE__, u"The scans could not be cleared.");
     return;
   }
-  struct SCommand {
-    eMenu menu;
-    int32_t subMenu, param;
-    const char16_t* name;
-  };
-  static constexpr SCommand kCommands[] = {
-      {eMenu_Preferences, 4, 5, u"The network share"},
-  };
-  for (const SCommand& command : kCommands)
-    if (command.menu == m_menu && command.subMenu == m_subMenu && command.param == m_param) {
-      ReportUnavailableCommand(command.name);
-      return;
-    }
 }
 
 void CVQDViewClass::ToggleChange() {

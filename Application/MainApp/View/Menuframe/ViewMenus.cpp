@@ -18,16 +18,13 @@ namespace iu = InstrumentUltrasound;
 namespace {
 
 const WCHAR* const kSource = u"Application\\MainApp\\View\\Menuframe\\ViewMenus";
-constexpr const char16_t* kNetworkKey = u"SOFTWARE\\KestrixNDT\\Tessivor\\Network";
 // The largest end of a patch axis, in metres.
 constexpr double kLargestAxisEnd = 2147.483647;
 // A patch value closer than this to the setup's is the same value.
 constexpr double kPatchTolerance = 5e-10;
 // A computer of the network: letters, digits, '-', '_' and '.', never a way up.
-constexpr int kLongestComputerName = 63;
-
 bool IsComputerName(const CString& name) {
-  if (name.IsEmpty() || name.GetLength() > kLongestComputerName || name.Find(u"..") >= 0) return false;
+  if (name.IsEmpty() || name.GetLength() > CVQDViewClass::kLongestRemotePCName || name.Find(u"..") >= 0) return false;
   for (int i = 0; i < name.GetLength(); ++i) {
     const char16_t c = name[i];
     const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
@@ -92,7 +89,10 @@ bool CVQDViewClass::IsPatchAxisInEncoder(int axis) {
 
 int CVQDViewClass::ChangeRemotePCName(const CString& name) {
   if (!IsComputerName(name)) {
-    if (!m_remoteControl) ReportProblem(kSource, __LINE__, u"The name of the remote computer is not a computer name.");
+    if (!m_remoteControl) {
+      ReportProblem(kSource, __LINE__,
+                    u"The remote PC name must be 1 to 63 letters, digits, '-', '_' or '.', without \"..\".");
+    }
     return 0;
   }
   CWindowsRegistry registry;
@@ -102,18 +102,21 @@ int CVQDViewClass::ChangeRemotePCName(const CString& name) {
 }
 
 int CVQDViewClass::MapNetworkShare() {
-  CWindowsRegistry registry;
-  const CString computer = registry.Read(HKEY_LOCAL_MACHINE, kNetworkKey, u"RemotePCName", CString());
+  // The two accounts the instrument maps its share with are settings of the root: read, never
+  // created, never logged or shown.
+  CWindowsRegistry secrets;
+  secrets.EnableEntryCreation(FALSE);
+  const CString computer = secrets.Read(HKEY_LOCAL_MACHINE, kNetworkKey, u"RemotePCName", CString());
   if (!IsComputerName(computer)) {
     ReportProblem(kSource, __LINE__, u"No remote computer is named for the network share.");
     return 0;
   }
-  // The two accounts the instrument maps its share with, the second when the first is refused.
+  // The second account when the first is refused.
   DWORD result = ERROR_BAD_NETPATH;
   CNetwork network;
   for (const char16_t* pair : {u"1", u"2"}) {
-    const CString user = registry.Read(HKEY_LOCAL_MACHINE, kNetworkKey, CString(u"ShareUserName") + pair, CString());
-    const CString password = registry.Read(HKEY_LOCAL_MACHINE, kNetworkKey, CString(u"SharePassword") + pair, CString());
+    const CString user = secrets.Read(HKEY_LOCAL_MACHINE, kNetworkKey, CString(u"ShareUserName") + pair, CString());
+    const CString password = secrets.Read(HKEY_LOCAL_MACHINE, kNetworkKey, CString(u"SharePassword") + pair, CString());
     result = network.MapNetworkShare(kShareName, computer, kShareName, user, password);
     if (result == ERROR_SUCCESS) return 1;
   }

@@ -1,9 +1,11 @@
 // The framework's part of the Preferences menu's Network page: DHCP, the address and the mask of
-// the Ethernet adapter. What is typed is only held; Apply hands all of it to the adapter at once,
-// so the instrument never runs with a new address under an old mask.
+// the Ethernet adapter, the PC whose share the instrument connects to, and the share itself. What
+// is typed for the adapter is only held; Apply hands all of it to the adapter at once, so the
+// instrument never runs with a new address under an old mask.
 #include <array>
 #include <optional>
 
+#include "Application/Foundation/Basekit/CWindowsRegistry.h"
 #include "Application/MainApp/View/Menuframe/CVQDViewClass.h"
 #include "System/Boardservices/CNetwork.h"
 
@@ -11,7 +13,15 @@ namespace {
 
 constexpr WCHAR kSource[] = u"ViewNetwork";
 constexpr unsigned int kDHCPText = 531, kAddressText = 532, kMaskText = 533, kApplyText = 534;
+constexpr unsigned int kRemoteNameText = 535, kConnectText = 536, kDisconnectText = 537;
 constexpr int kDHCPPosition = 0, kAddressPosition = 1, kMaskPosition = 2, kApplyPosition = 3;
+constexpr int kRemoteNamePosition = 4, kSharePosition = 5;
+
+CString RemotePCName() {
+  CWindowsRegistry registry;
+  registry.EnableEntryCreation(FALSE);
+  return registry.Read(HKEY_LOCAL_MACHINE, CVQDViewClass::kNetworkKey, u"RemotePCName", CString());
+}
 
 using Octets = std::array<unsigned char, 4>;
 
@@ -63,6 +73,7 @@ void CVQDViewClass::UpdateMenu3SubMenu5(const bool& describe) {
   CVQDControl* dhcp = m_params[kDHCPPosition];
   CVQDControl* address = m_params[kAddressPosition];
   CVQDControl* mask = m_params[kMaskPosition];
+  CVQDControl* remoteName = m_params[kRemoteNamePosition];
   if (describe) {
     for (CVQDControl* control : m_params) SetEmptyParam(control);
     dhcp->SetControl(GetString(kDHCPText), VQD_NO_HELP_ID);
@@ -71,6 +82,9 @@ void CVQDViewClass::UpdateMenu3SubMenu5(const bool& describe) {
     mask->SetControl(GetString(kMaskText), VQD_NO_HELP_ID);
     mask->SetCharMode(VQD_CHARMODE_IP);
     m_params[kApplyPosition]->SetControl(GetString(kApplyText), VQD_NO_HELP_ID);
+    remoteName->SetControl(GetString(kRemoteNameText), VQD_NO_HELP_ID);
+    remoteName->SetCharMode(VQD_CHARMODE_TEXT);
+    remoteName->SetMaxCharQty(static_cast<unsigned char>(kLongestRemotePCName));
     // The page opens on what the adapter holds; anything typed and not applied is dropped.
     CNetwork network;
     m_typedDHCP = network.GetDHCPState() != 0;
@@ -80,6 +94,12 @@ void CVQDViewClass::UpdateMenu3SubMenu5(const bool& describe) {
   dhcp->SetToggleValue(m_typedDHCP ? 1 : 0);
   ShowAddress(address, m_typedIPAddress);
   ShowAddress(mask, m_typedSubnetMask);
+  // A name being typed stays as it is until it is accepted.
+  if (remoteName->GetState() != eState_Editing) remoteName->SetValue(RemotePCName());
+  // The button says what it will do.
+  CNetwork network;
+  m_params[kSharePosition]->SetControl(GetString(network.IsMapped(kShareName) ? kDisconnectText : kConnectText),
+                                       VQD_NO_HELP_ID);
 }
 
 int CVQDViewClass::ChangeIPAddress(const CString& address) {
@@ -131,4 +151,14 @@ int CVQDViewClass::ApplyNetworkSettings() {
     return 0;
   }
   return 1;
+}
+
+int CVQDViewClass::OnNetworkShareClick() {
+  CNetwork network;
+  const bool mapped = network.IsMapped(kShareName);
+  const int done = mapped ? UnmapNetworkShare() : MapNetworkShare();
+  // Files asked of a share no longer there go to the first device that answers.
+  if (done && mapped) InitDisplayedStorageDevice();
+  UpdateParam(false);
+  return done;
 }

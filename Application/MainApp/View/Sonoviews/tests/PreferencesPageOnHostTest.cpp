@@ -3,6 +3,8 @@
 // the instrument's registry for the next start.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,8 @@
 #include "Application/MainApp/View/Sonoviews/tests/KeypadOnHost.h"
 #include "Application/MainApp/View/Sonoviews/tests/MainViewOnHost.h"
 #include "Platform/Devices/Control.h"
+#include "Platform/Kernel/SystemRoot.h"
+#include "System/Boardservices/CNetwork.h"
 
 namespace sonoviewstest {
 namespace {
@@ -164,6 +168,176 @@ TEST_F(PreferencesPageOnHost, TheNetworkPageHoldsWhatIsTypedUntilApplyWritesItTo
   EXPECT_TRUE(view->GetParamControl(0)->GetToggleValue());
   EXPECT_EQ(ShownAddress(view->GetParamControl(1)), (std::vector<int>{192, 168, 10, 42}));
   for (const std::u16string& f : fatal) ADD_FAILURE() << "reported: " << platform::ToUtf8(f);
+}
+
+// The address typed as it is written, by the keys: the point goes on to the next number, and the
+// number it enters takes what is typed next.
+TEST_F(PreferencesPageOnHost, ThePointKeyOfTheAddressEditorGoesOnToTheNextNumber) {
+  {
+    CWindowsRegistry registry;
+    ASSERT_TRUE(registry.Write(HKEY_LOCAL_MACHINE, kAdapterKey, u"IpAddress", CString(u"10.0.0.5")));
+    ASSERT_TRUE(registry.Write(HKEY_LOCAL_MACHINE, kAdapterKey, u"Subnetmask", CString(u"255.0.0.0")));
+  }
+  Keypad keys(*driver, *view);
+  ASSERT_TRUE(keys.Connected()) << keys.Error();
+  view->OnHotKey(eMenu_Preferences, eSubMenu_5, eParam_1, false);
+  driver->PumpUntilIdle();
+  struct Case {
+    int position;
+    const char* typed;
+    std::vector<int> shown;
+  } const cases[] = {
+      {1, "192.168.10.42", {192, 168, 10, 42}},
+      {2, "255.255.252.0", {255, 255, 252, 0}},
+      {1, "..7", {192, 168, 7, 42}},         // numbers passed over keep theirs
+      {1, "1.2.3.4.9", {1, 2, 3, 49}},        // after the fourth number the point does nothing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    view->GetParamControl(c.position)->SetFocus();
+    driver->PumpUntilIdle();
+    ASSERT_NO_FATAL_FAILURE(keys.Key("enter"));
+    ASSERT_NO_FATAL_FAILURE(keys.TypeNumber(c.typed));
+    EXPECT_EQ(ShownAddress(view->GetParamControl(c.position)), c.shown);
+  }
+  EXPECT_TRUE(view->reports.empty());
+  ASSERT_NO_FATAL_FAILURE(keys.Param(3));
+  driver->PumpUntilIdle();
+  EXPECT_EQ(AdapterText(u"IpAddress"), u"1.2.3.49");
+  EXPECT_EQ(AdapterText(u"Subnetmask"), u"255.255.252.0");
+}
+
+// The PC whose share the instrument connects to, named by the keys, and the share connected and
+// disconnected by the page's button. The PC of the simulated network is a folder of the root's
+// platform state; its share, connected, is the network storage device.
+class NetworkSharePage : public PreferencesPageOnHost {
+ protected:
+  static constexpr const char16_t* kNetworkKey = u"SOFTWARE\\KestrixNDT\\Tessivor\\Network";
+  static std::filesystem::path Share(const std::string& pc) {
+    return std::filesystem::path(platform::PlatformStateDir()) / "network" / pc / "Tessivor";
+  }
+  static std::u16string NetworkText(const char16_t* name) {
+    CWindowsRegistry registry;
+    registry.EnableEntryCreation(FALSE);
+    return std::u16string(static_cast<LPCTSTR>(registry.Read(HKEY_LOCAL_MACHINE, kNetworkKey, name, CString(u"<absent>"))));
+  }
+  static bool Mapped() {
+    CNetwork network;
+    return network.IsMapped(u"Tessivor");
+  }
+  std::u16string ShareCaption() { return ControlCaption(view->GetParamControl(5)); }
+  // A name typed letter by letter: each letter the presses of its key (the keys' letter rows).
+  void TypeName(Keypad& keys, const std::vector<std::pair<std::string, int>>& presses) {
+    view->GetParamControl(4)->SetFocus();
+    driver->PumpUntilIdle();
+    ASSERT_NO_FATAL_FAILURE(keys.Key("enter"));
+    for (const auto& [key, times] : presses)
+      for (int i = 0; i < times; ++i) ASSERT_NO_FATAL_FAILURE(keys.Key(key));
+    ASSERT_NO_FATAL_FAILURE(keys.Key("enter"));
+  }
+};
+
+TEST_F(NetworkSharePage, TheRemotePCIsNamedByTheKeysAndItsShareConnectedAndDisconnected) {
+  std::filesystem::create_directories(Share("PC7"));
+  {
+    CWindowsRegistry registry;
+    ASSERT_TRUE(registry.Write(HKEY_LOCAL_MACHINE, kNetworkKey, u"ShareUserName1", CString(u"inspector")));
+    ASSERT_TRUE(registry.Write(HKEY_LOCAL_MACHINE, kNetworkKey, u"SharePassword1", CString(u"s3cret-word")));
+  }
+  Keypad keys(*driver, *view);
+  ASSERT_TRUE(keys.Connected()) << keys.Error();
+  view->OnHotKey(eMenu_Preferences, eSubMenu_5, eParam_1, false);
+  driver->PumpUntilIdle();
+  EXPECT_EQ(ControlCaption(view->GetParamControl(4)), u"Remote PC Name");
+  EXPECT_EQ(ShareCaption(), u"Connect");
+  EXPECT_FALSE(Mapped());
+
+  // "PC7": P is the first letter of key 7, C the third of key 2, 7 the fifth of key 7.
+  ASSERT_NO_FATAL_FAILURE(TypeName(keys, {{"7", 1}, {"2", 3}, {"7", 5}}));
+  EXPECT_EQ(NetworkText(u"RemotePCName"), u"PC7");
+  EXPECT_EQ(std::u16string(static_cast<LPCTSTR>(view->GetParamControl(4)->GetStringValue())), u"PC7");
+  EXPECT_TRUE(view->reports.empty());
+
+  // "P*" is no computer name: refused with the reason, the page shows the name kept.
+  ASSERT_NO_FATAL_FAILURE(TypeName(keys, {{"7", 1}, {"point", 3}}));
+  ASSERT_EQ(view->reports.size(), 1u);
+  EXPECT_NE(std::u16string(static_cast<LPCTSTR>(view->reports[0])).find(u"letters, digits"), std::u16string::npos);
+  EXPECT_EQ(NetworkText(u"RemotePCName"), u"PC7");
+  EXPECT_EQ(std::u16string(static_cast<LPCTSTR>(view->GetParamControl(4)->GetStringValue())), u"PC7");
+  view->reports.clear();
+
+  // Connect: the PC's share is the network storage device, and what is written there is on the PC.
+  ASSERT_NO_FATAL_FAILURE(keys.Param(5));
+  driver->PumpUntilIdle();
+  EXPECT_TRUE(view->reports.empty());
+  EXPECT_TRUE(Mapped());
+  EXPECT_EQ(ShareCaption(), u"Disconnect");
+  ExpectGolden(RECT{0, 522, 800, 600}, "pa-preferences-network-share-connected.png");
+  CStorageInformation* storage = view->GetStorageInformation();
+  ASSERT_NE(storage, nullptr);
+  EXPECT_TRUE(storage->IsStorageDeviceAvailable(CStorageInformation::eNetwork));
+  const CString report = storage->GetStorageDevicePath(CStorageInformation::eNetwork) + u"weld.txt";
+  HANDLE file = CreateFile(report, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE) << platform::ToUtf8(static_cast<LPCTSTR>(report));
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(file, "ok", 2, &written, nullptr));
+  CloseHandle(file);
+  EXPECT_TRUE(std::filesystem::exists(Share("PC7") / "weld.txt"));
+  ASSERT_TRUE(storage->SelectStorageDevice(CStorageInformation::eNetwork));
+
+  // Disconnect: the share is gone from the instrument, not from the PC; files go to a device there.
+  ASSERT_NO_FATAL_FAILURE(keys.Param(5));
+  driver->PumpUntilIdle();
+  EXPECT_TRUE(view->reports.empty());
+  EXPECT_FALSE(Mapped());
+  EXPECT_EQ(ShareCaption(), u"Connect");
+  EXPECT_FALSE(storage->IsStorageDeviceAvailable(CStorageInformation::eNetwork));
+  EXPECT_NE(storage->GetStorageDevice(), CStorageInformation::eNetwork);
+  EXPECT_TRUE(std::filesystem::exists(Share("PC7") / "weld.txt"));
+  for (const std::u16string& f : fatal) ADD_FAILURE() << "reported: " << platform::ToUtf8(f);
+}
+
+// A share that cannot be connected is said without the account it was tried with, and connecting
+// creates no account where the root has none.
+TEST_F(NetworkSharePage, AFailedConnectionIsSaidWithoutTheAccount) {
+  std::filesystem::create_directories(Share("PC7").parent_path() / "Other");
+  struct Case {
+    const char* name;
+    const char16_t* pc;
+    bool accounts;
+  } const cases[] = {
+      {"a PC without the share", u"PC7", true},
+      {"a PC the network does not know", u"NOSUCHPC", true},
+      {"no account in the root", u"NOSUCHPC", false},
+  };
+  view->OnHotKey(eMenu_Preferences, eSubMenu_5, eParam_1, false);
+  driver->PumpUntilIdle();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CWindowsRegistry registry;
+    for (const char16_t* value : {u"ShareUserName1", u"SharePassword1", u"ShareUserName2", u"SharePassword2"})
+      registry.DeleteEntry(HKEY_LOCAL_MACHINE, kNetworkKey, value);
+    if (c.accounts) {
+      ASSERT_TRUE(registry.Write(HKEY_LOCAL_MACHINE, kNetworkKey, u"ShareUserName1", CString(u"inspector")));
+      ASSERT_TRUE(registry.Write(HKEY_LOCAL_MACHINE, kNetworkKey, u"SharePassword1", CString(u"s3cret-word")));
+      ASSERT_TRUE(registry.Write(HKEY_LOCAL_MACHINE, kNetworkKey, u"ShareUserName2", CString(u"auditor")));
+      ASSERT_TRUE(registry.Write(HKEY_LOCAL_MACHINE, kNetworkKey, u"SharePassword2", CString(u"other-word")));
+    }
+    ASSERT_EQ(view->ChangeRemotePCName(CString(c.pc)), 1);
+    view->reports.clear();
+    EXPECT_EQ(view->OnNetworkShareClick(), 0);
+    EXPECT_FALSE(Mapped());
+    EXPECT_EQ(ShareCaption(), u"Connect");
+    ASSERT_EQ(view->reports.size(), 1u);
+    const std::u16string said(static_cast<LPCTSTR>(view->reports[0]));
+    EXPECT_NE(said.find(c.pc), std::u16string::npos) << platform::ToUtf8(said);
+    for (const char16_t* secret : {u"inspector", u"s3cret", u"auditor", u"other-word"})
+      EXPECT_EQ(said.find(secret), std::u16string::npos) << platform::ToUtf8(said);
+    if (!c.accounts) {
+      for (const char16_t* value : {u"ShareUserName1", u"SharePassword1", u"ShareUserName2", u"SharePassword2"})
+        EXPECT_EQ(NetworkText(value), u"<absent>") << platform::ToUtf8(value);
+    }
+  }
 }
 
 // Texts that reach the handlers other than through the address editor (which keeps its own four
