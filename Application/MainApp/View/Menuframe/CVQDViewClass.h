@@ -701,6 +701,42 @@ class CVQDViewClass : public CView {
   void EditNotes();
   void EditHeader();
   void EditGeneralInformationText(bool header);
+  // The File menu's Report page: P1 the report template (a folder of the template folders), P2
+  // the report file-name template, P3 the paper the report is printed on, P4 the build button.
+  void UpdateMenu1SubMenu2(const bool& describe);
+  virtual void SetReportTemplateControl(CVQDControl* control);
+  virtual void SetReportFilenameTemplateControl(CVQDControl* control);
+  virtual void SetReportPaperSizeControl(CVQDControl* control);
+  virtual void SetBuildReportControl(CVQDControl* control);
+  void UpdateReportPaperSizeControl(CVQDControl* control);
+  // The template sets of both template folders, each name once: those the view's reports can be
+  // built from.
+  std::vector<CString> GetReportTemplateSets();
+  virtual bool IsReportTemplateSet(const CString& folder);
+  // The typed report file-name template on accept; 0 for a refused one, whose control shows the
+  // template in force again.
+  long OnReportFilenameTemplateAccept(CVQDControl* control);
+  // 0 letter, 1 legal, 2 A4, 3 B4, in the registry value the report's printing reads.
+  void OnReportPaperSizeSelectionChange(unsigned char kind, CVQDControl* control);
+  static DWORD GetReportPaperSize();
+  // What only the derived view knows of its reports.
+  virtual void UpdateReportTemplateControl(CVQDControl* control) = 0;
+  virtual void UpdateReportFilenameTemplateControl(CVQDControl* control) = 0;
+  virtual void OnReportTemplateSelectionChange(const unsigned char& kind, CVQDControl* control) = 0;
+  virtual void OnReportFilenameTemplateTextChange(CVQDControl* control) = 0;
+  virtual void UpdateMenu1SubMenu2ForUserMenu() = 0;
+  // The File menu's Format page: what a report includes (the user fields, the probe, the setup,
+  // the notes; the view as the indication table, the current layout or not at all), kept in the
+  // instrument node's print setup.
+  void UpdateMenu1SubMenu3(const bool& describe);
+  virtual void SetFormatViewControl(CVQDControl* control);
+  IReportPrintSetupPtr GetReportPrintSetup();
+  void OnReportPrintSetupIncludeUserFieldToggleChange(bool include);
+  void OnReportPrintSetupIncludeProbeToggleChange(bool include);
+  void OnReportPrintSetupIncludeSetupToggleChange(bool include);
+  void OnReportPrintSetupIncludeNoteToggleChange(bool include);
+  void OnReportPrintSetupIncludeViewSelectionChange(unsigned char view);
+  void WriteReportPrintSetup(HRESULT (IReportPrintSetup::*set)(BYTE), bool include);
   // The open document with its acquired data into the next data file, with the acquisition paused;
   // false when there is no name or no room, a failed write raises its COM error.
   bool SaveDataFile();

@@ -139,6 +139,15 @@ const platform::StringTableEntry kStrings[] = {
     {585, u"Edit Header,3"},
     {586, u"Notes"},
     {587, u"Header"},
+    {590, u"Template,2"},
+    {591, u"File Name,1"},
+    {592, u"Paper,2,0,Letter,Legal,A4,B4"},
+    {593, u"Report,3"},
+    {594, u"User Fields,5"},
+    {595, u"Probe,5"},
+    {596, u"Setup,5"},
+    {597, u"Notes,5"},
+    {598, u"View,2,0,Table,Layout,None"},
     {33902, u"Too many wrong codes. Try again in %d seconds."},
 };
 

@@ -379,6 +379,15 @@ void CVQDViewClass::SelectionChange(unsigned char kind) {
     UpdateMenu1SubMenu4(false);
     return;
   }
+  if (m_menu == eMenu_File && m_subMenu == 1 && (m_param == 0 || m_param == 2)) {
+    if (m_param == 0) OnReportTemplateSelectionChange(kind, m_params[0]);
+    if (m_param == 2) OnReportPaperSizeSelectionChange(kind, m_params[2]);
+    return;
+  }
+  if (m_menu == eMenu_File && m_subMenu == 2 && m_param == 4) {
+    OnReportPrintSetupIncludeViewSelectionChange(SelectionOf(4));
+    return;
+  }
   if (m_menu == eMenu_Preferences && m_subMenu == 0 && m_param == 0) OnUnitSelectionChange(kind, m_params[0]);
   if (m_menu == eMenu_Preferences && m_subMenu == 0 && (m_param == 0 || m_param == 3) && kind != 0) {
     SetColorScheme(SelectionOf(3), false);
@@ -395,6 +404,8 @@ long CVQDViewClass::TextChange(unsigned char kind) {
     if (m_param == 2) OnUserFieldNameTextChange(SelectionOf(0), text);
     if (m_param == 3) OnUserFieldValueTextChange(SelectionOf(0), text);
   }
+  if (m_menu == eMenu_File && m_subMenu == 1 && m_param == 1 && kind == kEventAccept)
+    return OnReportFilenameTemplateAccept(m_params[1]);
   if (m_menu == eMenu_Preferences && m_subMenu == 0 && m_param == 1) OnBrightness(m_params[1]);
   if (m_menu == eMenu_Preferences && m_subMenu == 4 && (m_param == 1 || m_param == 2 || m_param == 4) &&
       kind == kEventAccept) {
@@ -482,6 +493,13 @@ void CVQDViewClass::ToggleChange() {
   if (m_menu == eMenu_GateAlarm) OnMenuAlarmToggleChange();
   if (m_menu == eMenu_File && m_subMenu == 3 && m_param == 1)
     OnUserFieldEnableToggleChange(SelectionOf(0), m_params[1]->GetToggleValue());
+  if (m_menu == eMenu_File && m_subMenu == 2 && m_param >= 0 && m_param <= 3) {
+    const bool include = m_params[m_param]->GetToggleValue();
+    if (m_param == 0) OnReportPrintSetupIncludeUserFieldToggleChange(include);
+    if (m_param == 1) OnReportPrintSetupIncludeProbeToggleChange(include);
+    if (m_param == 2) OnReportPrintSetupIncludeSetupToggleChange(include);
+    if (m_param == 3) OnReportPrintSetupIncludeNoteToggleChange(include);
+  }
   if (m_menu == eMenu_Preferences && m_subMenu == 4 && m_param == 0) EnableDHCP(m_params[0]->GetToggleValue());
 }
 

@@ -460,6 +460,8 @@ void CVQDViewClass::UpdateParam(const bool& describe) {
       for (CVQDControl* control : m_params) SetEmptyParam(control);
       return;
     case eMenu_File:
+      if (m_subMenu == 1) return UpdateMenu1SubMenu2(flag);
+      if (m_subMenu == 2) return UpdateMenu1SubMenu3(flag);
       if (m_subMenu == 3) return UpdateMenu1SubMenu4(flag);
       if (m_subMenu == 4) return UpdateMenu1SubMenu5(flag);
       if (m_subMenu < 0 || m_subMenu >= kSubMenus) return;

@@ -261,10 +261,12 @@ class CVQDUTViewClass : public CVQDViewClass {
   // most one run of '#' is refused (false) and nothing is stored.
   bool SetFilenameTemplate(const CString& text) override;
   void GetFilenameTemplate(CString& text) override;
-  void UpdateReportFilenameTemplateControl(CVQDControl* control);
-  void OnReportFilenameTemplateTextChange(CVQDControl* control);
-  void UpdateReportTemplateControl(CVQDControl* control);
-  void OnReportTemplateSelectionChange(const unsigned char& accepted, CVQDControl* control);
+  void UpdateReportFilenameTemplateControl(CVQDControl* control) override;
+  void OnReportFilenameTemplateTextChange(CVQDControl* control) override;
+  void UpdateReportTemplateControl(CVQDControl* control) override;
+  // A template set holds the main template of an ultrasound or phased-array report.
+  bool IsReportTemplateSet(const CString& folder) override;
+  void OnReportTemplateSelectionChange(const unsigned char& accepted, CVQDControl* control) override;
   bool OnStorageDeviceSelectionChange(const CStorageInformation::TStorageDevice& device) override;
   // The next free names; empty when the template cannot make a name. `exists` says that a
   // template without '#' names a file that is there.
@@ -1263,11 +1265,11 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   bool IsUltrasoundMenu(eMenu menu) const;
   // The Wizard menu's buttons, named by each main view.
   virtual void SetSubMenuControlWizard() = 0;
-  // The File menu's File and Report pages: the Save Data and report buttons.
+  // The File menu's File page; the others are the framework's.
   void UpdateMenuFile(const bool& describe);
   // The same pages shown from the User menu: what its shortcut leaves to the user.
   void UpdateMenu1SubMenu1ForUserMenu();
-  void UpdateMenu1SubMenu2ForUserMenu();
+  void UpdateMenu1SubMenu2ForUserMenu() override;
   void OnMenuFileSelectionChange(unsigned char kind);
   long OnMenuFileTextChange(unsigned char kind);
   // The second-generation File menu (menu 22): one File submenu of the setup and data file
@@ -1288,7 +1290,6 @@ class CVQDUTViewClass2 : public CVQDUTViewClass {
   virtual void SetLoadSetupControl(CVQDControl* control);
   virtual void SetSaveSetupAsControl(CVQDControl* control);
   virtual void SetSaveDataControl(CVQDControl* control);
-  virtual void SetBuildReportControl(CVQDControl* control);
   // The framework's Open and Save Setup As with the probe detection waiting meanwhile; after an
   // open the S-scans' probe axes follow the loaded probes.
   void OnLoadSetupClick() override;

@@ -197,6 +197,10 @@ void CVQDUTViewClass::UpdateReportTemplateControl(CVQDControl* control) {
   }
 }
 
+bool CVQDUTViewClass::IsReportTemplateSet(const CString& folder) {
+  return CFilenameUtil::IsFileExist(folder + u"TemplateUT.htm") || CFilenameUtil::IsFileExist(folder + u"TemplatePA.htm");
+}
+
 void CVQDUTViewClass::OnReportTemplateSelectionChange(const unsigned char& accepted, CVQDControl* control) {
   if (!control || accepted != kEventAccept) return;
   try {

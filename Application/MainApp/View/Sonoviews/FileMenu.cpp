@@ -1,8 +1,8 @@
-// The File menu's File and Report pages of the ultrasound views: the storage device files go to,
-// the buttons that open a setup or data file, save the setup under a new name, save the data (by
-// the save mode chosen beside them) and build the inspection report, so that all are reached from
-// the keypad. The framework's click dispatch runs the buttons; the other controls of these pages
-// belong to features not built here and stay empty.
+// The File menu's File page of the ultrasound views: the storage device files go to, the buttons
+// that open a setup or data file, save the setup under a new name and save the data (by the save
+// mode chosen beside them), so that all are reached from the keypad. The framework's click
+// dispatch runs the buttons; the menu's other pages are the framework's, with this view's report
+// names and templates.
 #include "Application/Control/Paramcontrol/CVQDControl.h"
 #include "Application/MainApp/View/Sonoviews/CVQDUTViewClass.h"
 #include "Application/MainApp/View/Sonoviews/UserMenuShortcut.h"
@@ -11,17 +11,13 @@ namespace {
 
 // The pages' positions: the framework clicks the buttons.
 constexpr int kStoragePosition = 0, kOpenPosition = 1, kSaveSetupAsPosition = 2, kSaveDataPosition = 3, kSaveModePosition = 4,
-              kFileNamePosition = 5, kBuildReportPosition = 3;
+              kFileNamePosition = 5;
 // The User menu's shortcut to the File page's Save Setup As.
 constexpr long kSaveSetupAsShortcut = 7;
-// The User Field and Notes pages are the framework's, on the document's general information.
-constexpr int32_t kUserFieldSubMenu = 3, kNotesSubMenu = 4;
-bool IsFrameworkFilePage(int32_t subMenu) { return subMenu == kUserFieldSubMenu || subMenu == kNotesSubMenu; }
 
 }  // namespace
 
 void CVQDUTViewClass2::UpdateMenuFile(const bool& describe) {
-  if (IsFrameworkFilePage(GetCurrentSubMenu())) return CVQDUTViewClass::UpdateParam(describe);
   CVQDControl* p[kParams];
   for (int i = 0; i < kParams; ++i) p[i] = GetParamControl(i);
   if (GetCurrentSubMenu() == 0) {
@@ -40,12 +36,7 @@ void CVQDUTViewClass2::UpdateMenuFile(const bool& describe) {
     if (IsUserMenuShown()) UpdateMenu1SubMenu1ForUserMenu();
     return;
   }
-  if (!describe) return;
-  for (int i = 0; i < kParams; ++i) SetEmptyParam(p[i]);
-  if (GetCurrentSubMenu() == 1) {
-    SetBuildReportControl(p[kBuildReportPosition]);
-    if (IsUserMenuShown()) UpdateMenu1SubMenu2ForUserMenu();
-  }
+  CVQDUTViewClass::UpdateParam(describe);
 }
 
 // From the User menu's Save Setup As shortcut only that button stays available.
@@ -63,7 +54,7 @@ void CVQDUTViewClass2::UpdateMenu1SubMenu1ForUserMenu() {
 void CVQDUTViewClass2::UpdateMenu1SubMenu2ForUserMenu() {}
 
 void CVQDUTViewClass2::OnMenuFileSelectionChange(unsigned char kind) {
-  if ((GetCurrentSubMenu() == 0 && GetCurrentParam() == kStoragePosition) || IsFrameworkFilePage(GetCurrentSubMenu())) {
+  if (GetCurrentSubMenu() != 0 || GetCurrentParam() == kStoragePosition) {
     CVQDUTViewClass::SelectionChange(kind);
     return;
   }
@@ -72,7 +63,7 @@ void CVQDUTViewClass2::OnMenuFileSelectionChange(unsigned char kind) {
 }
 
 long CVQDUTViewClass2::OnMenuFileTextChange(unsigned char kind) {
-  if (IsFrameworkFilePage(GetCurrentSubMenu())) return CVQDUTViewClass::TextChange(kind);
+  if (GetCurrentSubMenu() != 0) return CVQDUTViewClass::TextChange(kind);
   if (GetCurrentSubMenu() == 0 && GetCurrentParam() == kFileNamePosition && kind == kEventAccept) {
     ChangeDataFilenameTemplate(GetParamControl(kFileNamePosition));
     UpdateDataFilenameTemplateControl(GetParamControl(kFileNamePosition));

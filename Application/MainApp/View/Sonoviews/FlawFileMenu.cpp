@@ -56,9 +56,6 @@ void CVQDUTViewClass2::SetSaveSetupAsControl(CVQDControl* control) {
 void CVQDUTViewClass2::SetSaveDataControl(CVQDControl* control) {
   if (control) control->SetControl(u"Save Data,3", VQD_NO_HELP_ID);
 }
-void CVQDUTViewClass2::SetBuildReportControl(CVQDControl* control) {
-  if (control) control->SetControl(u"Report,3", VQD_NO_HELP_ID);
-}
 
 void CVQDUTViewClass2::OnMenuFileFlawParamClick() {
   if (GetCurrentSubMenu() == kFileSubMenu) OnMenuFileFlawSubMenuFileParamClick();

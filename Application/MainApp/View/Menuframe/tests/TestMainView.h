@@ -76,6 +76,8 @@ class CTestMainView : public CVQDViewClass {
   // What the display timer does besides logging.
   void (*onDisplay)(CTestMainView&) = nullptr;
   std::vector<CString> reports;
+  CString reportTemplate = u"Complete";
+  CString reportName = u"Report####";
   std::vector<UINT_PTR> timers;
   // What the ultrasound view would know of the module and of its factory probes.
   std::optional<CString> deviceModel;
@@ -119,6 +121,14 @@ class CTestMainView : public CVQDViewClass {
     for (unsigned char i = 0; i < m_menuList.size(); ++i) menu->SetListItemData(i, static_cast<unsigned long>(m_menuList[i]));
   }
   void SaveData() override { Note("SaveData"); }
+  // The report names and template the ultrasound view keeps in its package, kept here.
+  void UpdateReportTemplateControl(CVQDControl* control) override { control->SetListSelection(reportTemplate); }
+  void UpdateReportFilenameTemplateControl(CVQDControl* control) override { control->SetValue(reportName); }
+  void OnReportTemplateSelectionChange(const unsigned char& kind, CVQDControl* control) override {
+    if (kind == kEventAccept) reportTemplate = control->GetStringValue();
+  }
+  void OnReportFilenameTemplateTextChange(CVQDControl* control) override { reportName = control->GetStringValue(); }
+  void UpdateMenu1SubMenu2ForUserMenu() override { Note("UpdateMenu1SubMenu2ForUserMenu"); }
   DigitalInputFunction GetDigitalInputCallback(const unsigned char&) override { return nullptr; }
   long GetDigitalInputAlternateActionNumber() const override { return 1; }
   void AcqClear() override { Note("AcqClear"); }
