@@ -501,6 +501,7 @@ void CVQDControl::SetDateValue(unsigned long* dmy) {
     if (list->Editor()) list->Editor()->SetDateValue(dmy);
     list->RefreshValueText();
   }
+  Repaint();
 }
 
 void CVQDControl::GetTimeValue(unsigned char* hms, int* pm) {
@@ -521,6 +522,7 @@ void CVQDControl::SetTimeValue(unsigned char* hms, int pm) {
     if (list->Editor()) list->Editor()->SetTimeValue(hms[0], hms[1], hms[2], pm);
     list->RefreshValueText();
   }
+  Repaint();
 }
 
 // Limits and format: the edit box's editor or the list's typed-in value.

@@ -168,7 +168,9 @@ void CVQDControlEdit::StartEdit() {
   SetState(eState_Editing);
   m_startText = m_referenceText = m_editor.GetText();
   if (IsFieldType()) {
+    // Each edit starts on the first field, and the own key moves on from there.
     m_editor.SetField(0);
+    m_incrementIndex = 0;
     StopClocks();
   }
   m_freshField = m_editor.GetValueType() == VQD_CHARMODE_IP;

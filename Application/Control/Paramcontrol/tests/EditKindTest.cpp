@@ -137,6 +137,25 @@ TEST_F(EditKindTest, TimeFieldsStepWithinTheirRange) {
   EXPECT_EQ(Str(box->GetStringValue()), u"11:59:00 AM");
 }
 
+// Every edit starts on the first field: the own key of a second edit goes to the second field,
+// wherever the first edit left it.
+TEST_F(EditKindTest, EachEditOfADateStartsOnItsFirstField) {
+  CVQDControl* box = Make(u"Day,1");
+  box->SetCharMode(VQD_CHARMODE_DATE);
+  unsigned long start[3] = {14, 3, 2026};
+  box->SetDateValue(start);
+  unsigned int ownKeys[1] = {VK_F2};
+  box->InitVirtualKey(ownKeys, 1);
+  Focus(box);
+  for (const char16_t* expected : {u"2026/04/14", u"2026/05/14"}) {
+    KeyUp(box, VK_RETURN);
+    KeyUp(box, VK_F2);
+    KeyDown(box, VK_UP);
+    KeyUp(box, VK_RETURN);
+    EXPECT_EQ(Str(box->GetStringValue()), expected) << "the month moved up, nothing else";
+  }
+}
+
 TEST_F(EditKindTest, MultiTapCyclesAKeysCharacters) {
   CVQDControl* box = Make(u"Name,1");
   box->SetCharMode(VQD_CHARMODE_TEXT);
