@@ -173,6 +173,7 @@ void CVQDViewClass::InitializeGUI() {
   InitMenuID();
   m_menu = m_menuList.empty() ? eMenu_None : m_menuList.front();
   InitDisplayedStorageDevice();
+  InitializeUserKeyListMembers();
 }
 
 void CVQDViewClass::MakeFonts() {

@@ -581,6 +581,23 @@ class CVQDViewClass : public CView {
   // The page's share button: disconnects the share when it is connected, else connects it;
   // non-zero when done.
   int OnNetworkShareClick();
+  // The Preferences menu's System page: the clock's time and date, and the key assignment: whether
+  // a user-menu key or a digital input is given an action (position 3), which one (4) and its
+  // action (5). The mask names the positions to show again (bit n for position n + 1).
+  virtual void UpdateMenu3SubMenu2(const bool& describe, unsigned char mask);
+  // The platform's clock set to the typed time of day (date kept) or date (time kept); a time or
+  // a date the calendar does not have is refused and the page shows the clock again.
+  void TimeChange(const SYSTEMTIME& time);
+  void DateChange(const SYSTEMTIME& date);
+  // Gives the key (kind 0 a user-menu key, 1 a digital input; `key` its slot) the action at that
+  // position of its list; a macro's position stores the macro named `text`. The key then does
+  // it at once. True when the setup's shortcut changed.
+  bool OnAssignKey(unsigned char kind, unsigned char key, unsigned char action, const CString& text);
+  // The lists of actions the key assignment offers, from the derived view's.
+  void InitializeUserKeyListMembers();
+  // A choice on the System page's key assignment: another kind of key or key shows its actions,
+  // an accepted action is given to the key.
+  void OnSystemPageSelectionChange(unsigned char kind);
   unsigned char GetColorSchemeIndex() const { return m_scheme; }
   COLORREF BackgroundColour() const { return m_scheme == 0 ? RGB(0, 0, 0) : RGB(255, 255, 255); }
 
@@ -942,6 +959,17 @@ class CVQDViewClass : public CView {
   virtual DigitalInputFunction GetDigitalInputCallback(const unsigned char& input) = 0;
   // The action number of an input's own hardware function.
   virtual long GetDigitalInputAlternateActionNumber() const = 0;
+  // The actions a user-menu key and a digital input can be given, by action number, and whether
+  // each can be chosen; `alternate` tells whether the input's action 1 is its own function.
+  virtual void GetUserMenuAssignKeyCaptionList(std::vector<CString>* captions, std::vector<bool>* available) = 0;
+  virtual void GetDigitalInputAssignKeyCaptionList(std::vector<CString>* captions, std::vector<bool>* available,
+                                                   bool* alternate, const unsigned char& input) = 0;
+  // Positions from this one on are macros, appended after the fixed actions.
+  virtual bool IsUserMenuActionIsAMacro(const long& action) const = 0;
+  virtual bool IsDigitalInputActionIsAMacro(const long& action) const = 0;
+  // What a key whose stored action is none of the list's shows.
+  virtual long GetUserMenuUnasignedActionNumber() const = 0;
+  virtual long GetDigitalInputUnasignedActionNumber() const = 0;
   virtual void CreateDefaultGDIComponent() = 0;
   virtual void DeleteDefaultGDIComponent() = 0;
   virtual void InitMenuID() = 0;
@@ -1205,6 +1233,18 @@ class CVQDViewClass : public CView {
   bool m_typedDHCP = false;
   // The user field the User Field page shows.
   unsigned long m_selectedUserField = 0;
+  // The key assignment's lists: the user-menu keys' actions, each digital input's, and the macro
+  // files both end with.
+  struct SAssignList {
+    std::vector<CString> captions;
+    std::vector<bool> available;
+  };
+  SAssignList m_userKeyActions;
+  std::vector<SAssignList> m_inputActions;
+  std::vector<CString> m_macroNames;
+  // The key the System page shows: its kind (0 user menu, 1 digital input) and its slot.
+  unsigned char m_assignKind = 0;
+  unsigned char m_assignKey = 0;
   double m_maximumTemperature = -1.0;
   short m_factoryMaximumRaw = 0;
   CString m_remoteReply;

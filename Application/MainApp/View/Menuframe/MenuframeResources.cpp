@@ -148,6 +148,13 @@ const platform::StringTableEntry kStrings[] = {
     {596, u"Setup,5"},
     {597, u"Notes,5"},
     {598, u"View,2,0,Table,Layout,None"},
+    {620, u"Time,1"},
+    {621, u"Date,1"},
+    {622, u"Assign,2,0,User Menu,Input"},
+    {623, u"Key,2"},
+    {624, u"Action,2"},
+    {625, u"User %d"},
+    {626, u"Input %d"},
     {33902, u"Too many wrong codes. Try again in %d seconds."},
 };
 

@@ -1,5 +1,7 @@
 // The menu model: which control sent an event, the current menu, submenu and parameter, the
 // focus between the three levels, and the handlers of the pages the base owns.
+#include <algorithm>
+
 #include "Application/Acqengine/CAcquisition.h"
 #include "Application/Control/Paramcontrol/CVQDListWnd.h"
 #include "Application/MainApp/View/Menuframe/CVQDViewClass.h"
@@ -394,6 +396,10 @@ void CVQDViewClass::SelectionChange(unsigned char kind) {
     UpdateParam(true);
   }
   if (m_menu == eMenu_Preferences && m_subMenu == 2 && m_param == 4 && kind != 0) OnBootOption(m_params[4]);
+  if (m_menu == eMenu_Preferences && m_subMenu == 1 && m_param >= 2 && m_param <= 4) {
+    OnSystemPageSelectionChange(kind);
+    return;
+  }
   if (m_menu == eMenu_Display && m_subMenu == 2) OnMenuDisplaySubMenu3SelectionChange(kind);
 }
 
@@ -407,6 +413,26 @@ long CVQDViewClass::TextChange(unsigned char kind) {
   if (m_menu == eMenu_File && m_subMenu == 1 && m_param == 1 && kind == kEventAccept)
     return OnReportFilenameTemplateAccept(m_params[1]);
   if (m_menu == eMenu_Preferences && m_subMenu == 0 && m_param == 1) OnBrightness(m_params[1]);
+  if (m_menu == eMenu_Preferences && m_subMenu == 1 && (m_param == 0 || m_param == 1) && kind != 0) {
+    SYSTEMTIME typed{};
+    if (m_param == 0) {
+      unsigned char hms[3] = {};
+      int pm = 0;
+      m_params[0]->GetTimeValue(hms, &pm);
+      typed.wHour = static_cast<WORD>(hms[0] % 12 + (pm ? 12 : 0));
+      typed.wMinute = hms[1];
+      typed.wSecond = hms[2];
+      TimeChange(typed);
+    } else {
+      unsigned long dmy[3] = {};
+      m_params[1]->GetDateValue(dmy);
+      typed.wDay = static_cast<WORD>(dmy[0]);
+      typed.wMonth = static_cast<WORD>(dmy[1]);
+      typed.wYear = static_cast<WORD>(std::min<unsigned long>(dmy[2], 0xFFFF));
+      DateChange(typed);
+    }
+    return 1;
+  }
   if (m_menu == eMenu_Preferences && m_subMenu == 4 && (m_param == 1 || m_param == 2 || m_param == 4) &&
       kind == kEventAccept) {
     const CString text = m_params[m_param]->GetStringValue();

@@ -440,6 +440,10 @@ void CVQDViewClass::UpdateParam(const bool& describe) {
         UpdateMenu3SubMenu1(flag);
         return;
       }
+      if (m_subMenu == 1) {
+        UpdateMenu3SubMenu2(flag, 0x3F);
+        return;
+      }
       if (m_subMenu == 2) {
         UpdateMenu3SubMenu3(flag, 0x3F);
         return;

@@ -801,16 +801,18 @@ class CVQDUTViewClass : public CVQDViewClass {
 
   // ---- Key assignment: what a user-menu key and a digital input can be given to do ----
   // By action number; every action is available. Nothing is filled without a caption array.
-  void GetUserMenuAssignKeyCaptionList(std::vector<CString>* captions, std::vector<bool>* available);
-  long GetUserMenuUnasignedActionNumber() const { return 16; }
+  void GetUserMenuAssignKeyCaptionList(std::vector<CString>* captions, std::vector<bool>* available) override;
+  long GetUserMenuUnasignedActionNumber() const override { return 16; }
   long GetUserMenuDefaultAction() const { return 0; }
   // Macros follow the fixed actions.
-  bool IsUserMenuActionIsAMacro(const long& action) const { return action >= 17; }
+  bool IsUserMenuActionIsAMacro(const long& action) const override { return action >= 17; }
   // The input's actions; `alternate` tells whether action 1 is the input's own.
   void GetDigitalInputAssignKeyCaptionList(std::vector<CString>* captions, std::vector<bool>* available,
-                                           bool* alternate, const unsigned char& input);
+                                           bool* alternate, const unsigned char& input) override;
   long GetDigitalInputAlternateActionNumber() const override { return 1; }
-  bool IsDigitalInputActionIsAMacro(const long& action) const { return action >= 5; }
+  // "None".
+  long GetDigitalInputUnasignedActionNumber() const override { return 0; }
+  bool IsDigitalInputActionIsAMacro(const long& action) const override { return action >= 5; }
   // The function the instrument container calls, on its interrupt thread, when the input fires;
   // null for the actions the container and the board do themselves.
   using CVQDViewClass::DigitalInputFunction;

@@ -131,6 +131,22 @@ class CTestMainView : public CVQDViewClass {
   void UpdateMenu1SubMenu2ForUserMenu() override { Note("UpdateMenu1SubMenu2ForUserMenu"); }
   DigitalInputFunction GetDigitalInputCallback(const unsigned char&) override { return nullptr; }
   long GetDigitalInputAlternateActionNumber() const override { return 1; }
+  void GetUserMenuAssignKeyCaptionList(std::vector<CString>* captions, std::vector<bool>* available) override {
+    if (!captions) return;
+    *captions = {u"Gain", u"None"};
+    if (available) available->assign(captions->size(), true);
+  }
+  void GetDigitalInputAssignKeyCaptionList(std::vector<CString>* captions, std::vector<bool>* available,
+                                           bool* alternate, const unsigned char&) override {
+    if (!captions) return;
+    *captions = {u"None", u"Own"};
+    if (available) available->assign(captions->size(), true);
+    if (alternate) *alternate = true;
+  }
+  bool IsUserMenuActionIsAMacro(const long& action) const override { return action >= 2; }
+  bool IsDigitalInputActionIsAMacro(const long& action) const override { return action >= 2; }
+  long GetUserMenuUnasignedActionNumber() const override { return 1; }
+  long GetDigitalInputUnasignedActionNumber() const override { return 0; }
   void AcqClear() override { Note("AcqClear"); }
   void UpdateMenuItemLockedState() override { Note("UpdateMenuItemLockedState"); }
   void UpdateContextualReadings() override { Note("UpdateContextualReadings"); }

@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Application/Filedesk/CSetupCode.h"
@@ -15,6 +13,7 @@
 #include "Application/Foundation/Basekit/CWindowsRegistry.h"
 #include "Application/Instrument/CDigitalInput.h"
 #include "Application/Instrument/CSpecimenManager.h"
+#include "Application/MainApp/View/Sonoviews/tests/DigitalInputPulse.h"
 #include "Application/MainApp/View/Sonoviews/tests/MainViewOnHost.h"
 #include "Platform/Devices/Control.h"
 #include "System/Boardio/Boardio.h"
@@ -91,12 +90,7 @@ class KeyAssignmentOnHost : public MainViewOnHost<CKeyView, Module::PhasedArray>
   // Input 0 pressed and released on the main board: the view saves once, by its save-data message.
   void ExpectOnePulseOnInput0ToSave(sim::Control& control) {
     auto log = driver->Record(view->GetSafeHwnd());
-    ASSERT_TRUE(control.Set("io.din0", "1"));
-    ASSERT_TRUE(control.Set("io.din0", "0"));
-    for (int i = 0; i < 2500 && view->saves == 0; ++i) {
-      driver->PumpUntilIdle();
-      if (view->saves == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    ASSERT_NO_FATAL_FAILURE(PulseInput0UntilSaved(*driver, control, view->saves));
     EXPECT_EQ(view->saves, 1);
     EXPECT_EQ(log->Count(3624), 1u) << "the save-data message, sent";
   }
