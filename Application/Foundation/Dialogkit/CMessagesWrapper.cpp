@@ -16,6 +16,9 @@ namespace {
 
 std::atomic<long> g_lColorScheme{0};
 
+// The library's instance.
+CMessagesWrapper g_wrapper;
+
 // The string `id` of the module of `state` (null: this library).
 CString LoadText(AFX_MODULE_STATE* state, UINT id) {
   CString text;
@@ -90,6 +93,14 @@ CWnd* CMessagesWrapper::Owner() {
     return nullptr;
   }
   return m_pOwner;
+}
+
+CString* CMessagesWrapper::KeyboardStrings() {
+  {
+    std::lock_guard hold(m_lock);
+    if (m_pKeyboardStrings || this == &g_wrapper) return m_pKeyboardStrings;
+  }
+  return g_wrapper.KeyboardStrings();
 }
 
 long CMessagesWrapper::GetProgressDepth() {
@@ -180,11 +191,7 @@ CString CMessagesWrapper::FormatMessageW(AFX_MODULE_STATE* pState, UINT nFormatI
 
 long CMessagesWrapper::ShowInput(const CString& strMessage, const CString& strInitial, const bool& bPassword,
                                  eMessageType eType) {
-  CString* strings;
-  {
-    std::lock_guard hold(m_lock);
-    strings = m_pKeyboardStrings;
-  }
+  CString* strings = KeyboardStrings();
   CWnd* owner = Owner();
   auto dialog = std::make_unique<CInputDlg>(strings, owner);
   dialog->ResetDisplay();
@@ -238,11 +245,7 @@ CString CMessagesWrapper::GetInputText() {
 }
 
 long CMessagesWrapper::ShowMemo(const CString& strMessage, const CString& strInitial) {
-  CString* strings;
-  {
-    std::lock_guard hold(m_lock);
-    strings = m_pKeyboardStrings;
-  }
+  CString* strings = KeyboardStrings();
   CWnd* owner = Owner();
   auto dialog = std::make_unique<CInputMemoDlg>(strings, owner);
   dialog->ResetDisplay();
@@ -398,12 +401,6 @@ void CMessagesWrapper::WaitDone() {
 }
 
 // The library's instance and its entry by name.
-
-namespace {
-
-CMessagesWrapper g_wrapper;
-
-}  // namespace
 
 CMessagesWrapper* Wrapper() {
   CWinThread* thread = AfxGetThread();

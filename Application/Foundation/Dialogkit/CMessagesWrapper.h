@@ -35,7 +35,8 @@ class CMessagesWrapper {
   CMessagesWrapper& operator=(const CMessagesWrapper&) = delete;
 
   void SetParentWindow(CWnd* pOwner);
-  // The keypad's key labels for the input and memo boxes made afterwards (kept by pointer).
+  // The keypad's key labels for the input and memo boxes made afterwards (kept by pointer). An
+  // instance given none takes the library instance's, so that the front keypad types in every box.
   void SetKeyboardStrings(CString* pKeyboardStrings);
   static void SetMessagesColorScheme(long lScheme);
   static long GetMessagesColorScheme();
@@ -95,6 +96,7 @@ class CMessagesWrapper {
   void ShowWait(const CString& strText, eWaitType eType);
   void ChangeProgressText(const CString& strText);
   CWnd* Owner();
+  CString* KeyboardStrings();
   long GetProgressDepth();
 
   long m_lBusyCount;

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "Application/Control/Widgetkit/CColorButton.h"
+#include "Application/Control/Widgetkit/CExtendedInputEdit.h"
 #include "Application/Foundation/Basekit/CWindowsRegistry.h"
 #include "Application/Foundation/Dialogkit/CDialogkit.h"
 #include "Application/Foundation/Dialogkit/CProgressDlg.h"
@@ -180,6 +181,44 @@ TEST_F(MessagesWrapperTest, APasswordInputShowsStars) {
   EXPECT_EQ(m_wrapper.InputDlg(Program(), kQuestion, true, CString(), eMT_OK_CANCEL), 0);
   EXPECT_EQ(star, u'*');
   EXPECT_EQ(m_wrapper.GetInputText(), CString(u"42"));
+}
+
+// The keypad's labels of the boxes: the instance's own, else those the library's instance was
+// given (a program's view gives them once, its callers make instances of their own). Key 2 of
+// the front keypad pressed twice types the second letter of its label.
+TEST_F(MessagesWrapperTest, TheKeypadTypesWithTheInstancesLabelsElseTheLibrarys) {
+  CString library[VQD_KEYBOARD_STRING_COUNT];
+  library[VQD_KEY_2] = u"abc2";
+  CString own[VQD_KEYBOARD_STRING_COUNT];
+  own[VQD_KEY_2] = u"xyz2";
+  struct Case {
+    const char* what;
+    CString* libraryLabels;
+    CString* ownLabels;
+    bool memo;
+    const char16_t* typed;
+  } const cases[] = {
+      {"the library's", library, nullptr, false, u"b"},
+      {"the library's in a memo", library, nullptr, true, u"b"},
+      {"the instance's first", library, own, false, u"y"},
+      {"the instance's alone", nullptr, own, false, u"y"},
+      {"none at all", nullptr, nullptr, false, u""},
+  };
+  for (const Case& c : cases) {
+    CMessagesWrapper wrapper(&m_owner);
+    wrapper.SetKeyboardStrings(c.ownLabels);
+    Wrapper()->SetKeyboardStrings(c.libraryLabels);
+    if (c.memo) {
+      Script({UiTest::Key(VK_VQD_2), UiTest::Key(VK_VQD_2), UiTest::Key(VK_HOME), UiTest::Key(VK_RETURN)});
+      EXPECT_EQ(wrapper.InputMemoDlg(Program(), kQuestion, CString()), 0) << c.what;
+      EXPECT_EQ(wrapper.GetInputMemoText(), CString(c.typed)) << c.what;
+    } else {
+      Script({UiTest::Key(VK_VQD_2), UiTest::Key(VK_VQD_2), UiTest::Key(VK_RETURN)});
+      EXPECT_EQ(wrapper.InputDlg(Program(), kQuestion, false, CString(), eMT_OK), 0) << c.what;
+      EXPECT_EQ(wrapper.GetInputText(), CString(c.typed)) << c.what;
+    }
+  }
+  Wrapper()->SetKeyboardStrings(nullptr);
 }
 
 TEST_F(MessagesWrapperTest, AMemoIsAlwaysAClosedBoxThatAsks) {

@@ -5,16 +5,21 @@
 // the mode of the pointer's buttons.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "Application/Filedesk/CManageFileDlg.h"
 #include "Application/Filedesk/CSetupCode.h"
 #include "Application/Foundation/Basekit/CWindowsRegistry.h"
+#include "Application/Foundation/Dialogkit/CInputDlg.h"
 #include "Application/MainApp/View/Sonoviews/tests/KeypadOnHost.h"
 #include "Application/MainApp/View/Sonoviews/tests/MainViewOnHost.h"
 #include "Application/MainApp/View/Sonoviews/tests/ScriptedView.h"
+#include "Platform/Devices/Control.h"
+#include "Platform/Devices/KeypadLayout.h"
 #include "Platform/Kernel/Files.h"
 #include "Platform/Window/InputInjection.h"
 
@@ -222,6 +227,86 @@ TEST_F(ServicePageOnHost, TheSetupCodeSetByTheKeysIsAskedByTheLock) {
   Script(Typed("1357") + Typed("") + Typed(""));
   ASSERT_NO_FATAL_FAILURE(keys.Param(2));
   EXPECT_FALSE(CSetupCode::IsCodeSet());
+  EXPECT_TRUE(view->reports.empty());
+  for (const std::u16string& f : fatal) ADD_FAILURE() << "reported: " << platform::ToUtf8(f);
+}
+
+// A key of the front keypad pressed while a box is up: sent through the keyboard driver, then
+// waited for, bounded in real time, until its press and release are queued for the box.
+Step KeypadPress(sim::Control& board, const std::string& name) {
+  return [&board, name](HWND) {
+    const sim::KeypadKey* key = sim::FindKeypadKey(name);
+    ASSERT_NE(key, nullptr) << "no key is named " << name;
+    ASSERT_TRUE(board.Set("keyboard.key", name)) << board.Error();
+    const auto queued = [key](UINT message) {
+      MSG msg{};
+      return ::PeekMessage(&msg, nullptr, message, message, PM_NOREMOVE) && msg.wParam == key->virtualKey;
+    };
+    for (int i = 0; i < 2000; ++i) {
+      if (queued(WM_KEYDOWN) && queued(WM_KEYUP)) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ADD_FAILURE() << "the key " << name << " did not reach the box whole";
+  };
+}
+
+// The digits of `code` on the keypad's digit keys, one key a step.
+std::vector<Step> OnKeypad(sim::Control& board, const std::string& code) {
+  std::vector<Step> steps;
+  for (char c : code) steps.push_back(KeypadPress(board, std::string(1, c)));
+  return steps;
+}
+
+// On the instrument the code is typed on the front keypad, whose digit keys give key codes of
+// their own (not the digits' characters): the box takes each of the ten digits and shows stars
+// only; a digit typed too many is taken back with the caret key and Delete. A wrong code is
+// refused with a message, the right one opens the locked setup.
+TEST_F(ServicePageOnHost, ALockedSetupOpensWithTheCodeTypedOnTheKeypad) {
+  sim::Control board;
+  ASSERT_TRUE(board.Connected()) << board.Error();
+  ASSERT_TRUE(CSetupCode::SetCode(u"9876543210"));
+  ASSERT_EQ(document->GetTessivorPointerValue()->SetIsSetupLock(TRUE), S_OK);
+  view->UpdateSetupLock();
+  ASSERT_TRUE(Locked());
+
+  struct Box {
+    CString text;
+    WCHAR mask = 0;
+    CString message;
+  };
+  std::vector<Box> boxes;
+  const Step look = [&boxes](HWND dialog) {
+    Box box;
+    CWnd* edit = CWnd::FromHandle(::GetDlgItem(dialog, CInputDlg::kEditId));
+    if (edit) {
+      edit->GetWindowText(box.text);
+      box.mask = static_cast<WCHAR>(edit->SendMessage(EM_GETPASSWORDCHAR, 0, 0));
+    }
+    if (auto* kit = dynamic_cast<CDialogkit*>(CWnd::FromHandlePermanent(dialog))) box.message = kit->GetMessage();
+    boxes.push_back(box);
+  };
+  const Step enter = KeypadPress(board, "enter");
+  const Step shown = [this](HWND dialog) {
+    RECT box{};
+    ::GetWindowRect(dialog, &box);
+    ExpectGolden(box, "pa-setup-code-typed.png");
+  };
+  Script(OnKeypad(board, "98765432110") +
+         std::vector<Step>{KeypadPress(board, "caret-left"), KeypadPress(board, "delete"), look, enter, look,
+                           [this, &board](HWND dialog) {
+                             KeypadPress(board, "enter")(dialog);
+                             driver->Clock().Advance(CSetupCode::kFirstDelayMs);
+                           }} +
+         OnKeypad(board, "9876543210") + std::vector<Step>{look, shown, enter});
+  view->SendMessage(WM_COMMAND, VQDCMD_SPECIAL, 0);
+  EXPECT_EQ(view->step, view->script.size());
+  EXPECT_FALSE(Locked());
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(Utf8(boxes[0].text), "9876543211");
+  EXPECT_EQ(boxes[0].mask, u'*');
+  EXPECT_EQ(Utf8(boxes[1].message), "Invalid code.");
+  EXPECT_EQ(Utf8(boxes[2].text), "9876543210");
+  EXPECT_EQ(boxes[2].mask, u'*');
   EXPECT_TRUE(view->reports.empty());
   for (const std::u16string& f : fatal) ADD_FAILURE() << "reported: " << platform::ToUtf8(f);
 }
