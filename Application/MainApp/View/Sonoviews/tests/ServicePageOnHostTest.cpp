@@ -311,6 +311,41 @@ TEST_F(ServicePageOnHost, ALockedSetupOpensWithTheCodeTypedOnTheKeypad) {
   for (const std::u16string& f : fatal) ADD_FAILURE() << "reported: " << platform::ToUtf8(f);
 }
 
+// The name box a modified setup is saved under before the view closes: a box of an instance of
+// the view's own, which takes the keypad's letters the view gave the library.
+class CNamingView : public CScriptedView<CPAMainView> {
+ public:
+  using CVQDViewClass::AskSetupName;
+};
+
+class SetupNameOnHost : public MainViewOnHost<CNamingView, Module::PhasedArray> {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(MainViewOnHost::SetUp());
+    app.m_pMainWnd = view;
+  }
+  void TearDown() override {
+    app.m_pMainWnd = nullptr;
+    MainViewOnHost::TearDown();
+  }
+};
+
+// Key 9 four times is its fourth letter, key 2 twice its second; the name shown at first is
+// replaced by what is typed.
+TEST_F(SetupNameOnHost, TheSetupNameIsTypedWithTheKeypadsLetters) {
+  sim::Control board;
+  ASSERT_TRUE(board.Connected()) << board.Error();
+  view->script = {KeypadPress(board, "9"), KeypadPress(board, "9"), KeypadPress(board, "9"),
+                  KeypadPress(board, "9"), KeypadPress(board, "2"), KeypadPress(board, "2"),
+                  KeypadPress(board, "enter")};
+  view->step = 0;
+  CString name(u"Setup1");
+  ASSERT_TRUE(view->AskSetupName(564, name));
+  EXPECT_EQ(view->step, view->script.size());
+  EXPECT_EQ(Utf8(name), "ZB");
+  for (const std::u16string& f : fatal) ADD_FAILURE() << "reported: " << platform::ToUtf8(f);
+}
+
 // The desktop and the file manager ask for the code first; a code refused or left opens neither.
 TEST_F(ServicePageOnHost, TheDesktopAndTheFileManagerAskForTheCode) {
   Keypad keys(*driver, *view);
